@@ -1,0 +1,21 @@
+#pragma once
+// The platform services one run of the program uses, created once and handed to the
+// controls that need them.
+
+#include "Alerts.h"
+#include "AudioVolume.h"
+#include "MidiOutput.h"
+
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+struct Services {
+    std::unique_ptr<Alerts> alerts;
+    std::unique_ptr<AudioVolume> volume;
+    std::unique_ptr<MidiOutput> midi;
+    QString settingsFile; // full path of the settings file
+};
+
+} // namespace platform
