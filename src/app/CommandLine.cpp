@@ -1,0 +1,55 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+const char* const Usage =
+    "Usage: melotrix [OPTION]...\n"
+    "A small MIDI keyboard, metronome, jukebox and CD player.\n"
+    "\n"
+    "  --soundfont FILE      play the built-in synthesizer with this SoundFont\n"
+    "  --audio-driver NAME   audio output of the built-in synthesizer:\n"
+    "                        pulseaudio, alsa or jack (default: the first that works)\n"
+    "  --midi-mapper NAME    send the MIDI mapper's notes to the system MIDI port\n"
+    "                        whose name contains NAME instead of the built-in synthesizer\n"
+    "  --cd-device PATH      CD drive or CD image (.cue, .toc, .nrg) to play\n"
+    "  --help                show this help and exit\n"
+    "  --version             show the version and exit\n";
+
+CommandLineResult Fail(const QString& message) {
+    return {std::nullopt, 2, "melotrix: " + message + "\nTry 'melotrix --help' for more information.\n"};
+}
+} // namespace
+
+CommandLineResult ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption soundFont("soundfont", "", "FILE");
+    const QCommandLineOption audioDriver("audio-driver", "", "NAME");
+    const QCommandLineOption midiMapper("midi-mapper", "", "NAME");
+    const QCommandLineOption cdDevice("cd-device", "", "PATH");
+    const QCommandLineOption help("help");
+    const QCommandLineOption version("version");
+    parser.addOptions({soundFont, audioDriver, midiMapper, cdDevice, help, version});
+
+    if (!parser.parse(arguments)) return Fail(parser.errorText());
+    if (parser.isSet(help)) return {std::nullopt, 0, Usage};
+    if (parser.isSet(version)) return {std::nullopt, 0, "melotrix " MELOTRIX_VERSION "\n"};
+    if (!parser.positionalArguments().isEmpty())
+        return Fail("unexpected argument '" + parser.positionalArguments().first() + "'");
+
+    CommandLine line;
+    line.soundFont = parser.value(soundFont);
+    line.audioDriver = parser.value(audioDriver);
+    line.midiMapper = parser.value(midiMapper);
+    line.cdDevice = parser.value(cdDevice);
+    if (!line.soundFont.isEmpty() && !QFileInfo(line.soundFont).isFile())
+        return Fail("SoundFont '" + line.soundFont + "' not found");
+    if (!line.cdDevice.isEmpty() && !QFileInfo::exists(line.cdDevice))
+        return Fail("CD device '" + line.cdDevice + "' not found");
+    const QStringList drivers{"pulseaudio", "alsa", "jack"};
+    if (!line.audioDriver.isEmpty() && !drivers.contains(line.audioDriver))
+        return Fail("unknown audio driver '" + line.audioDriver + "' (pulseaudio, alsa or jack)");
+    return {line, 0, {}};
+}

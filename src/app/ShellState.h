@@ -1,0 +1,16 @@
+#pragma once
+// The main window's run-wide state shared by its modules.
+
+#include <cstdint>
+
+struct ShellState {
+    bool OnTop = false;
+    bool KeyUse = false;
+    std::int16_t Tempo = 0;
+    std::int16_t Time = 0;
+    bool TempoOn = false;
+    std::int16_t BeatCount = 0;
+    bool JukeboxRandom = false;
+    bool JukeboxMode = false;
+    std::int16_t CurrentMusical = 0;
+};

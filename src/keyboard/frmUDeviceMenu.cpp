@@ -1,0 +1,104 @@
+#include "frmUDeviceMenu.h"
+
+#include "Chords.h"
+#include "Klavora.h"
+
+#include <QAction>
+#include <QMenu>
+
+frmUDeviceMenu::frmUDeviceMenu(Klavora& klavora) : klavora_(klavora) {
+    setWindowTitle("Devidce channel key change form");
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint);
+    BuildDeviceMenus();
+    BuildKeyMenu();
+}
+
+frmUDeviceMenu::~frmUDeviceMenu() = default;
+
+void frmUDeviceMenu::BuildDeviceMenus() {
+    midi_device = new QMenu("Midi Device", this);
+    for (int i = 0; i < int(device.size()); ++i) {
+        device[i] = midi_device->addAction(QString());
+        device[i]->setCheckable(true);
+        device[i]->setVisible(i == 0);
+        connect(device[i], &QAction::triggered, this, [this, i] { device_Click(i); });
+    }
+    channelOption = new QMenu("Channel", this);
+    for (int i = 0; i < int(chan.size()); ++i) {
+        chan[i] = channelOption->addAction(QString::number(i + 1));
+        chan[i]->setCheckable(true);
+        connect(chan[i], &QAction::triggered, this, [this, i] { chan_Click(i); });
+    }
+}
+
+void frmUDeviceMenu::BuildKeyMenu() {
+    mnuKey = new QMenu("Key", this);
+    const QStringList pianoCaptions{"Keyboard Layout", "Piano Code", "Piano Play", "Key Change"};
+    for (int i = 0; i < 4; ++i) {
+        mnuPiano[i] = mnuKey->addMenu(pianoCaptions[i]);
+        mnuPiano[i]->menuAction()->setVisible(i < 2);
+    }
+
+    const QStringList layouts{"&1 : <--", "&2 :   \\", "DrumSet"};
+    for (int i = 0; i < 3; ++i) {
+        mnuKeyboard[i] = mnuPiano[0]->addAction(layouts[i]);
+        mnuKeyboard[i]->setCheckable(true);
+        mnuKeyboard[i]->setVisible(i < 2);
+        connect(mnuKeyboard[i], &QAction::triggered, this, [this, i] { mnuKeyboard_Click(i); });
+    }
+    mnuKeyboard[0]->setChecked(true);
+
+    for (int i = 0; i < 15; ++i) {
+        mnuPianoCode[i] = mnuPiano[1]->addAction(Chords::MenuCaption(i));
+        mnuPianoCode[i]->setCheckable(true);
+        connect(mnuPianoCode[i], &QAction::triggered, this, [this, i] { mnuPianoCode_Click(i); });
+    }
+    mnuPianoCode[0]->setChecked(true);
+
+    // Playing styles that were planned but never given an action.
+    const QStringList plays{"&None", QString::fromUtf8("아르페지오주법(&A)"),
+                            QString::fromUtf8("리듬 코드주법(&R)"),
+                            QString::fromUtf8("베이식주법(&B)")};
+    for (int i = 0; i < 4; ++i) {
+        mnuPianoPlay[i] = mnuPiano[2]->addAction(plays[i]);
+        mnuPianoPlay[i]->setCheckable(true);
+    }
+    mnuPianoPlay[0]->setChecked(true);
+
+    mnuKeySetting[0] = mnuPiano[3]->addAction("Key &Setting");
+    mnuKeySetting[1] = mnuPiano[3]->addSeparator();
+    const QStringList sets{"&Defalut", "User &1", "User &2", "User &3"};
+    for (int i = 0; i < 4; ++i) {
+        mnuKeySet[i] = mnuPiano[3]->addAction(sets[i]);
+        mnuKeySet[i]->setCheckable(true);
+        connect(mnuKeySet[i], &QAction::triggered, this, [this, i] { mnuKeySet_Click(i); });
+    }
+}
+
+void frmUDeviceMenu::device_Click(int Index) { klavora_.output().SelectDevice(Index); }
+
+void frmUDeviceMenu::chan_Click(int Index) {
+    KeyboardState& s = klavora_.state();
+    if (s.ChannelIndex >= 0 && s.ChannelIndex < 16) chan[s.ChannelIndex]->setChecked(false);
+    s.ChannelIndex = s.SavedChannel = static_cast<std::int16_t>(Index);
+    if (Index >= 0 && Index < 16) chan[Index]->setChecked(true);
+}
+
+void frmUDeviceMenu::mnuKeyboard_Click(int Index) {
+    mnuKeyboard[0]->setChecked(false);
+    mnuKeyboard[1]->setChecked(false);
+    mnuKeyboard[Index]->setChecked(true);
+    klavora_.KeyBoardLayout(Index);
+}
+
+void frmUDeviceMenu::mnuPianoCode_Click(int Index) {
+    for (QAction* a : mnuPianoCode) a->setChecked(false);
+    mnuPianoCode[Index]->setChecked(true);
+    klavora_.state().ChordMode = static_cast<std::int16_t>(Index);
+}
+
+void frmUDeviceMenu::mnuKeySet_Click(int Index) {
+    for (QAction* a : mnuKeySet) a->setChecked(false);
+    mnuKeySet[Index]->setChecked(true);
+    klavora_.ResetKeyTable();
+}

@@ -1,0 +1,112 @@
+#include "modUKlavora.h"
+
+#include "MusicalNames.h"
+#include "frmUDeviceMenu.h"
+#include "platform/Alerts.h"
+#include "platform/MidiOutput.h"
+
+#include <QAction>
+
+modUKlavora::modUKlavora(KeyboardState& state, platform::MidiOutput& midi,
+                         platform::Alerts& alerts, frmUDeviceMenu& menu)
+    : s_(state), midi_(midi), alerts_(alerts), menu_(menu) {}
+
+void modUKlavora::SendShortMsg(std::uint32_t message) { midi_.shortMsg(message); }
+
+void modUKlavora::SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2) {
+    SendShortMsg(Midi::ShortMessage(kind, s_.ChannelIndex, Midi::NoteOfKey(s_.BaseNote, key), data2));
+}
+
+void modUKlavora::SendAllSoundOff() {
+    SendShortMsg(Midi::ShortMessage(Midi::ControlChange, s_.ChannelIndex, 120, 127));
+}
+
+void modUKlavora::SendPan() {
+    SendShortMsg(Midi::ShortMessage(Midi::ControlChange, s_.ChannelIndex, 10, s_.PanValue));
+}
+
+void modUKlavora::SendProgramChange() {
+    const std::int16_t number = s_.currentMusical();
+    // 129 is the drum set (channel 10), not a program; nothing else is valid MIDI data.
+    if (number < 1 || number > 128) return;
+    SendShortMsg(Midi::ShortMessage(Midi::ProgramChange, s_.ChannelIndex, number - 1, 0));
+}
+
+void modUKlavora::SplitBendValue(std::int32_t value, std::int32_t& low, std::int32_t& high) {
+    low = value & 0x7F;
+    high = (value & 0x7F80) / 128;
+}
+
+void modUKlavora::SendBender(std::int32_t value) {
+    std::int32_t low = 0, high = 0;
+    SplitBendValue(value, low, high);
+    SendShortMsg(Midi::ShortMessage(Midi::PitchBend, s_.ChannelIndex, low, high));
+}
+
+void modUKlavora::ListDevices() {
+    menu_.device[0]->setText(MapperCaption);
+    menu_.device[0]->setVisible(true);
+    menu_.device[0]->setEnabled(true);
+    // Linux systems often have more than ten ports: the first ten are listed.
+    const int n = std::min(midi_.deviceCount(), DeviceEntries - 1);
+    for (int d = 0; d < DeviceEntries - 1; ++d) {
+        QAction* entry = menu_.device[d + 1];
+        const bool present = d < n;
+        entry->setText(present ? midi_.deviceName(d) : QString());
+        entry->setVisible(present);
+        entry->setEnabled(present);
+    }
+    FindLastDevice();
+}
+
+void modUKlavora::FindLastDevice() {
+    s_.LastDeviceEntry = 0;
+    for (int i = 0; i < DeviceEntries; ++i)
+        if (menu_.device[i]->isVisible()) s_.LastDeviceEntry = static_cast<std::int16_t>(i);
+}
+
+void modUKlavora::SelectDevice(int entry) {
+    if (entry < 0 || entry >= DeviceEntries) return;
+    if (s_.DeviceId + 1 >= 0 && s_.DeviceId + 1 < DeviceEntries)
+        menu_.device[s_.DeviceId + 1]->setChecked(false);
+    menu_.device[entry]->setChecked(true);
+    s_.DeviceId = entry - 1;
+    midi_.close();
+    s_.DeviceOpen = midi_.open(s_.DeviceId);
+    s_.DeviceError = !s_.DeviceOpen;
+    if (s_.DeviceError)
+        alerts_.message("Couldn't open midi out, Do you change device.", "Melotrix",
+                        platform::AlertIcon::Information);
+}
+
+bool modUKlavora::Ticked(int entry) const { return menu_.device[entry]->isChecked(); }
+
+void modUKlavora::SelectStep(int entry) {
+    SelectDevice(entry);
+    s_.DeviceName = menu_.device[entry]->text();
+    SendProgramChange();
+}
+
+// The end test runs before every pass, so a step onto the last entry beeps when a pass is
+// still to come; that is the keyboard's long-standing feel and is kept.
+void modUKlavora::StepNextDevice() {
+    for (int i = s_.LastDeviceEntry; i >= 0; --i) {
+        if (Ticked(s_.LastDeviceEntry)) {
+            alerts_.beep();
+            break;
+        }
+        if (Ticked(i)) SelectStep(i + 1);
+    }
+}
+
+void modUKlavora::StepPrevDevice() {
+    for (int i = 0; i <= s_.LastDeviceEntry; ++i) {
+        if (Ticked(0)) {
+            alerts_.beep();
+            break;
+        }
+        if (Ticked(i)) SelectStep(i - 1);
+    }
+}
+
+void modUKlavora::UpdateMusicalName() { s_.MusicalName = MusicalNames::KeyboardName(s_.currentMusical()); }

@@ -1,0 +1,62 @@
+#pragma once
+// The keyboard's sound-producing layer: builds every channel message, keeps the device list
+// and switches between devices. Decisions of when to send belong to the Klavora control.
+
+#include "KeyboardState.h"
+
+#include <cstdint>
+
+namespace platform {
+class Alerts;
+class MidiOutput;
+} // namespace platform
+class frmUDeviceMenu;
+
+namespace Midi {
+constexpr std::uint8_t NoteOff = 0x80, NoteOn = 0x90, KeyPressure = 0xA0, ControlChange = 0xB0,
+                       ProgramChange = 0xC0, PitchBend = 0xE0;
+
+// status + data1 * 256 + data2 * 65536, the status being the kind plus the channel.
+constexpr std::uint32_t ShortMessage(std::uint8_t kind, std::int16_t channel, std::int32_t data1,
+                                     std::int32_t data2) {
+    return std::uint32_t((kind + channel) & 0xFF) | (std::uint32_t(data1 & 0xFF) << 8) |
+           (std::uint32_t(data2 & 0xFF) << 16);
+}
+// Key k sounds BaseNote + k - 12.
+constexpr std::int16_t NoteOfKey(std::int16_t baseNote, std::int16_t key) {
+    return static_cast<std::int16_t>(baseNote + key - 12);
+}
+} // namespace Midi
+
+class modUKlavora {
+public:
+    static constexpr int DeviceEntries = 11; // the mapper and ten system devices
+    static constexpr const char* MapperCaption = "MIDI MAPPER";
+
+    modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts,
+                frmUDeviceMenu& menu);
+
+    void SendShortMsg(std::uint32_t message);
+    void SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2);
+    void SendAllSoundOff();
+    void SendPan();
+    void SendProgramChange();
+    void SendBender(std::int32_t value);
+    static void SplitBendValue(std::int32_t value, std::int32_t& low, std::int32_t& high);
+
+    void ListDevices();
+    void SelectDevice(int entry);
+    void FindLastDevice();
+    void StepNextDevice();
+    void StepPrevDevice();
+    void UpdateMusicalName();
+
+private:
+    bool Ticked(int entry) const;
+    void SelectStep(int entry);
+
+    KeyboardState& s_;
+    platform::MidiOutput& midi_;
+    platform::Alerts& alerts_;
+    frmUDeviceMenu& menu_;
+};

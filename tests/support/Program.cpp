@@ -1,0 +1,97 @@
+#include "Program.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+
+#ifndef MELOTRIX_BINARY
+#error "MELOTRIX_BINARY must name the built program"
+#endif
+
+namespace harness {
+
+Program::Program() {
+    QFile::copy(MELOTRIX_BINARY, dir_.filePath("melotrix"));
+    QFile(dir_.filePath("melotrix")).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner |
+                                                     QFileDevice::WriteOwner);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+Program::~Program() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+void Program::writeSettings(const QByteArray& text) const {
+    QFile f(settingsFile());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text);
+}
+
+QByteArray Program::readSettings() const {
+    QFile f(settingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Program::xdotool(const QStringList& arguments, int timeoutMs) {
+    QProcess p;
+    p.start("xdotool", arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return p.readAllStandardOutput().trimmed();
+}
+
+bool Program::start(const QStringList& arguments, int timeoutMs) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        error_ = "DISPLAY is not set: run the tests through `make test`, which starts Xvfb";
+        return false;
+    }
+    process_.start(dir_.filePath("melotrix"), arguments);
+    if (!process_.waitForStarted(5000)) {
+        error_ = "the program did not start: " + process_.errorString();
+        return false;
+    }
+    const QString pid = QString::number(process_.processId());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const QByteArray found =
+            xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Melotrix$"});
+        if (!found.isEmpty()) {
+            window_ = QString::fromLatin1(found.split('\n').first());
+            return true;
+        }
+        if (process_.state() == QProcess::NotRunning) break;
+        process_.waitForReadyRead(100);
+    }
+    error_ = "no window appeared; the program printed: " + output();
+    return false;
+}
+
+bool Program::stop(int signal, int timeoutMs) {
+    if (process_.state() == QProcess::NotRunning) return true;
+    ::kill(static_cast<pid_t>(process_.processId()), signal);
+    return process_.waitForFinished(timeoutMs);
+}
+
+QPoint Program::windowPosition() const {
+    const QByteArray text = xdotool({"getwindowgeometry", "--shell", window_});
+    QPoint at;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+        if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+QString Program::output() {
+    printed_ += process_.readAll();
+    return QString::fromLocal8Bit(printed_);
+}
+
+} // namespace harness
