@@ -1,0 +1,39 @@
+#include "modUPianoGeneral.h"
+
+#include "platform/modUIniReadWrite.h"
+
+#include <optional>
+
+using namespace modUIniReadWrite;
+
+namespace modUPianoGeneral {
+
+namespace {
+
+const QString Main = QStringLiteral("Melotrix");
+const QString Musicals = QStringLiteral("Channel_Musical");
+const QString ChannelKey = QStringLiteral("Channel");
+
+} // namespace
+
+void LoadChannelMusical(const QString& file, KeyboardState& s) {
+    const std::optional<std::int16_t> channel = ReadIniNumber(file, Main, ChannelKey);
+    if (!channel) return;
+    s.SavedChannel = *channel > 15 || *channel < 0 ? std::int16_t(0) : *channel;
+
+    for (int n = 1; n <= 16; ++n) {
+        const std::optional<std::int16_t> read = ReadIniNumber(file, Musicals, QString::number(n));
+        if (!read) return;
+        std::int16_t musical = *read == 0 ? std::int16_t(1) : *read; // 0: missing or empty
+        if (musical > 128 || musical <= 0) musical = 1;
+        s.ChannelMusicals[n - 1] = musical;
+    }
+}
+
+void SaveChannelMusical(const QString& file, const KeyboardState& s) {
+    WriteIni(file, Main, ChannelKey, QString::number(s.ChannelIndex));
+    for (int n = 1; n <= 16; ++n)
+        WriteIni(file, Musicals, QString::number(n), QString::number(s.ChannelMusicals[n - 1]));
+}
+
+} // namespace modUPianoGeneral

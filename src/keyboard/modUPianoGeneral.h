@@ -1,0 +1,21 @@
+#pragma once
+// General procedures of the keyboard instrument.
+
+#include "KeyboardState.h"
+
+#include <QString>
+
+namespace modUPianoGeneral {
+
+// Channel settings in the settings file: "Channel" in section "Melotrix" and the
+// instruments of channels 1 to 16 in section "Channel_Musical".
+
+// Reads "Channel" into SavedChannel (outside 0..15 gives 0) and the sixteen instruments into
+// ChannelMusicals (0, missing, above 128 or below 1 gives 1). A value that is not a number
+// in the 16-bit range ends the reading there: that entry and those after it keep their values.
+void LoadChannelMusical(const QString& file, KeyboardState& s);
+
+// Writes "Channel" from ChannelIndex, then keys "1" to "16" from ChannelMusicals.
+void SaveChannelMusical(const QString& file, const KeyboardState& s);
+
+} // namespace modUPianoGeneral

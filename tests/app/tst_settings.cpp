@@ -1,0 +1,380 @@
+// The settings file's conversions and the main window's settings load and save.
+
+#include "app/modGeneral.h"
+#include "keyboard/modUPianoGeneral.h"
+#include "platform/modUIniReadWrite.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+
+using namespace modUIniReadWrite;
+
+namespace {
+
+void store(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Entry {
+    const char* section;
+    const char* key;
+};
+
+// Every key of the main window's settings, in load order.
+constexpr std::array<Entry, 9> Keys{{{"Melotrix", "OnTop"},
+                                     {"Melotrix", "Left"},
+                                     {"Melotrix", "Top"},
+                                     {"Melotrix", "KeyUse"},
+                                     {"Melotrix", "Tempo"},
+                                     {"Melotrix", "Time"},
+                                     {"Jukebox", "Autoplay"},
+                                     {"Jukebox", "Repeat"},
+                                     {"Jukebox", "Random"}}};
+
+// A complete file holding the given value texts; a null text leaves its key out.
+QByteArray settingsFile(const QStringList& values) {
+    QByteArray text;
+    QByteArray section;
+    for (std::size_t i = 0; i < Keys.size(); ++i) {
+        if (section != Keys[i].section) {
+            section = Keys[i].section;
+            text += "[" + section + "]\n";
+        }
+        if (!values[i].isNull())
+            text += QByteArray(Keys[i].key) + "=" + values[i].toLatin1() + "\n";
+    }
+    return text;
+}
+
+// The settings a start-up has before the file is read: the window where the system put it.
+MainSettings startValues() {
+    MainSettings s;
+    s.Position = QPointF(96, 120);
+    return s;
+}
+
+const QStringList StartTexts{"False", "96", "120", "False", "0", "0", "False", "False", "False"};
+const QStringList StoredTexts{"True", "10", "20", "True", "90", "3", "True", "True", "True"};
+
+} // namespace
+
+class tst_Settings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path() const { return dir_.filePath(QStringLiteral("Melotrix.ini")); }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    void toBoolean_data();
+    void toBoolean();
+    void toInteger16_data();
+    void toInteger16();
+    void toSingle_data();
+    void toSingle();
+    void singleText_data();
+    void singleText();
+    void readIniNumber_data();
+    void readIniNumber();
+    void readIniCutsLongValues();
+
+    void firstRunWritesTheStartValues();
+    void readsStoredValues_data();
+    void readsStoredValues();
+    void badValueKeepsTheFieldAndEveryKey_data();
+    void badValueKeepsTheFieldAndEveryKey();
+};
+
+void tst_Settings::toBoolean_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("True") << "True" << true << true;
+    QTest::newRow("false") << "false" << true << false;
+    QTest::newRow("TRUE") << "TRUE" << true << true;
+    QTest::newRow("1") << "1" << true << true;
+    QTest::newRow("0") << "0" << true << false;
+    QTest::newRow("-1") << "-1" << true << true;
+    QTest::newRow("0.0") << "0.0" << true << false;
+    QTest::newRow("70000, beyond 16 bits") << "70000" << true << true;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("yes") << "yes" << false << false;
+    QTest::newRow("Truee") << "Truee" << false << false;
+}
+
+void tst_Settings::toBoolean() {
+    QFETCH(QString, text);
+    QFETCH(bool, converts);
+    QFETCH(bool, expected);
+
+    const std::optional<bool> value = ToBoolean(text);
+    QCOMPARE(value.has_value(), converts);
+    if (converts) QCOMPARE(*value, expected);
+}
+
+void tst_Settings::toInteger16_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("120") << "120" << true << 120;
+    QTest::newRow("blanks around") << " 12 " << true << 12;
+    QTest::newRow("12.5 to even") << "12.5" << true << 12;
+    QTest::newRow("13.5 to even") << "13.5" << true << 14;
+    QTest::newRow("12.51 up") << "12.51" << true << 13;
+    QTest::newRow("-3") << "-3" << true << -3;
+    QTest::newRow("-2.5 to even") << "-2.5" << true << -2;
+    QTest::newRow("+7") << "+7" << true << 7;
+    QTest::newRow(".5") << ".5" << true << 0;
+    QTest::newRow("5.") << "5." << true << 5;
+    QTest::newRow("exponent") << "1.5E2" << true << 150;
+    QTest::newRow("negative exponent") << "1500e-1" << true << 150;
+    QTest::newRow("32767") << "32767" << true << 32767;
+    QTest::newRow("-32768") << "-32768" << true << -32768;
+    QTest::newRow("-32768.5 to even") << "-32768.5" << true << -32768;
+    QTest::newRow("32768") << "32768" << false << 0;
+    QTest::newRow("32767.5 rounds out") << "32767.5" << false << 0;
+    QTest::newRow("-32769") << "-32769" << false << 0;
+    QTest::newRow("1e400") << "1e400" << false << 0;
+    QTest::newRow("abc") << "abc" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("number and word") << "12abc" << false << 0;
+    QTest::newRow("two numbers") << "1 2" << false << 0;
+    QTest::newRow("lone sign") << "-" << false << 0;
+    QTest::newRow("comma") << "12,5" << false << 0;
+}
+
+void tst_Settings::toInteger16() {
+    QFETCH(QString, text);
+    QFETCH(bool, converts);
+    QFETCH(int, expected);
+
+    const std::optional<std::int16_t> value = ToInteger16(text);
+    QCOMPARE(value.has_value(), converts);
+    if (converts) QCOMPARE(int(*value), expected);
+}
+
+void tst_Settings::toSingle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<float>("expected");
+
+    QTest::newRow("96") << "96" << true << 96.0f;
+    QTest::newRow("fraction") << "96.5" << true << 96.5f;
+    QTest::newRow("negative, blanks") << " -1920 " << true << -1920.0f;
+    QTest::newRow("beyond 16 bits") << "100000" << true << 100000.0f;
+    QTest::newRow("too large") << "1e39" << false << 0.0f;
+    QTest::newRow("empty") << "" << false << 0.0f;
+    QTest::newRow("word") << "left" << false << 0.0f;
+}
+
+void tst_Settings::toSingle() {
+    QFETCH(QString, text);
+    QFETCH(bool, converts);
+    QFETCH(float, expected);
+
+    const std::optional<float> value = ToSingle(text);
+    QCOMPARE(value.has_value(), converts);
+    if (converts) QCOMPARE(*value, expected);
+}
+
+void tst_Settings::singleText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("96") << 96.0 << "96";
+    QTest::newRow("96.5") << 96.5 << "96.5";
+    QTest::newRow("-3") << -3.0 << "-3";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("0.5") << 0.5 << "0.5";
+    QTest::newRow("a tenth, single precision") << 0.1 << "0.1";
+    QTest::newRow("seven digits") << 1234567.0 << "1234567";
+    QTest::newRow("eight digits") << 12345678.0 << "1.234568E+07";
+    QTest::newRow("a third") << 1.0 / 3.0 << "0.3333333";
+    QTest::newRow("double rounded to single") << 100.123456789 << "100.1235";
+}
+
+void tst_Settings::singleText() {
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+
+    QCOMPARE(SingleText(value), expected);
+}
+
+void tst_Settings::readIniNumber_data() {
+    QTest::addColumn<QByteArray>("line"); // the key's line in section "A"; empty: no such key
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("missing key reads 0") << QByteArray() << true << 0;
+    QTest::newRow("empty value reads 0") << QByteArray("k=") << true << 0;
+    QTest::newRow("number") << QByteArray("k = -7 ") << true << -7;
+    QTest::newRow("quoted number") << QByteArray("k=\"42\"") << true << 42;
+    QTest::newRow("word fails") << QByteArray("k=abc") << false << 0;
+    QTest::newRow("out of range fails") << QByteArray("k=70000") << false << 0;
+}
+
+void tst_Settings::readIniNumber() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, converts);
+    QFETCH(int, expected);
+    store(path(), "[A]\n" + line + "\n");
+
+    const std::optional<std::int16_t> value = ReadIniNumber(path(), "A", "k");
+    QCOMPARE(value.has_value(), converts);
+    if (converts) QCOMPARE(int(*value), expected);
+}
+
+void tst_Settings::readIniCutsLongValues() {
+    QString value;
+    for (int i = 0; i < 300; ++i)
+        value += QChar(u'0' + i % 10);
+    WriteIni(path(), "A", "k", value);
+
+    QCOMPARE(ReadIni(path(), "A", "k"), value.left(254));
+}
+
+void tst_Settings::firstRunWritesTheStartValues() {
+    MainSettings s = startValues();
+
+    modGeneral::LoadSettings(path(), s);
+
+    QCOMPARE(contents(path()), QByteArray("[Melotrix]\n"
+                                          "OnTop=False\n"
+                                          "Left=96\n"
+                                          "Top=120\n"
+                                          "KeyUse=False\n"
+                                          "Tempo=0\n"
+                                          "Time=0\n"
+                                          "[Jukebox]\n"
+                                          "Autoplay=False\n"
+                                          "Repeat=False\n"
+                                          "Random=False\n"));
+    QCOMPARE(s.OnTop, false);
+    QCOMPARE(s.Position, QPointF(96, 120));
+    QCOMPARE(s.KeyUse, false);
+    QCOMPARE(int(s.Tempo), 0);
+    QCOMPARE(int(s.Time), 0);
+    QCOMPARE(s.JukeboxAutoplay, false);
+    QCOMPARE(s.JukeboxRepeat, false);
+    QCOMPARE(s.JukeboxRandom, false);
+
+    // The shutdown of that run: the tempo and beats set by start-up, then the keyboard's
+    // channel settings, which put "Channel" behind "Time" and their own section last.
+    s.Tempo = 120;
+    s.Time = 4;
+    modGeneral::SaveSettings(path(), s);
+    modUPianoGeneral::SaveChannelMusical(path(), KeyboardState());
+
+    QByteArray musicals;
+    for (int n = 1; n <= 16; ++n)
+        musicals += QByteArray::number(n) + "=1\n";
+    QCOMPARE(contents(path()), QByteArray("[Melotrix]\n"
+                                          "OnTop=False\n"
+                                          "Left=96\n"
+                                          "Top=120\n"
+                                          "KeyUse=False\n"
+                                          "Tempo=120\n"
+                                          "Time=4\n"
+                                          "Channel=0\n"
+                                          "[Jukebox]\n"
+                                          "Autoplay=False\n"
+                                          "Repeat=False\n"
+                                          "Random=False\n"
+                                          "[Channel_Musical]\n") +
+                                   musicals);
+}
+
+void tst_Settings::readsStoredValues_data() {
+    QTest::addColumn<int>("index"); // into Keys
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("writtenBack");
+    auto row = [](const char* name, int index, const QString& stored, const QString& writtenBack) {
+        QTest::newRow(name) << index << stored << writtenBack;
+    };
+
+    row("OnTop 1", 0, "1", "True");
+    row("OnTop 0", 0, "0", "False");
+    row("OnTop true", 0, "true", "True");
+    row("Left with a fraction", 1, "100.5", "100.5");
+    row("Top negative", 2, "-40", "-40");
+    row("KeyUse FALSE", 3, "FALSE", "False");
+    row("Tempo 500", 4, "500", "500");
+    row("Tempo 12.5", 4, "12.5", "12");
+    row("Time -3", 5, "-3", "-3");
+    row("Autoplay -1", 6, "-1", "True");
+    row("Repeat false", 7, "false", "False");
+    row("Random 2", 8, "2", "True");
+}
+
+void tst_Settings::readsStoredValues() {
+    QFETCH(int, index);
+    QFETCH(QString, stored);
+    QFETCH(QString, writtenBack);
+    QStringList values = StoredTexts;
+    values[index] = stored;
+    const QByteArray before = settingsFile(values);
+    store(path(), before);
+    MainSettings s = startValues();
+
+    modGeneral::LoadSettings(path(), s);
+
+    QCOMPARE(contents(path()), before); // every read succeeded, so nothing was written
+    modGeneral::SaveSettings(path(), s);
+    values[index] = writtenBack;
+    QCOMPARE(contents(path()), settingsFile(values));
+}
+
+void tst_Settings::badValueKeepsTheFieldAndEveryKey_data() {
+    QTest::addColumn<int>("index");   // into Keys
+    QTest::addColumn<QString>("bad"); // null: the key is missing
+
+    QTest::newRow("OnTop yes") << 0 << "yes";
+    QTest::newRow("Left empty") << 1 << "";
+    QTest::newRow("Tempo abc") << 4 << "abc";
+    QTest::newRow("Tempo missing") << 4 << QString();
+    QTest::newRow("Time out of range") << 5 << "40000";
+    QTest::newRow("Repeat maybe") << 7 << "maybe";
+    QTest::newRow("Random empty") << 8 << "";
+}
+
+void tst_Settings::badValueKeepsTheFieldAndEveryKey() {
+    QFETCH(int, index);
+    QFETCH(QString, bad);
+    QStringList values = StoredTexts;
+    values[index] = bad;
+    store(path(), settingsFile(values));
+    MainSettings s = startValues();
+
+    modGeneral::LoadSettings(path(), s);
+
+    // The keys before the bad one are loaded; the bad one keeps its start value, and the
+    // rewrite of the current values gives the keys after it their start values too.
+    QStringList expected;
+    for (int i = 0; i < int(Keys.size()); ++i)
+        expected += i < index ? StoredTexts[i] : StartTexts[i];
+    for (std::size_t i = 0; i < Keys.size(); ++i)
+        QCOMPARE(ReadIni(path(), Keys[i].section, Keys[i].key), expected[i]);
+
+    // The settings hold what the file holds.
+    const QString other = dir_.filePath(QStringLiteral("other.ini"));
+    QFile::remove(other);
+    modGeneral::SaveSettings(other, s);
+    QCOMPARE(contents(other), settingsFile(expected));
+}
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"

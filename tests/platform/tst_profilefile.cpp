@@ -1,0 +1,309 @@
+// The INI reader and writer against real files in a temporary folder.
+
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using platform::ProfileFile::locate;
+using platform::ProfileFile::read;
+using platform::ProfileFile::write;
+
+namespace {
+
+void store(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A null text stands for "no file at all".
+const QByteArray NoFile;
+
+} // namespace
+
+class tst_ProfileFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path() const { return dir_.filePath(QStringLiteral("Melotrix.ini")); }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    void readsByTheClassicRules_data();
+    void readsByTheClassicRules();
+    void cutsToTheBuffer_data();
+    void cutsToTheBuffer();
+    void writes_data();
+    void writes();
+    void keepsOtherKeysOnAWrite();
+    void failedWriteLeavesTheOldFile_data();
+    void failedWriteLeavesTheOldFile();
+    void locates_data();
+    void locates();
+};
+
+void tst_ProfileFile::readsByTheClassicRules_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* name, const QByteArray& file, const QString& section,
+                  const QString& key, const QString& expected) {
+        QTest::newRow(name) << file << section << key << expected;
+    };
+
+    const QByteArray plain = "[Melotrix]\nOnTop=True\nTempo=120\n[Jukebox]\nRandom=False\n";
+    row("plain", plain, "Melotrix", "Tempo", "120");
+    row("second section", plain, "Jukebox", "Random", "False");
+    row("section in any case", plain, "mELOTRIX", "OnTop", "True");
+    row("key in any case", plain, "Melotrix", "TEMPO", "120");
+    row("missing key", plain, "Melotrix", "Time", "");
+    row("key of another section", plain, "Jukebox", "Tempo", "");
+    row("missing section", plain, "Channel_Musical", "1", "");
+    row("missing file", NoFile, "Melotrix", "Tempo", "");
+    row("empty value", QByteArray("[A]\nk=\n"), "A", "k", "");
+    row("key without '='", QByteArray("[A]\nk\n"), "A", "k", "");
+    row("blanks around names and value", QByteArray("  [ A ]  \n\t k \t=  some value \t\n"), "A",
+        "k", "some value");
+    row("blanks in the asked names", plain, " Melotrix ", " Tempo ", "120");
+    row("double quotes dropped", QByteArray("[A]\nk=\" x \"\n"), "A", "k", " x ");
+    row("single quotes dropped", QByteArray("[A]\nk='x'\n"), "A", "k", "x");
+    row("unmatched quotes kept", QByteArray("[A]\nk=\"x'\n"), "A", "k", "\"x'");
+    row("a lone quote kept", QByteArray("[A]\nk=\"\n"), "A", "k", "\"");
+    row("first '=' splits", QByteArray("[A]\nk=a=b\n"), "A", "k", "a=b");
+    row("comment is no key", QByteArray("[A]\n;k=1\n"), "A", ";k", "");
+    row("first of two keys", QByteArray("[A]\nk=1\nK=2\n"), "A", "k", "1");
+    row("first of two sections", QByteArray("[A]\nx=1\n[a]\nk=2\n"), "A", "k", "");
+    row("key before any section", QByteArray("k=1\n[A]\n"), "A", "k", "");
+    row("CR LF lines", QByteArray("[A]\r\nk=1\r\nj=2\r\n"), "A", "k", "1");
+    row("no final line end", QByteArray("[A]\nk=1"), "A", "k", "1");
+    row("Latin-1 bytes", QByteArray("[A]\nk=caf\xe9\n"), "A", "k",
+        QString::fromUtf8("caf\xc3\xa9"));
+    row("header without ']' is no section", QByteArray("[A\nk=1\n"), "A", "k", "");
+}
+
+void tst_ProfileFile::readsByTheClassicRules() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    if (!file.isNull()) store(path(), file);
+
+    QCOMPARE(read(path(), section, key), expected);
+}
+
+void tst_ProfileFile::cutsToTheBuffer_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("300 into 255") << 300 << 255 << 254;
+    QTest::newRow("254 fits 255") << 254 << 255 << 254;
+    QTest::newRow("253 fits 255") << 253 << 255 << 253;
+    QTest::newRow("20 into 10") << 20 << 10 << 9;
+}
+
+void tst_ProfileFile::cutsToTheBuffer() {
+    QFETCH(int, length);
+    QFETCH(int, bufferSize);
+    QFETCH(int, expected);
+    QByteArray value;
+    for (int i = 0; i < length; ++i)
+        value += char('a' + i % 26);
+    store(path(), "[A]\nk=" + value + "\n");
+
+    QCOMPARE(read(path(), "A", "k", bufferSize), QString::fromLatin1(value.left(expected)));
+}
+
+void tst_ProfileFile::writes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    auto row = [](const char* name, const QByteArray& before, const QString& section,
+                  const QString& key, const QString& value, const QByteArray& after) {
+        QTest::newRow(name) << before << section << key << value << after;
+    };
+
+    row("creates the file", NoFile, "A", "k", "1", QByteArray("[A]\nk=1\n"));
+    row("fills an empty file", QByteArray(""), "A", "k", "1", QByteArray("[A]\nk=1\n"));
+    row("new key at the end of its section", QByteArray("[A]\nx=1\ny=2\n[B]\nz=3\n"), "A", "k", "4",
+        QByteArray("[A]\nx=1\ny=2\nk=4\n[B]\nz=3\n"));
+    row("new key before the blank lines that end its section", QByteArray("[A]\nx=1\n\n[B]\n"), "A",
+        "k", "4", QByteArray("[A]\nx=1\nk=4\n\n[B]\n"));
+    row("new key after a comment of its section", QByteArray("[A]\nx=1\n; note\n"), "A", "k", "4",
+        QByteArray("[A]\nx=1\n; note\nk=4\n"));
+    row("new key in a section found in any case", QByteArray("[MELOTRIX]\nx=1\n"), "Melotrix", "k",
+        "4", QByteArray("[MELOTRIX]\nx=1\nk=4\n"));
+    row("new section at the end of the file", QByteArray("[A]\nx=1\n"), "B", "k", "4",
+        QByteArray("[A]\nx=1\n[B]\nk=4\n"));
+    row("new section after a last line without its end", QByteArray("[A]\nx=1"), "B", "k", "4",
+        QByteArray("[A]\nx=1\n[B]\nk=4\n"));
+    row("replaces the value in place", QByteArray("; kept\n[A]\nx=1\nk=old\ny=2\n"), "A", "k",
+        "new", QByteArray("; kept\n[A]\nx=1\nk=new\ny=2\n"));
+    row("replaces a key found in any case, keeping its spelling",
+        QByteArray("[A]\n  OnTop = 1  \nz=2\n"), "a", "ONTOP", "True",
+        QByteArray("[A]\nOnTop=True\nz=2\n"));
+    row("replaces the first of two keys", QByteArray("[A]\nk=1\nk=2\n"), "A", "k", "3",
+        QByteArray("[A]\nk=3\nk=2\n"));
+    row("replaces in the first of two sections", QByteArray("[A]\nk=1\n[A]\nk=2\n"), "A", "k", "3",
+        QByteArray("[A]\nk=3\n[A]\nk=2\n"));
+    row("keeps CR LF", QByteArray("[A]\r\nk=1\r\n"), "A", "j", "2",
+        QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
+    row("a last line without its end", QByteArray("[A]\nk=1"), "A", "k", "2",
+        QByteArray("[A]\nk=2"));
+    row("keeps unknown lines and bytes", QByteArray("junk\n[A]\nk=1\nother=\xff\xe9\n"), "A", "k",
+        "2", QByteArray("junk\n[A]\nk=2\nother=\xff\xe9\n"));
+    row("writes Latin-1", NoFile, "A", "k", QString::fromUtf8("caf\xc3\xa9"),
+        QByteArray("[A]\nk=caf\xe9\n"));
+}
+
+void tst_ProfileFile::writes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isNull()) store(path(), before);
+
+    QVERIFY(write(path(), section, key, value));
+    QCOMPARE(contents(path()), after);
+    QCOMPARE(read(path(), section, key), value);
+}
+
+void tst_ProfileFile::keepsOtherKeysOnAWrite() {
+    QVERIFY(write(path(), "A", "x", "1"));
+    QVERIFY(write(path(), "B", "y", "2"));
+    QVERIFY(write(path(), "A", "z", "3"));
+    QVERIFY(write(path(), "a", "X", "4"));
+
+    QCOMPARE(contents(path()), QByteArray("[A]\nx=4\nz=3\n[B]\ny=2\n"));
+}
+
+void tst_ProfileFile::failedWriteLeavesTheOldFile_data() {
+    QTest::addColumn<QString>("why");
+    QTest::newRow("folder is a regular file") << "parent";
+    QTest::newRow("disk full while writing") << "full";
+    // The super-user writes into read-only folders, so that case needs an ordinary user.
+    if (geteuid() != 0) {
+        QTest::newRow("read-only folder") << "read-only folder";
+        QTest::newRow("read-only file") << "read-only file";
+    }
+}
+
+void tst_ProfileFile::failedWriteLeavesTheOldFile() {
+    QFETCH(QString, why);
+    QTemporaryDir scratch;
+    const QByteArray old = "[A]\nk=old\n";
+    const QString folder = scratch.filePath("folder");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("Melotrix.ini");
+    store(file, old);
+
+    bool written = true;
+    if (why == "parent") {
+        // A path under the file itself: nothing can be created there.
+        written = write(QDir(file).filePath("Melotrix.ini"), "A", "k", "new");
+    } else if (why == "full") {
+        // A file size limit makes the write run out of room half-way, as a full disk does.
+        const QString big(4000, u'x');
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        written = write(file, "A", "k", big);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    } else if (why == "read-only folder") {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        written = write(file, "A", "k", "new");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else if (why == "read-only file") {
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        written = write(file, "A", "k", "new");
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(contents(file), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"Melotrix.ini"});
+}
+
+void tst_ProfileFile::locates_data() {
+    QTest::addColumn<QString>("programDir"); // "writable", "missing", "file" or "read-only"
+    QTest::addColumn<QString>("configHome"); // "absolute", "unset" or "relative"
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("writable program folder") << "writable"
+                                             << "absolute" << true;
+    QTest::newRow("missing program folder") << "missing"
+                                            << "absolute" << false;
+    QTest::newRow("program folder is a file") << "file"
+                                              << "absolute" << false;
+    QTest::newRow("no XDG_CONFIG_HOME") << "missing"
+                                        << "unset" << false;
+    QTest::newRow("relative XDG_CONFIG_HOME is ignored") << "missing"
+                                                         << "relative" << false;
+    if (geteuid() != 0)
+        QTest::newRow("read-only program folder") << "read-only"
+                                                  << "absolute" << false;
+}
+
+void tst_ProfileFile::locates() {
+    QFETCH(QString, programDir);
+    QFETCH(QString, configHome);
+    QFETCH(bool, beside);
+    QTemporaryDir scratch;
+    const QString home = scratch.filePath("home");
+    const QString config = scratch.filePath("config");
+    QVERIFY(QDir().mkpath(home));
+
+    const QString program = scratch.filePath("program");
+    if (programDir == "writable" || programDir == "read-only") QVERIFY(QDir().mkpath(program));
+    if (programDir == "file") store(program, "not a folder");
+    if (programDir == "read-only")
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    if (configHome == "absolute") qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    if (configHome == "unset") qunsetenv("XDG_CONFIG_HOME");
+    if (configHome == "relative") qputenv("XDG_CONFIG_HOME", "relative/config");
+
+    const QString located = locate(program, "Melotrix.ini");
+
+    qputenv("HOME", savedHome);
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    const QString expectedFolder = beside ? program
+                                   : configHome == "absolute"
+                                       ? QDir(config).filePath("melotrix")
+                                       : QDir(home).filePath(".config/melotrix");
+    QCOMPARE(located, QDir(expectedFolder).filePath("Melotrix.ini"));
+    QVERIFY(QFileInfo(expectedFolder).isDir());
+    QVERIFY(write(located, "A", "k", "1"));
+}
+
+QTEST_GUILESS_MAIN(tst_ProfileFile)
+#include "tst_profilefile.moc"
