@@ -36,7 +36,7 @@ frmMain::frmMain(platform::Services& services) : services_(services) {
     BuildWidgets();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() { qApp->removeEventFilter(this); }
 
 void frmMain::BuildWidgets() {
     picKlavora = new QWidget(this);
@@ -104,10 +104,24 @@ void frmMain::BuildWidgets() {
     Line[3]->setGeometry(118, 48, 246, 1);
 
     Jukebox = new MMedia(this);
+    WireEvents();
     tmrMidiVolumeSet.setInterval(1000);
     tmrTempoFF.setInterval(500);
     tmrPositionFF.setInterval(500);
 }
+
+void frmMain::WireEvents() {
+    qApp->installEventFilter(this); // key preview
+    for (QWidget* w : lblButton) w->installEventFilter(this), w->setMouseTracking(true);
+    for (QWidget* w : lblpiano) w->installEventFilter(this), w->setMouseTracking(true);
+    picKlavora->installEventFilter(this);
+    picKlavora->setMouseTracking(true);
+    connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
+    connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
+    connect(&tmrMidiVolumeSet, &QTimer::timeout, this, &frmMain::ClearHoverOutside);
+}
+
+void frmMain::SetNotTopMost() { setWindowFlag(Qt::WindowStaysOnTopHint, false); show(); }
 
 // ---- start-up ----
 
@@ -190,16 +204,21 @@ void frmMain::PlaceWindow(QPointF position) {
 }
 
 void frmMain::SetTopMost() {
+    const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (shown) show();
 }
 
 void frmMain::FillMusicalList() {
-    cboMusical->clear();
-    for (int n = 1; n <= 129; ++n) cboMusical->addItem(MusicalNames::SelectorName(n));
+    {
+        const QSignalBlocker quiet(cboMusical); // the list starts with nothing selected
+        cboMusical->clear();
+        for (int n = 1; n <= 129; ++n) cboMusical->addItem(MusicalNames::SelectorName(n));
+        cboMusical->setCurrentIndex(-1);
+    }
     lblpiano[4]->setText(QString::number(Klavora1->Channel()));
-    const int musical = Klavora1->Channel() == 10 ? 129 : Klavora1->ChannelMusical();
-    cboMusical->setCurrentIndex(musical - 1);
-    shell_.CurrentMusical = static_cast<std::int16_t>(musical);
+    shell_.CurrentMusical = Klavora1->GetChannelMusical();
+    cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
 }
 
 void frmMain::TempoChange(int /*button*/) {

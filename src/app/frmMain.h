@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 
 class QComboBox;
 class QFrame;
@@ -51,17 +52,50 @@ public:
     QTimer tmrTempo, tmrTempoFF, tmrPositionFF, tmrMidiVolumeSet;
     MMedia* Jukebox = nullptr;
 
+    // Handlers of the widget sets, with the index of the widget
+    void lblButton_MouseDown(int index, int button);
+    void lblButton_MouseMove(int index);
+    void lblButton_MouseUp(int index, int button);
+    void lblpiano_MouseDown(int index, int button);
+    void lblpiano_MouseMove(int index);
+    void lblpiano_MouseUp(int index, int button);
+    void picKlavora_MouseDown(int button);
+    void picKlavora_MouseMove();
+    void picKlavora_MouseUp(int button);
+    void Klavora1_MouseMove();
+    void cboMusical_Click();
+    void Form_KeyDown(int key, int shift);
+    void Form_KeyUp(int key, int shift);
+    void ShowTip(int tip);
+    void ShowMainMenu();
+    void DrawButtonHover(int index);
+    void ClearHoverOutside();
+
+    // Command-key state of the Shift+digit instrument choice
+    bool DigitPending = false;
+    bool DigitSelecting = false;
+    std::int16_t DigitValue = 0;
+    std::int16_t DigitMusical = 0;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWidgets();
+    void WireEvents();
     void PlaceWindow(QPointF position);
     void LoadMainSettings();
     void SaveMainSettings();
     void SetTopMost();
     void FillMusicalList();
     void TempoChange(int button);
+    void RunButtonCommand(int index);
+    void StepChannelCommand(bool next);
+    void OpenReadme(int kind);
+    void SetNotTopMost();
+    bool ButtonPressed = false;
+    int HoverButton = 100;
 
     platform::Services& services_;
     ShellState shell_;

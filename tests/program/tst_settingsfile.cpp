@@ -48,11 +48,11 @@ private slots:
 
     void outOfRangeChannelAndInstrumentStartAtOne() {
         harness::Program program;
-        QStringList musicals(16, "1");
-        musicals[2] = "129";
-        program.writeSettings("[Melotrix]\nOnTop=False\nLeft=40\nTop=50\nKeyUse=False\n"
-                              "Tempo=120\nTime=4\nChannel=16\n[Jukebox]\nAutoplay=False\n"
-                              "Repeat=False\nRandom=False\n[Channel_Musical]\n3=129\n");
+        QByteArray stored = "[Melotrix]\nOnTop=False\nLeft=40\nTop=50\nKeyUse=False\n"
+                            "Tempo=120\nTime=4\nChannel=16\n[Jukebox]\nAutoplay=False\n"
+                            "Repeat=False\nRandom=False\n[Channel_Musical]\n";
+        for (int n = 1; n <= 16; ++n) stored += QByteArray::number(n) + (n == 3 ? "=129\n" : "=1\n");
+        program.writeSettings(stored);
         QVERIFY2(program.start(), qPrintable(program.error()));
         QCOMPARE(program.windowPosition(), QPoint(40, 50));
         QVERIFY(program.stop(SIGTERM));
