@@ -1,17 +1,25 @@
 #include "frmMain.h"
 
+#include "GlyphButton.h"
+#include "GlyphPainter.h"
 #include "MainSettings.h"
+#include "PointerPictures.h"
+#include "SkinLayout.h"
+#include "SkinPainter.h"
+#include "VolumeBars.h"
+#include "modButtonDownUp.h"
+#include "modClipCousor.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
 #include "media/MMedia.h"
 #include "modGeneral.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
+#include "platform/WinColor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -39,86 +47,101 @@ frmMain::frmMain(platform::Services& services) : services_(services) {
 frmMain::~frmMain() { qApp->removeEventFilter(this); }
 
 void frmMain::BuildWidgets() {
-    picKlavora = new QWidget(this);
-    picKlavora->setObjectName("picKlavora");
-    picKlavora->setGeometry(0, 0, DesignWidth, DesignHeight);
-    QPalette skin = picKlavora->palette();
-    skin.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    skin.setColor(QPalette::WindowText, Qt::white);
-    picKlavora->setPalette(skin);
-    picKlavora->setAutoFillBackground(true);
+    imgMouseUp = PointerPictures::imgMouseUp(devicePixelRatioF());
+    imgMouseDown = PointerPictures::imgMouseDown(devicePixelRatioF());
+    picKlavora = new SkinWidget(this);
+    clipCursor_ = new modClipCousor(this);
 
+    // The jukebox widgets lie under the keyboard and show in jukebox mode.
     lstJukebox = new QListWidget(picKlavora);
     lstJukebox->setObjectName("lstJukebox");
-    lstJukebox->setGeometry(8, 76, 464, 60);
+    lstJukebox->setGeometry(SkinLayout::JukeboxList);
     picPosition = new QWidget(picKlavora);
     picPosition->setObjectName("picPosition");
-    picPosition->setGeometry(8, 138, 464, 8);
+    picPosition->setGeometry(SkinLayout::Position);
     lblJukeboxTip = new QLabel("Jukebox", picKlavora);
     lblJukeboxTip->setObjectName("lblJukeboxTip");
-    lblJukeboxTip->setGeometry(8, 62, 80, 12);
+    lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
+    for (int i = 0; i < 29; ++i) {
+        lblButton[i] = new GlyphButton(i, ButtonCaptions[i], picKlavora);
+        lblButton[i]->setObjectName(QString("lblButton(%1)").arg(i));
+        lblButton[i]->setGeometry(SkinLayout::Buttons[i]);
+        lblButton[i]->setCursor(imgMouseUp);
+    }
+    buttonLooks_ = std::make_unique<modButtonDownUp>(*picKlavora, lblButton);
 
     Klavora1 = new Klavora(services_, picKlavora);
     Klavora1->setObjectName("Klavora1");
-    Klavora1->setGeometry(7, 76, 466, 74);
+    Klavora1->setGeometry(SkinLayout::Keyboard);
     // The main window keeps its keyboard on a shadow-coloured, single-bordered background.
     Klavora1->ReadProperties(platform::PropertyBag(
         QVariantMap{{"BackColor", 0x80000010u}, {"BorderStyle", 1}}));
+    Klavora1->raise();
 
     for (int i = 0; i < 3; ++i) {
-        picPianoVolume[i] = new QWidget(picKlavora);
+        picPianoVolume[i] = new VolumeBar(i, picKlavora);
         picPianoVolume[i]->setObjectName(QString("picPianoVolume(%1)").arg(i));
-        picPianoVolume[i]->setGeometry(8 + 10 * i, 8, 8, 62);
+        picPianoVolume[i]->setGeometry(SkinLayout::VolumeBars[i]);
+        picPianoVolume[i]->setCursor(imgMouseUp);
     }
+    VolumeBars::Hooks hooks;
+    hooks.StopRefresh = [this] { tmrMidiVolumeSet.stop(); };
+    hooks.StartRefresh = [this] { tmrMidiVolumeSet.start(); };
+    hooks.ShowMainMenu = [this] { ShowMainMenu(); };
+    hooks.ClearHoverOutside = [this] { ClearHoverOutside(); };
+
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
-    cboMusical->setGeometry(120, 48, 240, 20);
+    cboMusical->setGeometry(SkinLayout::Musical);
+    cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
+    cboMusical->setCursor(imgMouseUp);
+    cboMusical->setMaxVisibleItems(16);
+    cboMusical->setStyleSheet(
+        "QComboBox { background: #1c1c1c; color: #d4d0c8; border: 1px solid #6a6a6a;"
+        " padding: 0 2px; }"
+        "QComboBox::drop-down { border: none; width: 12px; }"
+        "QComboBox QAbstractItemView { background: #262626; color: #e8e8e8;"
+        " selection-background-color: #3a5a8a; }");
 
-    for (int i = 0; i < 29; ++i) {
-        lblButton[i] = new QLabel(ButtonCaptions[i], picKlavora);
-        lblButton[i]->setObjectName(QString("lblButton(%1)").arg(i));
-        lblButton[i]->setAlignment(Qt::AlignCenter);
-        lblButton[i]->setGeometry(i < 18 ? 40 + 24 * i : 8 + 20 * (i - 18), i < 18 ? 2 : 138, 20,
-                                  12);
-        lblButton[i]->setVisible(i < 18);
-    }
     for (int i = 0; i < 17; ++i) {
+        const SkinLayout::LabelLook& look = SkinLayout::LabelLooks[i];
         lblpiano[i] = new QLabel(PianoCaptions[i], picKlavora);
         lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i));
+        lblpiano[i]->setGeometry(SkinLayout::Labels[i]);
+        lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
+        QPalette p = lblpiano[i]->palette();
+        p.setColor(QPalette::WindowText, platform::WinColor(look.color));
+        lblpiano[i]->setPalette(p);
+        lblpiano[i]->setAlignment((look.centred ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                  Qt::AlignVCenter);
+        if (look.border) lblpiano[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
-    lblpiano[3]->setGeometry(124, 18, 110, 12);
-    lblpiano[4]->setGeometry(240, 18, 30, 12);
-    lblpiano[5]->setGeometry(280, 18, 50, 12);
-    lblpiano[12]->setGeometry(124, 32, 236, 14);
-    lblpiano[12]->setAlignment(Qt::AlignCenter);
-    lblpiano[15]->setGeometry(380, 32, 30, 12);
-
-    for (int i = 0; i < 4; ++i) {
-        Line[i] = new QFrame(picKlavora);
-        Line[i]->setObjectName(QString("Line%1").arg(i + 1));
-        Line[i]->setFrameShape(i % 2 == 0 ? QFrame::VLine : QFrame::HLine);
-    }
-    Line[0]->setGeometry(118, 14, 1, 34);
-    Line[1]->setGeometry(118, 14, 246, 1);
-    Line[2]->setGeometry(364, 14, 1, 34);
-    Line[3]->setGeometry(118, 48, 246, 1);
+    lblpiano[13]->setCursor(imgMouseUp);
+    volumeBars_ = new VolumeBars(picPianoVolume, volumeLine_, *Klavora1, lblpiano[12],
+                                 *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
 
     Jukebox = new MMedia(this);
-    WireEvents();
     tmrMidiVolumeSet.setInterval(1000);
     tmrTempoFF.setInterval(500);
     tmrPositionFF.setInterval(500);
+    WireEvents();
 }
 
 void frmMain::WireEvents() {
     qApp->installEventFilter(this); // key preview
-    for (QWidget* w : lblButton) w->installEventFilter(this), w->setMouseTracking(true);
+    for (GlyphButton* b : lblButton) {
+        connect(b, &GlyphButton::MouseDown, this, [this](int i, std::int16_t button) {
+            lblButton_MouseDown(i, button);
+        });
+        connect(b, &GlyphButton::MouseMove, this, [this](int i) { lblButton_MouseMove(i); });
+        connect(b, &GlyphButton::MouseUp, this,
+                [this](int i, std::int16_t button) { lblButton_MouseUp(i, button); });
+    }
     for (QWidget* w : lblpiano) w->installEventFilter(this), w->setMouseTracking(true);
     picKlavora->installEventFilter(this);
-    picKlavora->setMouseTracking(true);
     connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
-    connect(&tmrMidiVolumeSet, &QTimer::timeout, this, &frmMain::ClearHoverOutside);
+    connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 }
 
 void frmMain::SetNotTopMost() { setWindowFlag(Qt::WindowStaysOnTopHint, false); show(); }
@@ -139,6 +162,9 @@ void frmMain::Form_Load() {
         CloseMainWindow();
         return;
     }
+    volumeBars_->SetVolumeBarFromY(0, 22, false, false);
+    volumeBars_->SetVolumeBarFromY(1, 2, false, false);
+    volumeBars_->SetVolumeBarFromY(2, 22, false, false);
     tmrMidiVolumeSet.start();
     FillMusicalList();
     if (!shell_.KeyUse) {

@@ -3,19 +3,26 @@
 // runs the shutdown sequence and ends the program.
 
 #include "ShellState.h"
+#include "volume/modVolumeLine.h"
 
 #include <QCursor>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
-class QFrame;
 class QLabel;
 class QListWidget;
+class GlyphButton;
 class Klavora;
 class MMedia;
+class SkinWidget;
+class VolumeBar;
+class VolumeBars;
+class modButtonDownUp;
+class modClipCousor;
 namespace platform {
 struct Services;
 }
@@ -38,16 +45,15 @@ public:
     bool unloaded() const { return unloaded_; }
 
     // Widgets
-    QWidget* picKlavora = nullptr;
+    SkinWidget* picKlavora = nullptr;
     Klavora* Klavora1 = nullptr;
     QListWidget* lstJukebox = nullptr;
     QWidget* picPosition = nullptr;
     QLabel* lblJukeboxTip = nullptr;
-    std::array<QWidget*, 3> picPianoVolume{};
+    std::array<VolumeBar*, 3> picPianoVolume{};
     QComboBox* cboMusical = nullptr;
-    std::array<QLabel*, 29> lblButton{};
+    std::array<GlyphButton*, 29> lblButton{};
     std::array<QLabel*, 17> lblpiano{};
-    std::array<QFrame*, 4> Line{};
     QCursor imgMouseUp, imgMouseDown;
     QTimer tmrTempo, tmrTempoFF, tmrPositionFF, tmrMidiVolumeSet;
     MMedia* Jukebox = nullptr;
@@ -95,7 +101,10 @@ private:
     void OpenReadme(int kind);
     void SetNotTopMost();
     bool ButtonPressed = false;
-    int HoverButton = 100;
+    modVolumeLine::VolumeLineState volumeLine_;
+    modClipCousor* clipCursor_ = nullptr;
+    std::unique_ptr<modButtonDownUp> buttonLooks_;
+    VolumeBars* volumeBars_ = nullptr;
 
     platform::Services& services_;
     ShellState shell_;

@@ -4,6 +4,10 @@
 
 #include "keyboard/Klavora.h"
 #include "media/MMedia.h"
+#include "GlyphButton.h"
+#include "SkinPainter.h"
+#include "modButtonDownUp.h"
+#include "modClipCousor.h"
 #include "modCommandKeys.h"
 #include "modTips.h"
 #include "platform/KeyCodes.h"
@@ -36,6 +40,9 @@ int ButtonCode(Qt::MouseButton button) {
 void frmMain::lblButton_MouseDown(int index, int button) {
     if (button == Left && !ButtonPressed) {
         ButtonPressed = true;
+        clipCursor_->ClipCursorTo(lblButton[index], picKlavora, modClipCousor::LabelInContainer,
+                                  true);
+        buttonLooks_->DrawButtonDown(index);
         if ((index == 14 || index == 15 || index == 17 || index == 22 || index == 23) &&
             shell_.TempoOn)
             tmrTempo.stop(); // the metronome pauses while the button is held
@@ -49,10 +56,14 @@ void frmMain::lblButton_MouseMove(int index) {
 }
 
 void frmMain::lblButton_MouseUp(int index, int button) {
+    clipCursor_->FreeCursor();
     lblButton[index]->setCursor(imgMouseUp);
     if (button == Right) ShowMainMenu();
     if (button == Left) {
-        ButtonPressed = false;
+        if (ButtonPressed) {
+            ButtonPressed = false;
+            buttonLooks_->DrawButtonUp(index);
+        }
         RunButtonCommand(index);
         if (unloaded_) return;
     }
@@ -156,11 +167,11 @@ void frmMain::ShowTip(int tip) {
     lblpiano[12]->setText(modTips::TipText(tip, state));
 }
 
-void frmMain::DrawButtonHover(int index) { HoverButton = index; }
+void frmMain::DrawButtonHover(int index) { buttonLooks_->DrawButtonHover(index); }
 
 void frmMain::ClearHoverOutside() {
     const QRect window(pos(), size());
-    const QPoint pointer = QCursor::pos();
+    const QPoint pointer = modClipCousor::GetCursorPoint();
     if (pointer.x() < window.left() || pointer.x() > window.left() + window.width() ||
         pointer.y() < window.top() || pointer.y() > window.top() + window.height())
         DrawButtonHover(100);
@@ -329,13 +340,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int button = ButtonCode(mouse->button());
-    for (int i = 0; i < int(lblButton.size()); ++i) {
-        if (watched != lblButton[i]) continue;
-        if (type == QEvent::MouseButtonPress) lblButton_MouseDown(i, button);
-        if (type == QEvent::MouseMove) lblButton_MouseMove(i);
-        if (type == QEvent::MouseButtonRelease) lblButton_MouseUp(i, button);
-        return true;
-    }
     for (int i = 0; i < int(lblpiano.size()); ++i) {
         if (watched != lblpiano[i]) continue;
         if (type == QEvent::MouseButtonPress) lblpiano_MouseDown(i, button);

@@ -1,0 +1,54 @@
+#pragma once
+// SkinPainter: draws the skin picKlavora, the dark case of the main window with its raised
+// display, legends, button wells, bar slots, keyboard well and jukebox panel.
+// SkinWidget: the picKlavora widget; it shows the skin and keeps the frames that the
+// glyph buttons' looks draw straight onto it.
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+namespace SkinPainter {
+
+inline constexpr std::uint32_t BaseColor = 0x00404040; // the case's dark grey
+
+// Paints the whole skin, 480 x 153 skin pixels, at the painter's origin.
+void Paint(QPainter& painter);
+
+// The skin as a picture at a device pixel ratio.
+QImage Render(qreal devicePixelRatio = 1.0);
+
+} // namespace SkinPainter
+
+class SkinWidget : public QWidget {
+    Q_OBJECT
+public:
+    // One drawing made on the skin: the outline of the box from one corner to the other,
+    // both included, or a straight line that stops short of its end point.
+    struct Stroke {
+        QPoint from, to;
+        bool box;
+        std::uint32_t color; // a colour value, resolved when painted
+        bool operator==(const Stroke&) const = default;
+    };
+
+    explicit SkinWidget(QWidget* parent = nullptr);
+
+    void DrawBox(QPoint from, QPoint to, std::uint32_t color);
+    void DrawLine(QPoint from, QPoint to, std::uint32_t color);
+    const std::vector<Stroke>& strokes() const { return strokes_; }
+    // Forgets the drawings, as a full repaint of the picture would.
+    void ClearStrokes();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Add(const Stroke& stroke);
+
+    std::vector<Stroke> strokes_;
+    QImage cache_;
+};

@@ -1,0 +1,125 @@
+#include "VolumeBars.h"
+
+#include "keyboard/Klavora.h"
+#include "modClipCousor.h"
+#include "modTips.h"
+
+#include <QCursor>
+#include <QLabel>
+
+namespace modVolumeLine {
+
+void RefreshVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavora& keyboard) {
+    switch (index) {
+    case PianoVolumeBar:
+        values.PianoVolumeValue = keyboard.Volume();
+        break;
+    case MidiVolumeBar:
+        values.MidiVolumeValue = keyboard.MidiVolume();
+        break;
+    case BenderBar:
+        values.BenderValue = keyboard.Bender();
+        break;
+    default:
+        break;
+    }
+    DrawVolumeBar(values, index, bar, false);
+}
+
+void ApplyVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavora& keyboard) {
+    switch (index) {
+    case PianoVolumeBar:
+        keyboard.ChangeVolume(values.PianoVolumeValue);
+        break;
+    case MidiVolumeBar:
+        keyboard.ChangeMidiVolume(values.MidiVolumeValue);
+        keyboard.ChangeVolume(values.PianoVolumeValue);
+        break;
+    case BenderBar:
+        keyboard.ChangeBender(values.BenderValue);
+        break;
+    default:
+        break;
+    }
+    DrawVolumeBar(values, index, bar, false);
+}
+
+} // namespace modVolumeLine
+
+namespace {
+constexpr std::int16_t LeftButton = 1, RightButton = 2;
+}
+
+VolumeBars::VolumeBars(const std::array<VolumeBar*, Count>& bars,
+                       modVolumeLine::VolumeLineState& values, Klavora& keyboard, QLabel* tipBar,
+                       modClipCousor& clip, const QCursor& mouseUp, const QCursor& mouseDown,
+                       Hooks hooks, QObject* parent)
+    : QObject(parent), bars_(bars), values_(values), keyboard_(keyboard), tipBar_(tipBar),
+      clip_(clip), mouseUp_(mouseUp), mouseDown_(mouseDown), hooks_(std::move(hooks)) {
+    for (VolumeBar* b : bars_) {
+        if (!b) continue;
+        connect(b, &VolumeBar::MouseDown, this, &VolumeBars::picPianoVolume_MouseDown);
+        connect(b, &VolumeBar::MouseMove, this, &VolumeBars::picPianoVolume_MouseMove);
+        connect(b, &VolumeBar::MouseUp, this, &VolumeBars::picPianoVolume_MouseUp);
+    }
+}
+
+VolumeBar* VolumeBars::bar(int index) const {
+    return index >= 0 && index < Count ? bars_[index] : nullptr;
+}
+
+void VolumeBars::SetVolumeBarFromY(int index, float y, bool showText, bool active) {
+    if (VolumeBar* b = bar(index))
+        modVolumeLine::SetVolumeBarFromY(values_, index, y, *b, tipBar_, showText, active);
+}
+
+void VolumeBars::DrawVolumeBar(int index, bool active) {
+    if (VolumeBar* b = bar(index)) modVolumeLine::DrawVolumeBar(values_, index, *b, active);
+}
+
+void VolumeBars::RefreshVolumeBar(int index) {
+    if (VolumeBar* b = bar(index)) modVolumeLine::RefreshVolumeBar(values_, index, *b, keyboard_);
+}
+
+void VolumeBars::ApplyVolumeBar(int index) {
+    if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, keyboard_);
+}
+
+void VolumeBars::picPianoVolume_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t,
+                                          float, float Y) {
+    VolumeBar* b = bar(Index);
+    if (!b || Button != LeftButton) return;
+    b->setCursor(mouseDown_);
+    Run(hooks_.StopRefresh);
+    clip_.ClipCursorTo(b, b->parentWidget(), modClipCousor::OwnClientArea, true);
+    SetVolumeBarFromY(Index, Y, true, true);
+}
+
+void VolumeBars::picPianoVolume_MouseMove(std::int16_t Index, std::int16_t Button, std::int16_t,
+                                          float, float Y) {
+    if (!bar(Index)) return;
+    if (Button == LeftButton)
+        SetVolumeBarFromY(Index, Y, true, true);
+    else if (Button == 0 && tipBar_)
+        tipBar_->setText(modTips::TipText(FirstTip + Index, TipState{}));
+}
+
+void VolumeBars::picPianoVolume_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t,
+                                        float, float) {
+    VolumeBar* b = bar(Index);
+    if (!b) return;
+    if (Button == LeftButton) {
+        b->setCursor(mouseUp_);
+        Run(hooks_.StartRefresh);
+        clip_.FreeCursor();
+        ApplyVolumeBar(Index);
+    } else if (Button == RightButton) {
+        Run(hooks_.ShowMainMenu);
+    }
+}
+
+void VolumeBars::tmrMidiVolumeSet_Timer() {
+    if (values_.MidiVolumeValue != keyboard_.MidiVolume())
+        RefreshVolumeBar(modVolumeLine::MidiVolumeBar);
+    Run(hooks_.ClearHoverOutside);
+}
