@@ -12,6 +12,7 @@
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
 #include "media/MMedia.h"
+#include "media/frmOption.h"
 #include "modGeneral.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
@@ -121,6 +122,9 @@ void frmMain::BuildWidgets() {
                                  *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
 
     Jukebox = new MMedia(this);
+    Option = new frmOption(this);
+    connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
+            Qt::QueuedConnection);
     tmrMidiVolumeSet.setInterval(1000);
     tmrTempoFF.setInterval(500);
     tmrPositionFF.setInterval(500);

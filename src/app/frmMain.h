@@ -18,6 +18,7 @@ class QListWidget;
 class GlyphButton;
 class Klavora;
 class MMedia;
+class frmOption;
 class SkinWidget;
 class VolumeBar;
 class VolumeBars;
@@ -57,6 +58,7 @@ public:
     QCursor imgMouseUp, imgMouseDown;
     QTimer tmrTempo, tmrTempoFF, tmrPositionFF, tmrMidiVolumeSet;
     MMedia* Jukebox = nullptr;
+    frmOption* Option = nullptr; // the hidden form with the popup menu
 
     // Handlers of the widget sets, with the index of the widget
     void lblButton_MouseDown(int index, int button);

@@ -4,6 +4,7 @@
 
 #include "keyboard/Klavora.h"
 #include "media/MMedia.h"
+#include "media/frmOption.h"
 #include "GlyphButton.h"
 #include "SkinPainter.h"
 #include "modButtonDownUp.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
@@ -177,7 +179,7 @@ void frmMain::ClearHoverOutside() {
         DrawButtonHover(100);
 }
 
-void frmMain::ShowMainMenu() {}
+void frmMain::ShowMainMenu() { Option->mnuFile->popup(QCursor::pos()); }
 
 // ---- status labels and skin ----
 

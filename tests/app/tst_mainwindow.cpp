@@ -1,0 +1,139 @@
+// The main window on recording services: start-up, the control strip's commands, the
+// selector following the channel, tips.
+
+#include "Doubles.h"
+#include "app/GlyphButton.h"
+#include "app/frmMain.h"
+#include "keyboard/Klavora.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using doubles::MessageTexts;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<doubles::TestServices> t;
+    std::unique_ptr<frmMain> w;
+
+    void click(int button) {
+        QTest::mouseClick(w->lblButton[button], Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    void hover(int button) { QTest::mouseMove(w->lblButton[button], QPoint(4, 4)); }
+    QString tip() const { return w->lblpiano[12]->text(); }
+
+private slots:
+    void init() {
+        QFile::remove(dir.filePath("Melotrix.ini"));
+        t = std::make_unique<doubles::TestServices>(0, dir.filePath("Melotrix.ini"));
+        w = std::make_unique<frmMain>(t->services);
+        w->Form_Load();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        t->midi->sent.clear();
+    }
+    void cleanup() { w.reset(); }
+
+    void startUpState() {
+        QCOMPARE(tip(), QString("Ready"));
+        QCOMPARE(w->lblButton[13]->text(), QString("Play")); // a new file keeps keys still
+        QCOMPARE(w->lblpiano[15]->text(), QString("120"));
+        QCOMPARE(w->lblButton[17]->text(), QString("4"));
+        QCOMPARE(w->cboMusical->currentText(), QString("1:Acoustic Grand Piano"));
+        QCOMPARE(w->cboMusical->count(), 129);
+        QVERIFY(!w->Klavora1->KeyPlaying());
+    }
+
+    void channelTenShowsTheDrumSet() {
+        w->Klavora1->setChannelMusical(1);
+        for (int i = 0; i < 8; ++i) click(3);
+        QCOMPARE(w->lblpiano[4]->text(), QString("9"));
+        w->Klavora1->ChangeMusical(41); // channel 9 plays a violin
+        t->midi->sent.clear();
+        click(3);
+        QCOMPARE(w->lblpiano[4]->text(), QString("10"));
+        QCOMPARE(w->cboMusical->currentText(), QString("129:Drum Set"));
+        for (const QString& m : MessageTexts(t->midi->sent))
+            QVERIFY2(!m.startsWith('c'), qPrintable("program change on channel 10: " + m));
+        t->midi->sent.clear();
+        click(2);
+        QCOMPARE(w->cboMusical->currentText(), QString("41:Violin"));
+        QVERIFY(MessageTexts(t->midi->sent).contains("c8 28"));
+    }
+
+    void selectorSnapsBack() {
+        click(3);
+        click(3); // channel 3
+        w->cboMusical->setCurrentIndex(128);
+        QCOMPARE(w->cboMusical->currentIndex(), w->Klavora1->ChannelMusical() - 1);
+        QCOMPARE(w->Klavora1->ChannelMusical(), 1);
+    }
+
+    void octaveButtonsBeepAtTheEnds() {
+        click(4);
+        click(4);
+        QCOMPARE(w->lblpiano[5]->text(), QString("2 DOWN"));
+        QCOMPARE(t->alerts->beeps, 0);
+        click(4);
+        QCOMPARE(t->alerts->beeps, 1);
+        for (int i = 0; i < 5; ++i) click(5);
+        QCOMPARE(w->lblpiano[5]->text(), QString("2 UP"));
+        QCOMPARE(t->alerts->beeps, 2);
+    }
+
+    void keyStyleSwapsTheKeySetsAndCaption() {
+        QCOMPARE(w->lblButton[12]->text(), QString("Digital"));
+        click(12);
+        QCOMPARE(w->lblButton[12]->text(), QString("Normal"));
+        QVERIFY(w->Klavora1->picPicKeyBack->isVisible());
+        QVERIFY(!w->Klavora1->picKeyBack->isVisible());
+        click(12);
+        QCOMPARE(w->lblButton[12]->text(), QString("Digital"));
+        QVERIFY(w->Klavora1->picKeyBack->isVisible());
+    }
+
+    void onTopTipFollowsTheState() {
+        hover(10);
+        QCOMPARE(tip(), QString("On top"));
+        click(10);
+        hover(11);
+        hover(10);
+        QCOMPARE(tip(), QString("Off top"));
+        QCOMPARE(w->lblButton[10]->text(), QString("1"));
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w->isVisible());
+    }
+
+    void beatsWrapAtTwelve() {
+        for (int i = 0; i < 8; ++i) click(17);
+        QCOMPARE(w->lblButton[17]->text(), QString("12"));
+        click(17);
+        QCOMPARE(w->lblButton[17]->text(), QString("2"));
+    }
+
+    void jukeboxFlagsToggleTheirTips() {
+        w->Klavora1->hide(); // the jukebox buttons lie under the keyboard
+        hover(26);
+        QCOMPARE(tip(), QString("Auto play False"));
+        click(26);
+        hover(25);
+        hover(26);
+        QCOMPARE(tip(), QString("Auto play True"));
+        click(28);
+        hover(28);
+        QCOMPARE(tip(), QString("Random play True"));
+    }
+
+    void speakerButtonsPan() {
+        click(6);
+        click(8);
+        click(7);
+        QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 0a 00", "b0 0a 7f", "b0 0a 40"}));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
