@@ -1,9 +1,15 @@
 #include "Klavora.h"
 
-#include "frmUDeviceMenu.h"
+#include "Chords.h"
+#include "HandCursors.h"
+#include "KeyLooks.h"
 #include "KeySlots.h"
+#include "KeyTip.h"
+#include "PianoKey.h"
+#include "frmUDeviceMenu.h"
 #include "modUPianoGeneral.h"
 #include "platform/Alerts.h"
+#include "platform/KeyCodes.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
 #include "platform/WinColor.h"
@@ -11,26 +17,26 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr std::uint32_t ButtonFace = 0x8000000F;
+const QString Down = QStringLiteral("1");
+const QString Up = QStringLiteral("0");
 
-bool IsBlackKey(int key) {
-    const int n = key % 12;
-    return n == 1 || n == 3 || n == 6 || n == 8 || n == 10;
-}
-
-int WhiteIndex(int key) {
-    int w = 0;
-    for (int k = 0; k < key; ++k)
-        if (!IsBlackKey(k)) ++w;
-    return w;
+bool ValidKey(int key) {
+    return key >= 0 && key < Klavora::KeyCount;
 }
 } // namespace
 
 Klavora::Klavora(platform::Services& services, QWidget* parent)
-    : QWidget(parent), services_(services) {
+    : QWidget(parent), imgHand(HandCursors::Hand()), imgHanddown(HandCursors::Handdown()),
+      services_(services) {
     setFocusPolicy(Qt::StrongFocus);
     menu_ = std::make_unique<frmUDeviceMenu>(*this);
     out_ = std::make_unique<modUKlavora>(s_, *services_.midi, *services_.alerts, *menu_);
@@ -38,6 +44,14 @@ Klavora::Klavora(platform::Services& services, QWidget* parent)
     picKeyBack->setObjectName("picKeyBack");
     picPicKeyBack = new QFrame(this);
     picPicKeyBack->setObjectName("picPicKeyBack");
+    // The keys lie in the backgrounds' inner area, inside the border. A click that reaches a
+    // background (between keys, or on a disabled key) stays there, as it did not reach the host.
+    for (int set = 0; set < 2; ++set) {
+        QWidget* back = set == 0 ? picKeyBack : picPicKeyBack;
+        back->setAttribute(Qt::WA_NoMousePropagation);
+        keyClient_[set] = new QWidget(back);
+        keyClient_[set]->setAttribute(Qt::WA_NoMousePropagation);
+    }
     tmrDemoPlay.setInterval(200);
     InitProperties();
     ApplyBackground();
@@ -45,7 +59,10 @@ Klavora::Klavora(platform::Services& services, QWidget* parent)
     InitKeys();
 }
 
-Klavora::~Klavora() { OffPiano(); }
+Klavora::~Klavora() {
+    if (drag_.Active()) QGuiApplication::restoreOverrideCursor();
+    OffPiano();
+}
 
 // ---- switching on and off ----
 
@@ -382,6 +399,14 @@ void Klavora::ApplyBackground() {
         frame->setPalette(p);
         frame->setAutoFillBackground(true);
     }
+    LayoutKeyBacks();
+}
+
+void Klavora::LayoutKeyBacks() {
+    for (int set = 0; set < 2; ++set) {
+        auto* back = static_cast<QFrame*>(set == 0 ? picKeyBack : picPicKeyBack);
+        keyClient_[set]->setGeometry(back->contentsRect());
+    }
 }
 
 void Klavora::SetTopKeysEnabled(bool enabled) {
@@ -392,28 +417,294 @@ void Klavora::SetTopKeysEnabled(bool enabled) {
 }
 
 void Klavora::InitKeys() {
-    if (Key[0]) return;
+    if (!Key[0]) {
+        for (int k = 0; k < KeyCount; ++k) {
+            for (int set = 0; set < 2; ++set) {
+                auto* key = new PianoKey(set, k, keyClient_[set]);
+                connect(key, &PianoKey::mouseDown, this, &Klavora::KeyMouseDown);
+                connect(key, &PianoKey::mouseMove, this, &Klavora::KeyMouseMove);
+                connect(key, &PianoKey::mouseUp, this, &Klavora::KeyMouseUp);
+                (set == 0 ? Key : picKey)[k] = key;
+            }
+        }
+        // Black keys in front of the white keys.
+        for (int k = 0; k < KeyCount; ++k)
+            if (KeyLooks::IsBlackKey(k)) Key[k]->raise(), picKey[k]->raise();
+    }
     for (int k = 0; k < KeyCount; ++k) {
-        const bool black = IsBlackKey(k);
-        const int x = black ? 16 * WhiteIndex(k - 1) + 11 : 16 * WhiteIndex(k);
-        for (int set = 0; set < 2; ++set) {
-            QWidget* key = new QWidget(set == 0 ? picKeyBack : picPicKeyBack);
-            key->setObjectName(QString(set == 0 ? "Key(%1)" : "picKey(%1)").arg(k));
-            const int width = black ? (set == 0 ? 10 : 9) : (set == 0 ? 17 : 16);
-            key->setGeometry(x, black ? 1 : 0, width, black ? 41 : 73);
-            QPalette p = key->palette();
-            p.setColor(QPalette::Window, black ? Qt::black : Qt::white);
-            key->setPalette(p);
-            key->setAutoFillBackground(true);
-            (set == 0 ? Key : picKey)[k] = key;
+        Key[k]->Tag = Up;
+        Key[k]->setCursor(imgHand);
+        picKey[k]->setCursor(imgHand);
+        DrawKeyUp(static_cast<std::int16_t>(k));
+    }
+}
+
+PianoKey* Klavora::CurrentKey(int key) const {
+    if (!ValidKey(key)) return nullptr;
+    return s_.KeyStyle == 1 ? picKey[key] : Key[key];
+}
+
+bool Klavora::IsKeyDown(int key) const {
+    const PianoKey* w = CurrentKey(key);
+    return w && w->IsDown();
+}
+
+void Klavora::ShowKeyDown(PianoKey* w) {
+    w->setCursor(imgHanddown);
+    if (w->KeySet() == KeyLooks::PictureKeys) {
+        DrawKeyDown(static_cast<std::int16_t>(w->Index()));
+    } else {
+        w->setValue(1);
+    }
+    w->Tag = Down;
+}
+
+void Klavora::ShowKeyUp(PianoKey* w) {
+    w->setCursor(imgHand);
+    if (w->KeySet() == KeyLooks::PictureKeys) {
+        DrawKeyUp(static_cast<std::int16_t>(w->Index()));
+    } else {
+        w->setValue(0);
+    }
+    w->Tag = Up;
+}
+
+void Klavora::DrawKeyUp(std::int16_t key) {
+    if (!ValidKey(key)) return;
+    picKey[key]->DrawLook(KeyLooks::PictureKeyLook(KeyLooks::IsBlackKey(key), false), false);
+}
+
+void Klavora::DrawKeyDown(std::int16_t key) {
+    if (!ValidKey(key)) return;
+    picKey[key]->DrawLook(KeyLooks::PictureKeyLook(KeyLooks::IsBlackKey(key), true), true);
+}
+
+// ---- computer keyboard ----
+
+void Klavora::KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
+    HandleKeyDown(KeyCode, Shift);
+}
+
+int Klavora::HandleKeyDown(int keyCode, int shift) {
+    const KeySlots::KeyDownStep step =
+        KeySlots::KeyDown(keyCode, shift, s_.OctaveName, s_.KeyLayout, s_.KeyTable);
+    switch (step.action) {
+    case KeySlots::KeyDownAction::Nothing:
+        return -1;
+    case KeySlots::KeyDownAction::Beep:
+        services_.alerts->beep();
+        return -1;
+    case KeySlots::KeyDownAction::Press:
+        break;
+    }
+    KeyNoteOn(static_cast<std::int16_t>(step.key));
+    SendKeyPressure(static_cast<std::int16_t>(step.pressureKey));
+    return step.key;
+}
+
+void Klavora::KeyUp(std::int16_t KeyCode, std::int16_t Shift) {
+    KeyNoteOff(
+        static_cast<std::int16_t>(KeySlots::KeyUp(KeyCode, Shift, s_.KeyLayout, s_.KeyTable)));
+}
+
+void Klavora::KeyNoteOn(std::int16_t key) {
+    PianoKey* w = CurrentKey(key);
+    if (!w || w->IsDown()) return; // a held key sounds once
+    if (s_.KeyPlaying)
+        ShowKeyDown(w);
+    else
+        w->Tag = Down;
+    out_->SendNote(Midi::NoteOn, key, s_.Volume);
+}
+
+void Klavora::KeyNoteOff(std::int16_t key) {
+    PianoKey* w = CurrentKey(key);
+    if (!w) return;
+    if (s_.KeyPlaying)
+        ShowKeyUp(w);
+    else
+        w->Tag = Up;
+    out_->SendNote(Midi::NoteOff, key, 0);
+}
+
+void Klavora::SendKeyPressure(std::int16_t key) {
+    out_->SendNote(Midi::KeyPressure, key, s_.Volume);
+}
+
+void Klavora::keyPressEvent(QKeyEvent* event) {
+    // A held key repeats as further presses (flagged as repeats on X11); each is a key-down:
+    // the note stays on and one more key pressure message goes out.
+    const int code = platform::KeyCodes::FromKeyEvent(*event);
+    const int shift = platform::KeyCodes::ShiftState(event->modifiers(), code, true);
+    const int key = HandleKeyDown(code, shift);
+    const auto held = [code](const auto& entry) { return entry.first == code; };
+    if (key != -1 && std::none_of(heldKeys_.begin(), heldKeys_.end(), held))
+        heldKeys_.emplace_back(code, key);
+    event->accept();
+}
+
+void Klavora::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    // X11 sends a release before every repeated press of a held key: the key is still down.
+    if (event->isAutoRepeat()) return;
+    const int code = platform::KeyCodes::FromKeyEvent(*event);
+    const int shift = platform::KeyCodes::ShiftState(event->modifiers(), code, false);
+    std::erase_if(heldKeys_, [code](const auto& entry) { return entry.first == code; });
+    KeyUp(static_cast<std::int16_t>(code), static_cast<std::int16_t>(shift));
+}
+
+void Klavora::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    // The key-ups of keys held now go to whatever took the keyboard; release them here, or
+    // their notes would go on sounding.
+    ReleaseHeldKeys();
+}
+
+void Klavora::ReleaseHeldKeys() {
+    const auto held = std::exchange(heldKeys_, {});
+    for (const auto& [code, key] : held)
+        KeyNoteOff(static_cast<std::int16_t>(key));
+}
+
+// ---- mouse playing ----
+
+void Klavora::MouseNoteOn(std::int16_t key) {
+    PianoKey* w = CurrentKey(key);
+    if (!w || w->IsDown()) return;
+    ShowKeyDown(w);
+    out_->SendNote(Midi::NoteOn, key, s_.Volume);
+}
+
+void Klavora::MouseNoteOff(std::int16_t key) {
+    PianoKey* w = CurrentKey(key);
+    if (!w) return;
+    ShowKeyUp(w);
+    out_->SendNote(Midi::NoteOff, key, 0);
+}
+
+void Klavora::ChordOn(std::int16_t key) {
+    // Tones above the top key have no key: they are left out, the others still sound.
+    for (int tone : Chords::ChordKeys(s_.ChordMode, key))
+        MouseNoteOn(static_cast<std::int16_t>(tone));
+}
+
+void Klavora::ChordOff(std::int16_t key) {
+    for (int tone : Chords::ChordKeys(s_.ChordMode, key))
+        MouseNoteOff(static_cast<std::int16_t>(tone));
+}
+
+void Klavora::MakeKeyTip(std::int16_t key) {
+    s_.KeyTip = ::KeyTip::MakeKeyTip(key, s_.BaseNote, s_.ChannelIndex, s_.ChordMode);
+}
+
+void Klavora::KeyDragOver(int Index, int State) {
+    if (s_.ChordMode == 0) {
+        // Every drag-over, also within the same key, turns the other keys off and repeats the
+        // key pressure message.
+        for (int j = 0; j < KeyCount; ++j)
+            if (j != Index && IsKeyDown(j)) MouseNoteOff(static_cast<std::int16_t>(j));
+        MouseNoteOn(static_cast<std::int16_t>(Index));
+        SendKeyPressure(static_cast<std::int16_t>(Index));
+        return;
+    }
+    // Entering a key releases the chords of the keys down, lowest first; releasing a chord
+    // releases its upper tones, so the scan finds them up when it gets there.
+    if (State == MousePlay::Enter)
+        for (int j = 0; j < KeyCount; ++j)
+            if (j != Index && IsKeyDown(j)) ChordOff(static_cast<std::int16_t>(j));
+    ChordOn(static_cast<std::int16_t>(Index));
+}
+
+void Klavora::KeyDragDrop(int Index) {
+    if (s_.ChordMode == 0)
+        MouseNoteOff(static_cast<std::int16_t>(Index));
+    else
+        ChordOff(static_cast<std::int16_t>(Index));
+}
+
+int Klavora::KeyUnderPointer(const QPointF& globalPos) const {
+    // The topmost key widget under the pointer: a black key wins over the white key beneath.
+    const int set = s_.KeyStyle == 1 ? 1 : 0;
+    QWidget* client = keyClient_[set];
+    auto* key =
+        qobject_cast<PianoKey*>(client->childAt(client->mapFromGlobal(globalPos.toPoint())));
+    if (!key || !key->isEnabled()) return -1; // a disabled key takes no drop
+    return key->Index();
+}
+
+void Klavora::EndDrag(int dropKey) {
+    const int target = drag_.Finish(dropKey);
+    QGuiApplication::restoreOverrideCursor();
+    // Released outside the keys: no drop, the last key goes on sounding.
+    if (target != -1) KeyDragDrop(target);
+}
+
+void Klavora::RaiseMouseEvent(HostEvent which, PianoKey* key, int button, QMouseEvent* event) {
+    // Picture keys measure in pixels, check-box keys in twips of their background.
+    const float scale = key->KeySet() == KeyLooks::PictureKeys ? 1.0f : 15.0f;
+    const auto index = static_cast<std::int16_t>(key->Index());
+    const auto b = static_cast<std::int16_t>(button);
+    const auto shift = static_cast<std::int16_t>(MousePlay::ShiftValue(event->modifiers()));
+    const float x = float(event->position().x()) * scale, y = float(event->position().y()) * scale;
+    switch (which) {
+    case HostEvent::MouseDown:
+        emit MouseDown(index, b, shift, x, y);
+        break;
+    case HostEvent::MouseMove:
+        emit MouseMove(index, b, shift, x, y);
+        break;
+    case HostEvent::MouseUp:
+        emit MouseUp(index, b, shift, x, y);
+        break;
+    }
+}
+
+void Klavora::KeyMouseDown(PianoKey* key, QMouseEvent* event) {
+    if (drag_.Active()) {
+        if ((event->buttons() & Qt::LeftButton) && event->button() != Qt::LeftButton)
+            return;  // other buttons are not seen while dragging
+        EndDrag(-1); // a drag whose release never came (the pointer was taken away)
+    }
+    RaiseMouseEvent(HostEvent::MouseDown, key, MousePlay::ButtonValue(event->button()), event);
+    if (event->button() != Qt::LeftButton) return;
+    // A left press drags the key: the pressing hand is the drag icon, and the pressed key gets
+    // the first drag-over.
+    QGuiApplication::setOverrideCursor(imgHanddown);
+    for (const MousePlay::DragOverStep& step : drag_.Start(key->Index()))
+        KeyDragOver(step.key, step.state);
+}
+
+void Klavora::KeyMouseMove(PianoKey* key, QMouseEvent* event) {
+    if (drag_.Active()) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            EndDrag(-1);
+        } else {
+            for (const MousePlay::DragOverStep& step :
+                 drag_.MoveTo(KeyUnderPointer(event->globalPosition())))
+                KeyDragOver(step.key, step.state);
+            return;
         }
     }
-    for (int k = 0; k < KeyCount; ++k)
-        if (IsBlackKey(k)) Key[k]->raise(), picKey[k]->raise();
+    if (event->buttons() == Qt::NoButton) MakeKeyTip(static_cast<std::int16_t>(key->Index()));
+    RaiseMouseEvent(HostEvent::MouseMove, key, MousePlay::ButtonsValue(event->buttons()), event);
+}
+
+void Klavora::KeyMouseUp(PianoKey* key, QMouseEvent* event) {
+    if (drag_.Active()) {
+        if (event->button() != Qt::LeftButton) return;
+        const int over = KeyUnderPointer(event->globalPosition());
+        EndDrag(over);
+        RaiseMouseEvent(HostEvent::MouseUp, key, 1, event);
+        if (over == key->Index()) emit Click(static_cast<std::int16_t>(over));
+        return;
+    }
+    if (event->button() == Qt::RightButton) menu_->mnuKey->exec(event->globalPosition().toPoint());
+    RaiseMouseEvent(HostEvent::MouseUp, key, MousePlay::ButtonValue(event->button()), event);
 }
 
 void Klavora::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     picKeyBack->setGeometry(rect());
     picPicKeyBack->setGeometry(rect());
+    LayoutKeyBacks();
 }

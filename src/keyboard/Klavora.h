@@ -3,19 +3,25 @@
 // keyboard and the mouse, and drives the MIDI output through its public members.
 
 #include "KeyboardState.h"
+#include "MousePlay.h"
+#include "PianoKey.h"
 #include "modUKlavora.h"
 
+#include <QCursor>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class PropertyBag;
 struct Services;
 } // namespace platform
 class frmUDeviceMenu;
+class QMouseEvent;
 
 class Klavora : public QWidget {
     Q_OBJECT
@@ -93,6 +99,25 @@ public:
     // Computer-keyboard slots
     void ResetKeyTable();
 
+    // Computer-keyboard input. KeyCode is a virtual-key code, Shift the shift state (1 Shift,
+    // 2 Ctrl, 4 Alt). The key events of the control come here.
+    void KeyDown(std::int16_t KeyCode, std::int16_t Shift);
+    void KeyUp(std::int16_t KeyCode, std::int16_t Shift);
+    // One key as played from the computer keyboard (and by the demo while KeyPlaying is off).
+    void KeyNoteOn(std::int16_t key);
+    void KeyNoteOff(std::int16_t key);
+    // The polyphonic key pressure message for a key index, not checked.
+    void SendKeyPressure(std::int16_t key);
+
+    // On-screen keys and mouse playing
+    void MouseNoteOn(std::int16_t key);
+    void MouseNoteOff(std::int16_t key);
+    void ChordOn(std::int16_t key);
+    void ChordOff(std::int16_t key);
+    void DrawKeyUp(std::int16_t key);
+    void DrawKeyDown(std::int16_t key);
+    void MakeKeyTip(std::int16_t key);
+
     // Internals shared with the menu form and the tests
     KeyboardState& state() { return s_; }
     const KeyboardState& state() const { return s_; }
@@ -100,9 +125,11 @@ public:
     frmUDeviceMenu& menu() { return *menu_; }
     QWidget* picKeyBack = nullptr;
     QWidget* picPicKeyBack = nullptr;
-    std::array<QWidget*, KeyCount> Key{};
-    std::array<QWidget*, KeyCount> picKey{};
+    std::array<PianoKey*, KeyCount> Key{};    // check-box keys, shown while KeyStyle is 0
+    std::array<PianoKey*, KeyCount> picKey{}; // picture keys, shown while KeyStyle is 1
     QTimer tmrDemoPlay;
+    QCursor imgHand;     // a key that is up
+    QCursor imgHanddown; // a key that is down, and the drag icon
 
 signals:
     void Click(std::int16_t Index);
@@ -113,17 +140,45 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void ApplyKeyStyle();
     void ApplyBackground();
     void SetTopKeysEnabled(bool enabled);
     void InitKeys();
+    void LayoutKeyBacks();
     void Focus();
     void StepChannel(int delta);
+
+    // The key widget of the current KeyStyle, nullptr outside keys 0..48.
+    PianoKey* CurrentKey(int key) const;
+    bool IsKeyDown(int key) const;
+    void ShowKeyDown(PianoKey* w);
+    void ShowKeyUp(PianoKey* w);
+    // A key-down of the computer keyboard; the key index it pressed, -1 for none.
+    int HandleKeyDown(int keyCode, int shift);
+    void ReleaseHeldKeys();
+
+    // Handlers of both key arrays.
+    void KeyDragOver(int Index, int State);
+    void KeyDragDrop(int Index);
+    void KeyMouseDown(PianoKey* key, QMouseEvent* event);
+    void KeyMouseMove(PianoKey* key, QMouseEvent* event);
+    void KeyMouseUp(PianoKey* key, QMouseEvent* event);
+    int KeyUnderPointer(const QPointF& globalPos) const;
+    void EndDrag(int dropKey);
+    enum class HostEvent { MouseDown, MouseMove, MouseUp };
+    void RaiseMouseEvent(HostEvent which, PianoKey* key, int button, QMouseEvent* event);
 
     platform::Services& services_;
     KeyboardState s_;
     std::unique_ptr<frmUDeviceMenu> menu_;
     std::unique_ptr<modUKlavora> out_;
+    std::array<QWidget*, 2> keyClient_{}; // the inner area of each key background
+    MousePlay::DragTracker drag_;
+    // Computer keys down now, in press order: virtual-key code and the key index it played.
+    std::vector<std::pair<int, int>> heldKeys_;
 };

@@ -4,6 +4,7 @@
 #include "Klavora.h"
 
 #include <QAction>
+#include <QFont>
 #include <QMenu>
 
 frmUDeviceMenu::frmUDeviceMenu(Klavora& klavora) : klavora_(klavora) {
@@ -73,6 +74,14 @@ void frmUDeviceMenu::BuildKeyMenu() {
         mnuKeySet[i]->setCheckable(true);
         connect(mnuKeySet[i], &QAction::triggered, this, [this, i] { mnuKeySet_Click(i); });
     }
+
+    // Some captions are Korean; popups do not inherit their parent's font, so each gets a
+    // family list that falls back on a font with the Hangul glyphs.
+    QFont font = mnuKey->font();
+    font.setFamilies({font.family(), QStringLiteral("NanumGothic")});
+    mnuKey->setFont(font);
+    for (QMenu* menu : mnuPiano)
+        menu->setFont(font);
 }
 
 void frmUDeviceMenu::device_Click(int Index) { klavora_.output().SelectDevice(Index); }

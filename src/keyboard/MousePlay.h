@@ -1,0 +1,51 @@
+#pragma once
+// Mouse playing as an automatic drag: which key gets which drag-over state as the pointer moves,
+// and the button and shift values the control reports to its host. No widgets here.
+
+#include <QList>
+#include <Qt>
+
+namespace MousePlay {
+
+constexpr int NoKey = -1;
+
+// Drag-over states.
+constexpr int Enter = 0, Leave = 1, Over = 2;
+
+struct DragOverStep {
+    int key;
+    int state;
+    bool operator==(const DragOverStep&) const = default;
+};
+
+// Follows one drag from the left press to the release. Keys are key indexes, -1 when the
+// pointer is over no key (outside the keys, or over a disabled one).
+class DragTracker {
+public:
+    bool Active() const { return active_; }
+    int KeyOver() const { return over_; }
+
+    // The press on `key` starts the drag; the pressed key gets the first drag-over, entering.
+    QList<DragOverStep> Start(int key);
+
+    // The pointer is now over `key`: the key it left gets a leave, the key it reached an enter;
+    // staying over a key gives it one more drag-over.
+    QList<DragOverStep> MoveTo(int key);
+
+    // The button goes up over `key`: the drag ends and the key to drop on is returned, -1 when
+    // it ended over no key.
+    int Finish(int key);
+
+private:
+    bool active_ = false;
+    int over_ = NoKey;
+};
+
+// The host's Button value of a mouse button: 1 left, 2 right, 4 middle, 0 other.
+int ButtonValue(Qt::MouseButton button);
+// The held buttons as a bit set of those values (what a mouse move reports).
+int ButtonsValue(Qt::MouseButtons buttons);
+// The host's Shift value: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftValue(Qt::KeyboardModifiers modifiers);
+
+} // namespace MousePlay

@@ -1,0 +1,227 @@
+// How the on-screen keys look: where both key sets lie, the picture keys' pixels pressed and
+// released, the check-box keys pushed in, the hand pointers, and that a key press repaints only
+// the key that changed.
+
+#include "Doubles.h"
+#include "keyboard/HandCursors.h"
+#include "keyboard/Klavora.h"
+#include "platform/WinColor.h"
+
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Collects the areas that the keyboard's widgets repaint, in keyboard coordinates.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* root) : root_(root) {
+        root->installEventFilter(this);
+        for (QWidget* w : root->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    QRegion painted;
+    QSet<QString> widgets;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(object);
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            painted += region.translated(w->mapTo(root_, QPoint(0, 0)));
+            widgets.insert(w->objectName());
+        }
+        return false;
+    }
+
+private:
+    QWidget* root_;
+};
+
+// Lets the pending repaints happen.
+void Flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestKeyLook : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    struct Fixture {
+        explicit Fixture(const QString& settings, int style) : t(0, settings), k(t.services) {
+            k.resize(466, 74);
+            k.setKeyStyle(style);
+            k.OnPiano();
+            k.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&k));
+        }
+        doubles::TestServices t;
+        Klavora k;
+    };
+    QString settingsFile() const { return dir.filePath("Melotrix.ini"); }
+
+private slots:
+    void geometry_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("Key(0)") << 0 << 0 << QRect(0, 0, 17, 73);
+        QTest::newRow("Key(1)") << 0 << 1 << QRect(11, 1, 10, 41);
+        QTest::newRow("Key(48)") << 0 << 48 << QRect(448, 0, 17, 73);
+        QTest::newRow("picKey(0)") << 1 << 0 << QRect(0, 0, 16, 73);
+        QTest::newRow("picKey(3)") << 1 << 3 << QRect(27, 1, 9, 41);
+        QTest::newRow("picKey(12), one pixel wider") << 1 << 12 << QRect(112, 0, 17, 73);
+        QTest::newRow("picKey(18)") << 1 << 18 << QRect(171, 1, 9, 41);
+        QTest::newRow("picKey(20), one pixel right") << 1 << 20 << QRect(188, 1, 9, 41);
+        QTest::newRow("picKey(48)") << 1 << 48 << QRect(448, 0, 16, 73);
+    }
+    void geometry() {
+        QFETCH(int, style);
+        QFETCH(int, key);
+        QFETCH(QRect, rect);
+        Fixture f(settingsFile(), style);
+        PianoKey* w = (style == 0 ? f.k.Key : f.k.picKey)[key];
+        QCOMPARE(w->geometry(), rect);
+        // Black keys lie in front: the pixel in the middle of the key belongs to it.
+        QCOMPARE(w->parentWidget()->childAt(rect.center()), w);
+    }
+
+    void pictureKeyPixels_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QPoint>("point"); // in the keyboard
+        QTest::addColumn<QColor>("colour");
+        // White key 14 lies at x 128..143, black key 15 at x 139..147.
+        QTest::newRow("white up, face") << 14 << false << QPoint(136, 50) << QColor(255, 255, 255);
+        QTest::newRow("white up, top edge")
+            << 14 << false << QPoint(136, 0) << QColor(199, 199, 199);
+        QTest::newRow("white up, left edge")
+            << 14 << false << QPoint(128, 50) << QColor(199, 199, 199);
+        QTest::newRow("white up, right edge")
+            << 14 << false << QPoint(143, 50) << QColor(102, 102, 150);
+        QTest::newRow("white up, bottom edge")
+            << 14 << false << QPoint(136, 72) << QColor(102, 102, 150);
+        QTest::newRow("white down, face") << 14 << true << QPoint(136, 50) << QColor(217, 217, 224);
+        QTest::newRow("white down, top edge 2 lower")
+            << 14 << true << QPoint(136, 2) << QColor(102, 102, 150);
+        QTest::newRow("white down, left edge")
+            << 14 << true << QPoint(128, 50) << QColor(102, 102, 150);
+        QTest::newRow("white down, right edge")
+            << 14 << true << QPoint(143, 50) << QColor(167, 167, 199);
+        QTest::newRow("black up, face") << 15 << false << QPoint(143, 20) << QColor(83, 83, 115);
+        QTest::newRow("black up, top edge")
+            << 15 << false << QPoint(143, 1) << QColor(183, 183, 183);
+        QTest::newRow("black up, left edge")
+            << 15 << false << QPoint(139, 20) << QColor(183, 183, 183);
+        QTest::newRow("black up, right edge")
+            << 15 << false << QPoint(147, 20) << QColor(16, 112, 144);
+        QTest::newRow("black up, bottom edge")
+            << 15 << false << QPoint(143, 41) << QColor(16, 112, 144);
+        QTest::newRow("black down, face") << 15 << true << QPoint(143, 20) << QColor(137, 137, 160);
+        QTest::newRow("black down, top edge 3 lower")
+            << 15 << true << QPoint(143, 4) << QColor(183, 183, 183);
+        QTest::newRow("black down, left edge")
+            << 15 << true << QPoint(139, 20) << QColor(16, 112, 144);
+        QTest::newRow("black down, right edge")
+            << 15 << true << QPoint(147, 20) << QColor(183, 183, 183);
+        QTest::newRow("black down, bottom edge")
+            << 15 << true << QPoint(143, 44) << QColor(183, 183, 183);
+    }
+    void pictureKeyPixels() {
+        QFETCH(int, key);
+        QFETCH(bool, down);
+        QFETCH(QPoint, point);
+        QFETCH(QColor, colour);
+        Fixture f(settingsFile(), 1);
+        if (down) f.k.MouseNoteOn(key);
+        const QImage shot = f.k.grab().toImage();
+        QCOMPARE(shot.pixelColor(point), colour);
+    }
+
+    // A pressed white key leaves the background showing above it.
+    void pressedWhiteKeyShowsTheBackgroundAbove() {
+        Fixture f(settingsFile(), 1);
+        f.k.setBackcolor(0x00FF0000); // blue
+        f.k.MouseNoteOn(14);
+        const QImage shot = f.k.grab().toImage();
+        QCOMPARE(shot.pixelColor(136, 0), QColor(0, 0, 255));
+        QCOMPARE(shot.pixelColor(136, 1), QColor(0, 0, 255));
+    }
+
+    // Check-box keys: a push button standing out, pushed in while the key is down.
+    void checkBoxKeyPushedIn() {
+        Fixture f(settingsFile(), 0);
+        PianoKey* key = f.k.Key[14];
+        const QImage up = key->grab().toImage();
+        f.k.MouseNoteOn(14);
+        QCOMPARE(key->Value(), 1);
+        const QImage down = key->grab().toImage();
+        QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
+        QCOMPARE(down.pixelColor(8, 40), QColor(Qt::white));
+        const auto system = [](std::uint32_t colour) { return platform::WinColor(colour).rgb(); };
+        QCOMPARE(up.pixel(0, 0), system(0x80000014));   // highlight
+        QCOMPARE(down.pixel(0, 0), system(0x80000010)); // shadow
+        QCOMPARE(up.pixel(16, 40), system(0x80000015)); // dark shadow
+        QCOMPARE(down.pixel(16, 40), system(0x80000014));
+        f.k.MouseNoteOff(14);
+        QCOMPARE(key->grab().toImage(), up);
+    }
+
+    void handPointers() {
+        Fixture f(settingsFile(), 0);
+        for (const QCursor& hand : {f.k.imgHand, f.k.imgHanddown}) {
+            QCOMPARE(hand.hotSpot(), QPoint(5, 0));
+            const QImage picture = hand.pixmap().toImage();
+            QCOMPARE(picture.pixelColor(5, 0), QColor(Qt::black)); // the fingertip
+            QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
+        }
+        QVERIFY(f.k.imgHand.pixmap().toImage() != f.k.imgHanddown.pixmap().toImage());
+        const auto shape = [](const QWidget* w) { return w->cursor().pixmap().toImage(); };
+        QCOMPARE(shape(f.k.Key[14]), HandCursors::HandPicture().toImage());
+        f.k.MouseNoteOn(14);
+        QCOMPARE(shape(f.k.Key[14]), HandCursors::HanddownPicture().toImage());
+        f.k.MouseNoteOff(14);
+        QCOMPARE(shape(f.k.Key[14]), HandCursors::HandPicture().toImage());
+    }
+
+    void pressRepaintsOnlyThatKey_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("key");
+        QTest::newRow("check-box, white") << 0 << int(Qt::Key_Period) << 14;
+        QTest::newRow("check-box, black") << 0 << int(Qt::Key_Semicolon) << 15;
+        QTest::newRow("picture, white") << 1 << int(Qt::Key_Period) << 14;
+        QTest::newRow("picture, black") << 1 << int(Qt::Key_Semicolon) << 15;
+    }
+    void pressRepaintsOnlyThatKey() {
+        QFETCH(int, style);
+        QFETCH(int, qtKey);
+        QFETCH(int, key);
+        Fixture f(settingsFile(), style);
+        Flush();
+        PianoKey* w = (style == 0 ? f.k.Key : f.k.picKey)[key];
+        for (bool press : {true, false}) {
+            const QRect before = w->geometry();
+            PaintRecorder recorder(&f.k);
+            press ? QTest::keyPress(&f.k, Qt::Key(qtKey)) : QTest::keyRelease(&f.k, Qt::Key(qtKey));
+            Flush();
+            QVERIFY(recorder.widgets.contains(w->objectName()));
+            // Where the key was and where it is now, nothing else.
+            const QPoint origin = w->parentWidget()->mapTo(&f.k, QPoint(0, 0));
+            const QRegion allowed = QRegion(before.united(w->geometry()).translated(origin));
+            QVERIFY(!recorder.painted.isEmpty());
+            QVERIFY2(
+                recorder.painted.subtracted(allowed).isEmpty(),
+                qPrintable(QString("painted %1 px outside the key")
+                               .arg(recorder.painted.subtracted(allowed).boundingRect().width())));
+        }
+    }
+};
+
+QTEST_MAIN(TestKeyLook)
+#include "tst_keylook.moc"
