@@ -125,6 +125,7 @@ void frmMain::BuildWidgets() {
     Option = new frmOption(this);
     connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
+    connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
     tmrMidiVolumeSet.setInterval(1000);
     tmrTempoFF.setInterval(500);
     tmrPositionFF.setInterval(500);

@@ -76,6 +76,8 @@ public:
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
     void ShowMainMenu();
+    void mnuJukebox_Click();
+    void SwitchJukeboxMode();
     void DrawButtonHover(int index);
     void ClearHoverOutside();
 

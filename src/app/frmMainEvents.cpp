@@ -7,6 +7,7 @@
 #include "media/frmOption.h"
 #include "GlyphButton.h"
 #include "SkinPainter.h"
+#include "VolumeBars.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
 #include "modCommandKeys.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
@@ -180,6 +182,38 @@ void frmMain::ClearHoverOutside() {
 }
 
 void frmMain::ShowMainMenu() { Option->mnuFile->popup(QCursor::pos()); }
+
+void frmMain::mnuJukebox_Click() {
+    const bool toJukebox = Klavora1->isVisible();
+    SwitchJukeboxMode();
+    Klavora1->setVisible(!toJukebox);
+    Option->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
+    if (!toJukebox) Klavora1->PianoSetFocus();
+}
+
+void frmMain::SwitchJukeboxMode() {
+    const auto setKeyboardControls = [this](bool enabled) {
+        for (int i = 0; i <= 17; ++i)
+            if (i < 9 || i > 11) lblButton[i]->setEnabled(enabled);
+        for (VolumeBar* bar : picPianoVolume) bar->setEnabled(enabled);
+    };
+    if (!shell_.JukeboxMode) {
+        Klavora1->OffPiano();
+        lblJukeboxTip->setText("Jukebox");
+        shell_.JukeboxMode = true;
+        setKeyboardControls(false);
+        return;
+    }
+    shell_.JukeboxMode = false;
+    Jukebox->mmClose();
+    lstJukebox->clear();
+    Klavora1->OnPiano();
+    lblpiano[3]->setText("MIDI MAPPER");
+    lblpiano[5]->setText("BASE");
+    setKeyboardControls(true);
+    volumeBars_->SetVolumeBarFromY(0, 22, false, false);
+    volumeBars_->SetVolumeBarFromY(2, 22, false, false);
+}
 
 // ---- status labels and skin ----
 

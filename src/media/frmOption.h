@@ -12,8 +12,11 @@ public:
     explicit frmOption(QWidget* parent = nullptr);
 
     QMenu* mnuFile = nullptr;
+    QAction* mnuJukebox = nullptr;
+    QAction* mnuSep1 = nullptr;
     QAction* mnuClose = nullptr;
 
 signals:
+    void JukeboxRequested();
     void CloseRequested();
 };

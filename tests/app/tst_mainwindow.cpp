@@ -6,7 +6,10 @@
 #include "app/frmMain.h"
 #include "keyboard/Klavora.h"
 
+#include <QAction>
 #include <QComboBox>
+#include "media/frmOption.h"
+#include "volume/VolumeBar.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,6 +128,66 @@ private slots:
         click(28);
         hover(28);
         QCOMPARE(tip(), QString("Random play True"));
+    }
+
+    void escapeClosesAndWritesTheSettings() {
+        QTest::keyClick(w->Klavora1, Qt::Key_Escape);
+        QVERIFY(w->unloaded());
+        QFile file(dir.filePath("Melotrix.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Tempo=120"));
+    }
+
+    void jukeboxModeTurnsTheCommandKeysOff() {
+        w->Option->mnuJukebox->trigger();
+        QVERIFY(w->shell().JukeboxMode);
+        QVERIFY(!w->Klavora1->isVisible());
+        QCOMPARE(w->Option->mnuJukebox->text(), QString("Piano"));
+        QVERIFY(!w->lblButton[3]->isEnabled());
+        QVERIFY(w->lblButton[9]->isEnabled());
+        QVERIFY(!w->picPianoVolume[1]->isEnabled());
+        t->midi->sent.clear();
+        const int digitThree = '3', keypad2 = 98, space = 32, esc = 27, f1 = 112;
+        for (int key : {esc, space, keypad2, f1}) w->Form_KeyDown(key, 0);
+        w->Form_KeyDown(digitThree, 1);
+        w->Form_KeyUp(digitThree, 1);
+        w->Form_KeyUp('K', 2);
+        QVERIFY(!w->unloaded());
+        QCOMPARE(w->cboMusical->currentIndex(), 0);
+        QCOMPARE(w->lblButton[12]->text(), QString("Digital"));
+        QVERIFY(t->midi->sent.isEmpty());
+        w->Form_KeyDown(115, 4); // Alt+F4
+        QVERIFY(w->unloaded());
+    }
+
+    void leavingJukeboxModeSwitchesTheKeyboardOn() {
+        w->Option->mnuJukebox->trigger();
+        w->Option->mnuJukebox->trigger();
+        QVERIFY(!w->shell().JukeboxMode);
+        QVERIFY(w->Klavora1->isVisible());
+        QVERIFY(w->lblButton[3]->isEnabled());
+        QCOMPARE(w->lblpiano[3]->text(), QString("MIDI MAPPER"));
+        QCOMPARE(w->Option->mnuJukebox->text(), QString("Jukebox"));
+        QCOMPARE(t->midi->opens.size(), 2); // switched on again
+    }
+
+    void shiftDigitChoosesOnRelease() {
+        t->midi->sent.clear();
+        const int three = '3';
+        w->Form_KeyDown(three, 1);
+        w->Form_KeyDown(three, 1); // auto-repeat moves the selector on
+        QCOMPARE(w->cboMusical->currentIndex(), 12);
+        QVERIFY(t->midi->sent.isEmpty()); // the sound changes on release only
+        w->Form_KeyUp(three, 0); // Shift let go first
+        QCOMPARE(w->Klavora1->ChannelMusical(), 13);
+        QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 78 7f", "c0 0c"}));
+    }
+
+    void keypadStepsTheInstrument() {
+        w->Form_KeyDown(102, 0); // keypad 6
+        QCOMPARE(w->cboMusical->currentText(), QString("2:Bright Acoustic Piano"));
+        w->Form_KeyDown(100, 0); // keypad 4
+        QCOMPARE(w->Klavora1->ChannelMusical(), 1);
     }
 
     void speakerButtonsPan() {

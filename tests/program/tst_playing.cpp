@@ -1,0 +1,78 @@
+// The real program under Xvfb, played from the computer keyboard through xdotool: what
+// reaches a real JACK MIDI peer, and what the built-in synthesizer plays to PulseAudio.
+
+#include "Harness.h"
+#include "Program.h"
+
+#include <QtTest>
+#include <csignal>
+
+namespace {
+QStringList Hex(const QList<QByteArray>& messages) {
+    QStringList texts;
+    for (const QByteArray& m : messages) texts << QString::fromLatin1(m.toHex(' '));
+    return texts;
+}
+
+// Starts the program, waits for its switch-on messages and gives its window the keyboard.
+bool StartPlaying(harness::Program& program, harness::MidiDump& dump) {
+    if (!dump.start()) return false;
+    if (!program.start({"--midi-mapper", dump.clientName()})) return false;
+    dump.waitForMessages(4, 3000); // program change and pan, then the selector's choice
+    QTest::qWait(300);
+    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+    dump.clear();
+    return true;
+}
+} // namespace
+
+class TestPlaying : public QObject {
+    Q_OBJECT
+private slots:
+    void typedKeysSendNotesAndKeyPressure() {
+        HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+        harness::MidiDump dump("playing-dump-typed");
+        harness::Program program;
+        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        harness::Program::xdotool({"key", "--delay", "80", "z", "s", "x"});
+        const QStringList got = Hex(dump.waitForMessages(9));
+        QCOMPARE(got, (QStringList{"90 30 40", "a0 60 40", "80 30 00", "90 31 40", "a0 60 40",
+                                   "80 31 00", "90 32 40", "a0 60 40", "80 32 00"}));
+        QVERIFY(program.stop(SIGTERM));
+    }
+
+    void heldKeySoundsOnce() {
+        HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+        harness::MidiDump dump("playing-dump-held");
+        harness::Program program;
+        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        harness::Program::xdotool({"keydown", "z"});
+        QTest::qWait(1200); // long enough for the server's auto-repeat to start
+        harness::Program::xdotool({"keyup", "z"});
+        const QStringList got = Hex(dump.waitForMessages(4));
+        QCOMPARE(got.count("90 30 40"), 1);
+        QCOMPARE(got.count("80 30 00"), 1);
+        QVERIFY2(got.count("a0 60 40") >= 2, qPrintable(got.join(" | "))); // one per repeat
+        QCOMPARE(got.last(), QString("80 30 00"));
+        QVERIFY(program.stop(SIGTERM));
+    }
+
+    void builtInSynthSoundsWhileAKeyIsHeld() {
+        HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
+        harness::Program program;
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        QTest::qWait(500);
+        harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+        harness::Recorder recorder(program.process().processId());
+        harness::Program::xdotool({"keydown", "c"});
+        QVERIFY2(recorder.start(), qPrintable(recorder.error()));
+        recorder.recordFor(600);
+        harness::Program::xdotool({"keyup", "c"});
+        const harness::Level level = recorder.stop();
+        QVERIFY2(level.peak > 0.02, qPrintable(QString("peak %1").arg(level.peak)));
+        QVERIFY(program.stop(SIGTERM));
+    }
+};
+
+QTEST_MAIN(TestPlaying)
+#include "tst_playing.moc"
