@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
     midi.synthLevels = volumes->levels(2);
     services.volume = std::move(volumes);
     services.midi = platform::createSystemMidiOutput(midi);
+    services.sound = std::make_unique<platform::AudioSinkWaveSound>();
     services.settingsFile =
         platform::ProfileFile::locate(QApplication::applicationDirPath(), "Melotrix.ini");
 

@@ -3,6 +3,9 @@
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
 #include "MainSettings.h"
+#include "Metronome.h"
+#include "modFormAni.h"
+#include "modOnTop.h"
 #include "PointerPictures.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
@@ -24,6 +27,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QTime>
+#include <QStyle>
+#include <QStyleFactory>
 #include <cmath>
 
 namespace {
@@ -63,6 +69,8 @@ void frmMain::BuildWidgets() {
     lblJukeboxTip = new QLabel("Jukebox", picKlavora);
     lblJukeboxTip->setObjectName("lblJukeboxTip");
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
+    lstJukebox->setCursor(imgMouseUp);
+    picPosition->setCursor(imgMouseUp);
     for (int i = 0; i < 29; ++i) {
         lblButton[i] = new GlyphButton(i, ButtonCaptions[i], picKlavora);
         lblButton[i]->setObjectName(QString("lblButton(%1)").arg(i));
@@ -97,12 +105,17 @@ void frmMain::BuildWidgets() {
     cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
     cboMusical->setCursor(imgMouseUp);
     cboMusical->setMaxVisibleItems(16);
-    cboMusical->setStyleSheet(
-        "QComboBox { background: #1c1c1c; color: #d4d0c8; border: 1px solid #6a6a6a;"
-        " padding: 0 2px; }"
-        "QComboBox::drop-down { border: none; width: 12px; }"
-        "QComboBox QAbstractItemView { background: #262626; color: #e8e8e8;"
-        " selection-background-color: #3a5a8a; }");
+    // A plain dark selector that sits in the skin's well.
+    selectorStyle_.reset(QStyleFactory::create("Fusion"));
+    cboMusical->setStyle(selectorStyle_.get());
+    QPalette selector = cboMusical->palette();
+    selector.setColor(QPalette::Button, QColor(0x1c, 0x1c, 0x1c));
+    selector.setColor(QPalette::Base, QColor(0x26, 0x26, 0x26));
+    selector.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
+    selector.setColor(QPalette::ButtonText, QColor(0xd4, 0xd0, 0xc8));
+    selector.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    selector.setColor(QPalette::Highlight, QColor(0x3a, 0x5a, 0x8a));
+    cboMusical->setPalette(selector);
 
     for (int i = 0; i < 17; ++i) {
         const SkinLayout::LabelLook& look = SkinLayout::LabelLooks[i];
@@ -122,12 +135,16 @@ void frmMain::BuildWidgets() {
                                  *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
 
     Jukebox = new MMedia(this);
+    Metronome::Display display;
+    display.showTempo = [this](std::int16_t t) { lblpiano[15]->setText(QString::number(t)); };
+    display.showTime = [this](std::int16_t t) { lblButton[17]->setText(QString::number(t)); };
+    display.showBeat = [this](std::uint32_t colour) { lblButton[16]->setForeColor(colour); };
+    metronome = new Metronome(shell_, *services_.sound, display, this);
     Option = new frmOption(this);
     connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
     connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
     tmrMidiVolumeSet.setInterval(1000);
-    tmrTempoFF.setInterval(500);
     tmrPositionFF.setInterval(500);
     WireEvents();
 }
@@ -149,14 +166,13 @@ void frmMain::WireEvents() {
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 }
 
-void frmMain::SetNotTopMost() { setWindowFlag(Qt::WindowStaysOnTopHint, false); show(); }
 
 // ---- start-up ----
 
 void frmMain::Form_Load() {
     LoadMainSettings();
     if (shell_.OnTop) {
-        SetTopMost();
+        modOnTop::SetTopMost(*this);
         lblButton[10]->setText("1");
     }
     lblpiano[12]->setText("Reading");
@@ -176,11 +192,7 @@ void frmMain::Form_Load() {
         Klavora1->setKeyPlaying(false);
         lblButton[13]->setText("Play");
     }
-    if (shell_.Tempo == 0) shell_.Tempo = 120;
-    if (shell_.Time == 0) shell_.Time = 4;
-    lblpiano[15]->setText(QString::number(shell_.Tempo));
-    lblButton[17]->setText(QString::number(shell_.Time));
-    TempoChange(100);
+    metronome->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[12]->setText(Klavora1->DeviceChangeErr());
     Klavora1->PianoSetFocus();
 }
@@ -234,11 +246,6 @@ void frmMain::PlaceWindow(QPointF position) {
     }
 }
 
-void frmMain::SetTopMost() {
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (shown) show();
-}
 
 void frmMain::FillMusicalList() {
     {
@@ -252,15 +259,21 @@ void frmMain::FillMusicalList() {
     cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
 }
 
-void frmMain::TempoChange(int /*button*/) {
-    shell_.Tempo = std::clamp<std::int16_t>(shell_.Tempo, 12, 240);
-    lblpiano[15]->setText(QString::number(shell_.Tempo));
-    tmrTempo.setInterval(60000 / shell_.Tempo);
+
+// The last digit of the clock's second picks where the window flies from: an even digit as
+// it is, an odd one as 13 less it.
+int frmMain::AnimationOrigin() {
+    const int digit = QTime::currentTime().second() % 10;
+    return digit % 2 == 0 ? digit : 13 - digit;
 }
 
-void frmMain::ShowMainWindow() { show(); }
+void frmMain::ShowMainWindow() {
+    modFormAni::AnimateForm(*this, AnimationOrigin(), modFormAni::Opening, 350, 7, 0);
+}
 
 void frmMain::CloseMainWindow() {
+    if (unloaded_) return;
+    modFormAni::AnimateForm(*this, AnimationOrigin(), modFormAni::Closing, 350, 7, 0);
     hide();
     Form_Unload();
 }
@@ -272,7 +285,7 @@ void frmMain::Form_Unload() {
     unloaded_ = true;
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
-    if (shell_.TempoOn) tmrTempo.stop();
+    if (shell_.TempoOn) metronome->Shutdown();
     Klavora1->OffPiano();
     tmrMidiVolumeSet.stop();
     QApplication::quit();

@@ -13,12 +13,14 @@
 #include <memory>
 
 class QComboBox;
+class QStyle;
 class QLabel;
 class QListWidget;
 class GlyphButton;
 class Klavora;
 class MMedia;
 class frmOption;
+class Metronome;
 class SkinWidget;
 class VolumeBar;
 class VolumeBars;
@@ -56,7 +58,8 @@ public:
     std::array<GlyphButton*, 29> lblButton{};
     std::array<QLabel*, 17> lblpiano{};
     QCursor imgMouseUp, imgMouseDown;
-    QTimer tmrTempo, tmrTempoFF, tmrPositionFF, tmrMidiVolumeSet;
+    QTimer tmrPositionFF, tmrMidiVolumeSet;
+    Metronome* metronome = nullptr; // tmrTempo and tmrTempoFF live in it
     MMedia* Jukebox = nullptr;
     frmOption* Option = nullptr; // the hidden form with the popup menu
 
@@ -76,6 +79,7 @@ public:
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
     void ShowMainMenu();
+    static int AnimationOrigin();
     void mnuJukebox_Click();
     void SwitchJukeboxMode();
     void DrawButtonHover(int index);
@@ -97,18 +101,16 @@ private:
     void PlaceWindow(QPointF position);
     void LoadMainSettings();
     void SaveMainSettings();
-    void SetTopMost();
     void FillMusicalList();
-    void TempoChange(int button);
     void RunButtonCommand(int index);
     void StepChannelCommand(bool next);
     void OpenReadme(int kind);
-    void SetNotTopMost();
     bool ButtonPressed = false;
     modVolumeLine::VolumeLineState volumeLine_;
     modClipCousor* clipCursor_ = nullptr;
     std::unique_ptr<modButtonDownUp> buttonLooks_;
     VolumeBars* volumeBars_ = nullptr;
+    std::unique_ptr<QStyle> selectorStyle_;
 
     platform::Services& services_;
     ShellState shell_;

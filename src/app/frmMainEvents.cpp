@@ -7,7 +7,10 @@
 #include "media/frmOption.h"
 #include "GlyphButton.h"
 #include "SkinPainter.h"
+#include "Metronome.h"
 #include "VolumeBars.h"
+#include "modFrmMove.h"
+#include "modOnTop.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
 #include "modCommandKeys.h"
@@ -47,9 +50,10 @@ void frmMain::lblButton_MouseDown(int index, int button) {
         clipCursor_->ClipCursorTo(lblButton[index], picKlavora, modClipCousor::LabelInContainer,
                                   true);
         buttonLooks_->DrawButtonDown(index);
-        if ((index == 14 || index == 15 || index == 17 || index == 22 || index == 23) &&
-            shell_.TempoOn)
-            tmrTempo.stop(); // the metronome pauses while the button is held
+        if (index == 14 || index == 15)
+            metronome->TempoButtonDown(index); // pauses the beat and starts the repeat
+        else if (index == 17 || index == 22 || index == 23)
+            metronome->Pause(); // the metronome pauses while the button is held
     }
     lblButton[index]->setCursor(imgMouseDown);
 }
@@ -107,11 +111,11 @@ void frmMain::RunButtonCommand(int index) {
     case 10:
         if (shell_.OnTop) {
             shell_.OnTop = false;
-            SetNotTopMost();
+            modOnTop::SetNotTopMost(*this);
             lblButton[10]->setText("2");
         } else {
             shell_.OnTop = true;
-            SetTopMost();
+            modOnTop::SetTopMost(*this);
             lblButton[10]->setText("1");
         }
         break;
@@ -132,30 +136,12 @@ void frmMain::RunButtonCommand(int index) {
         break;
     case 14:
     case 15:
-        TempoChange(index);
-        shell_.BeatCount = shell_.Time;
-        if (shell_.TempoOn) tmrTempo.start();
+        metronome->TempoButtonUp(index);
         break;
-    case 16:
-        if (shell_.TempoOn) {
-            shell_.TempoOn = false;
-            tmrTempo.stop();
-        } else {
-            shell_.BeatCount = shell_.Time;
-            shell_.TempoOn = true;
-            tmrTempo.start();
-        }
-        break;
-    case 17:
-        shell_.Time = shell_.Time + 1 > 12 ? 2 : shell_.Time + 1;
-        shell_.BeatCount = shell_.Time;
-        lblButton[17]->setText(QString::number(shell_.Time));
-        if (shell_.TempoOn) tmrTempo.start();
-        break;
+    case 16: metronome->SwitchOnOff(); break;
+    case 17: metronome->StepTime(); break;
     case 22:
-    case 23:
-        if (shell_.TempoOn) tmrTempo.start();
-        break;
+    case 23: metronome->Resume(); break;
     case 26: Jukebox->setAutoplay(!Jukebox->Autoplay()); break;
     case 27: Jukebox->setRepeat(!Jukebox->Repeat()); break;
     case 28: shell_.JukeboxRandom = !shell_.JukeboxRandom; break;
@@ -219,7 +205,7 @@ void frmMain::SwitchJukeboxMode() {
 
 void frmMain::lblpiano_MouseDown(int index, int button) {
     if (index == 13) lblpiano[13]->setCursor(imgMouseDown);
-    if (button == Left && windowHandle()) windowHandle()->startSystemMove();
+    if (button == Left) modFrmMove::FormMove(*this);
 }
 
 void frmMain::lblpiano_MouseMove(int index) {
@@ -236,7 +222,7 @@ void frmMain::lblpiano_MouseUp(int index, int button) {
 
 void frmMain::picKlavora_MouseDown(int button) {
     Klavora1->PianoSetFocus();
-    if (button == Left && windowHandle()) windowHandle()->startSystemMove();
+    if (button == Left) modFrmMove::FormMove(*this);
 }
 
 void frmMain::picKlavora_MouseMove() {
@@ -279,7 +265,7 @@ void frmMain::Form_KeyDown(int key, int shift) {
     using namespace modCommandKeys;
     if (!shell_.JukeboxMode) {
         // The metronome pause and the Shift+digit choice
-        if (shell_.TempoOn && PausesMetronome(key)) tmrTempo.stop();
+        if (PausesMetronome(key)) metronome->Pause();
         if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
@@ -332,7 +318,7 @@ void frmMain::Form_KeyUp(int key, int shift) {
     using namespace modCommandKeys;
     if (shell_.JukeboxMode) return;
     if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
-        if (shell_.TempoOn) tmrTempo.start();
+        metronome->Resume();
         Klavora1->ChangeMusical(DigitMusical);
         DigitPending = false;
     } else if (IsMainDigit(key) && DigitPending) {
@@ -340,7 +326,7 @@ void frmMain::Form_KeyUp(int key, int shift) {
         DigitPending = false;
     }
     DigitSelecting = false;
-    if (shell_.TempoOn && PausesMetronome(key)) tmrTempo.start();
+    if (PausesMetronome(key)) metronome->Resume();
     switch (CommandKeyUp(key, shift)) {
     case Command::KeyStyle: lblButton_MouseUp(12, Left); break;
     case Command::KeyPlay: lblButton_MouseUp(13, Left); break;

@@ -5,6 +5,7 @@
 #include "Alerts.h"
 #include "AudioVolume.h"
 #include "MidiOutput.h"
+#include "WaveSound.h"
 
 #include <QString>
 #include <memory>
@@ -15,6 +16,7 @@ struct Services {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<AudioVolume> volume;
     std::unique_ptr<MidiOutput> midi;
+    std::unique_ptr<WaveSound> sound; // the metronome's clicks
     QString settingsFile; // full path of the settings file
 };
 

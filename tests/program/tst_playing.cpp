@@ -49,7 +49,8 @@ private slots:
         harness::Program::xdotool({"keydown", "z"});
         QTest::qWait(1200); // long enough for the server's auto-repeat to start
         harness::Program::xdotool({"keyup", "z"});
-        const QStringList got = Hex(dump.waitForMessages(4));
+        QTest::qWait(500);
+        const QStringList got = Hex(dump.messages());
         QCOMPARE(got.count("90 30 40"), 1);
         QCOMPARE(got.count("80 30 00"), 1);
         QVERIFY2(got.count("a0 60 40") >= 2, qPrintable(got.join(" | "))); // one per repeat

@@ -12,6 +12,9 @@ TestServices::TestServices(int ports, const QString& settingsFile) {
     services.alerts = std::move(a);
     services.midi = std::move(m);
     services.volume = std::make_unique<platform::OutputVolumes>();
+    auto s = std::make_unique<SoundRecorder>();
+    sound = s.get();
+    services.sound = std::move(s);
     services.settingsFile = settingsFile;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Alerts.h"
 #include "platform/MidiOutput.h"
 #include "platform/Services.h"
+#include "platform/WaveSound.h"
 
 #include <QList>
 #include <QString>
@@ -65,12 +66,23 @@ private:
     bool open_ = false;
 };
 
+// Records the sounds played instead of playing them.
+class SoundRecorder : public platform::WaveSound {
+public:
+    bool play(const QByteArray& wave, Clock::time_point) override {
+        played.append(wave);
+        return true;
+    }
+    QList<QByteArray> played;
+};
+
 // Services with recorders; the settings file lives in a folder the test owns.
 struct TestServices {
     explicit TestServices(int ports = 0, const QString& settingsFile = {});
     platform::Services services;
     AlertRecorder* alerts = nullptr;
     MidiRecorder* midi = nullptr;
+    SoundRecorder* sound = nullptr;
 };
 
 // "90 3c 40" style text of a packed message, for readable comparisons.

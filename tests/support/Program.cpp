@@ -61,7 +61,7 @@ bool Program::start(const QStringList& arguments, int timeoutMs) {
     clock.start();
     while (clock.elapsed() < timeoutMs) {
         const QByteArray found =
-            xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Melotrix$"});
+            xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Melotrix$"});
         if (!found.isEmpty()) {
             window_ = QString::fromLatin1(found.split('\n').first());
             return true;

@@ -1,0 +1,460 @@
+#include "modFormAni.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLibrary>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace modFormAni {
+
+namespace {
+
+// To the nearest whole number, halves to the even neighbour.
+int Round(double v) {
+    return int(std::nearbyint(v));
+}
+
+// The system's menu-text colour: the palette's text colour of menus.
+QColor MenuText() {
+    return QApplication::palette("QMenu").color(QPalette::Active, QPalette::WindowText);
+}
+
+} // namespace
+
+// ---- the arithmetic -----------------------------------------------------------------------
+
+QRect Edges::normalized() const {
+    return QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                 QSize(std::abs(right - left), std::abs(bottom - top)));
+}
+
+std::optional<Edges> ExplodeRect(int style, int step, int steps, const Edges& w) {
+    if (steps <= 0) return std::nullopt;
+    const double L = w.left, T = w.top, R = w.right, B = w.bottom;
+    const double W = R - L, H = B - T;
+    const double f = double(step) / steps;
+    const double wf = W * f, hf = H * f;
+    const double middleTop = T + (H - hf) / 2;
+    const double centreLeft = L + (W - wf) / 2;
+    switch (style) {
+    case 0:
+        return Edges{Round(L), Round(middleTop), Round(L + W), Round(middleTop + hf)};
+    case 1:
+        return Edges{Round(L), Round(T), Round(L + wf), Round(T + H)};
+    case 2:
+        return Edges{Round(R), Round(T), Round(R - wf), Round(T + H)};
+    case 3:
+        return Edges{Round(R), Round(T), Round(R - wf), Round(T + hf)};
+    case 4:
+        return Edges{Round(R), Round(middleTop), Round(R - wf), Round(middleTop + hf)};
+    case 5:
+        return Edges{Round(L), Round(middleTop), Round(L + wf), Round(middleTop + hf)};
+    case 6:
+        return Edges{Round(L), Round(T), Round(L + wf), Round(T + hf)};
+    case 7:
+        return Edges{Round(centreLeft), Round(middleTop), Round(centreLeft + wf),
+                     Round(middleTop + hf)};
+    case 8:
+        return Edges{Round(L), Round(T), Round(L + W), Round(T + hf)};
+    case 9:
+        return Edges{Round(L), Round(B - (H - hf) / 2), Round(L + W), Round(B - hf)};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool IsTrayOrigin(int origin) {
+    return origin == 10 || origin == 11;
+}
+
+QPoint OriginPoint(int origin, const Surroundings& around) {
+    const QRect& s = around.screen;
+    const int left = s.x(), top = s.y();
+    const int right = s.x() + s.width() - 1, bottom = s.y() + s.height() - 1;
+    const int midX = s.x() + Round(s.width() / 2.0), midY = s.y() + Round(s.height() / 2.0);
+    switch (origin) {
+    case 0:
+        return {left, top};
+    case 1:
+        return {midX, top};
+    case 2:
+        return {right, top};
+    case 3:
+        return {left, midY};
+    case 4:
+    case 9:
+        return {midX, midY};
+    case 5:
+        return {right, midY};
+    case 6:
+        return {left, bottom};
+    case 7:
+        return {midX, bottom};
+    case 8:
+        return {right, bottom};
+    case 12:
+        return around.cursor;
+    case 13:
+        return around.activeWindow.value_or(QPoint(left, top));
+    default:
+        return {left, top};
+    }
+}
+
+Edges TrayTarget(const std::optional<QRect>& area, const QRect& screen) {
+    if (!area || area->isEmpty()) {
+        const int x = screen.x() + screen.width() - 1, y = screen.y() + screen.height() - 1;
+        return {x, y, x + 1, y + 1};
+    }
+    const Edges e = Edges::of(*area);
+    const int x = Round(e.right - (e.right - e.left) / 2.0);
+    return {x, e.top, x + 1, e.bottom};
+}
+
+QRect CaptionRect(const QRect& from, const QRect& to, double p) {
+    p = std::clamp(p, 0.0, 1.0);
+    const auto mix = [p](int a, int b) { return Round(a + (b - a) * p); };
+    const Edges a = Edges::of(from), b = Edges::of(to);
+    const int left = mix(a.left, b.left), top = mix(a.top, b.top);
+    const int right = std::max(mix(a.right, b.right), left + 1);
+    const int bottom = std::max(mix(a.bottom, b.bottom), top + 1);
+    // A caption bar: the rectangle's top strip, at most a title bar high.
+    constexpr int kCaptionHeight = 18;
+    return QRect(left, top, right - left, std::min(bottom - top, kCaptionHeight));
+}
+
+int StepsDone(int steps, double elapsedMs, int durationMs) {
+    if (steps <= 0) return 0;
+    if (durationMs <= 0 || elapsedMs >= durationMs) return steps;
+    return std::clamp(int(std::ceil(steps * std::max(elapsedMs, 0.0) / durationMs)), 1, steps);
+}
+
+// ---- the tray -----------------------------------------------------------------------------
+
+namespace {
+
+// The few xcb calls that find the tray, resolved from the xcb library that Qt's X11
+// platform has already loaded, so the program needs no X library of its own.
+struct XcbCalls {
+    decltype(&xcb_intern_atom) internAtom = nullptr;
+    decltype(&xcb_intern_atom_reply) internAtomReply = nullptr;
+    decltype(&xcb_get_selection_owner) getSelectionOwner = nullptr;
+    decltype(&xcb_get_selection_owner_reply) getSelectionOwnerReply = nullptr;
+    decltype(&xcb_get_geometry) getGeometry = nullptr;
+    decltype(&xcb_get_geometry_reply) getGeometryReply = nullptr;
+    decltype(&xcb_translate_coordinates) translateCoordinates = nullptr;
+    decltype(&xcb_translate_coordinates_reply) translateCoordinatesReply = nullptr;
+
+    bool load() {
+        QLibrary xcb(QStringLiteral("xcb"), 1);
+        const auto get = [&xcb](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(xcb.resolve(name));
+            return f != nullptr;
+        };
+        return get(internAtom, "xcb_intern_atom") &&
+               get(internAtomReply, "xcb_intern_atom_reply") &&
+               get(getSelectionOwner, "xcb_get_selection_owner") &&
+               get(getSelectionOwnerReply, "xcb_get_selection_owner_reply") &&
+               get(getGeometry, "xcb_get_geometry") &&
+               get(getGeometryReply, "xcb_get_geometry_reply") &&
+               get(translateCoordinates, "xcb_translate_coordinates") &&
+               get(translateCoordinatesReply, "xcb_translate_coordinates_reply");
+    }
+};
+
+// The tray is the owner of the _NET_SYSTEM_TRAY_S0 selection: its window's place on the
+// screen, from device pixels to Qt's screen pixels, when that window lies on a screen.
+std::optional<QRect> X11TrayRectangle() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return std::nullopt;
+    XcbCalls xcb;
+    if (!xcb.load()) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+
+    const QByteArray name = "_NET_SYSTEM_TRAY_S0";
+    xcb_intern_atom_reply_t* atom = xcb.internAtomReply(
+        c, xcb.internAtom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom) return std::nullopt;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE) return std::nullopt;
+
+    xcb_get_selection_owner_reply_t* owner =
+        xcb.getSelectionOwnerReply(c, xcb.getSelectionOwner(c, selection), nullptr);
+    if (!owner) return std::nullopt;
+    const xcb_window_t tray = owner->owner;
+    std::free(owner);
+    if (tray == XCB_WINDOW_NONE) return std::nullopt;
+
+    xcb_get_geometry_reply_t* geometry = xcb.getGeometryReply(c, xcb.getGeometry(c, tray), nullptr);
+    if (!geometry) return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    const QSize size(geometry->width, geometry->height);
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t* at =
+        xcb.translateCoordinatesReply(c, xcb.translateCoordinates(c, tray, root, 0, 0), nullptr);
+    if (!at) return std::nullopt;
+    const QPoint topLeft(at->dst_x, at->dst_y);
+    std::free(at);
+    if (size.isEmpty()) return std::nullopt;
+    const qreal scale = qApp->devicePixelRatio();
+    const QRect area((QPointF(topLeft) / scale).toPoint(), (QSizeF(size) / scale).toSize());
+    // Many trays own the selection with a hidden window off the screen: its place says
+    // nothing about where the tray is.
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().contains(area)) return area;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QRect> NotificationArea() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return std::nullopt;
+    return X11TrayRectangle();
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+namespace {
+
+// A window of its own above everything, that takes no input, no focus and no place in the
+// task list, and is gone when the animation ends.
+class Overlay : public QWidget {
+public:
+    Overlay()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+        setWindowTitle("Melotrix animation"); // not to be taken for the main window
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
+
+// The flying caption bar, in the active caption colour.
+class CaptionOverlay final : public Overlay {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor caption = palette().color(QPalette::Active, QPalette::Highlight);
+        p.fillRect(rect(), caption);
+        p.setPen(caption.darker(150));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// The rectangles over the window's place. Like drawing on the screen, every rectangle stays
+// where it was drawn; the window's shape is the union drawn so far, so what lies under the
+// rest still shows without any compositor.
+class ExplodeOverlay final : public Overlay {
+public:
+    explicit ExplodeOverlay(const QRect& place) : canvas_(place.size()) {
+        setGeometry(place);
+        canvas_.fill(Qt::transparent);
+    }
+
+    void draw(const Edges& e) {
+        const QRect r = e.normalized().translated(-pos());
+        if (r.isEmpty()) return;
+        QPainter p(&canvas_);
+        p.setPen(Qt::black); // the outline pen stays the default one
+        p.setBrush(MenuText());
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        shape_ += r;
+        dirty_ = true;
+    }
+
+    // Shows what was drawn; the window appears with its first rectangle (an empty mask
+    // would mean no mask at all).
+    void present() {
+        if (!dirty_) return;
+        dirty_ = false;
+        setMask(shape_);
+        if (!isVisible()) show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, canvas_); }
+
+private:
+    QPixmap canvas_;
+    QRegion shape_;
+    bool dirty_ = false;
+};
+
+// Runs frame(elapsedMs) about every FrameMs for durationMs in a local event loop, so that
+// pending events keep being processed, and once more at the end. Ends early when the loop
+// is told to quit (the program ending).
+void RunFrames(int durationMs, const std::function<void(double)>& frame) {
+    QElapsedTimer clock;
+    clock.start();
+    frame(0);
+    if (durationMs <= 0) {
+        frame(durationMs);
+        return;
+    }
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(FrameMs);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        frame(std::min(elapsed, double(durationMs)));
+        if (elapsed >= durationMs) loop.quit();
+    });
+    tick.start();
+    loop.exec();
+}
+
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+// Each animation of a window takes a new number; an animation whose number is no longer
+// the newest (a close that began while it ran) leaves the window alone.
+constexpr const char* kGeneration = "modFormAni.generation";
+
+int NextGeneration(QWidget& form) {
+    const int next = form.property(kGeneration).toInt() + 1;
+    form.setProperty(kGeneration, next);
+    return next;
+}
+
+bool IsCurrent(const QPointer<QWidget>& form, int generation) {
+    return form && form->property(kGeneration).toInt() == generation;
+}
+
+// The animated-rectangle call: a caption bar flies from one rectangle to the other.
+void DrawAnimatedRects(const QRect& from, const QRect& to, int durationMs) {
+    CaptionOverlay bar;
+    bar.setGeometry(CaptionRect(from, to, 0));
+    bar.show();
+    RunFrames(durationMs, [&](double elapsed) {
+        bar.setGeometry(CaptionRect(from, to, elapsed / durationMs));
+    });
+    bar.hide();
+}
+
+QRect FormRectangle(const QWidget& form) {
+    return form.frameGeometry();
+}
+
+QRect ScreenOf(const QWidget& form) {
+    QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1, 1);
+}
+
+Surroundings Around(const QWidget& form) {
+    Surroundings around;
+    around.screen = ScreenOf(form);
+    around.cursor = QCursor::pos();
+    if (QWidget* active = QApplication::activeWindow())
+        around.activeWindow = active->frameGeometry().topLeft();
+    return around;
+}
+
+void ShowActive(QWidget& form) {
+    form.show();
+    form.raise();
+    form.activateWindow();
+}
+
+void ExplodeFormAs(QWidget& form, int steps, int style, int generation) {
+    const QPointer<QWidget> guard(&form);
+    const QRect place = FormRectangle(form);
+    if (ExplodeRect(style, 1, std::max(steps, 1), Edges::of(place)) && steps > 0 &&
+        !place.isEmpty()) {
+        ExplodeOverlay overlay(place);
+        int drawn = 0;
+        RunFrames(ExplodeMs, [&](double elapsed) {
+            const int upTo = StepsDone(steps, elapsed, ExplodeMs);
+            for (; drawn < upTo; ++drawn)
+                overlay.draw(*ExplodeRect(style, drawn + 1, steps, Edges::of(place)));
+            overlay.present();
+        });
+        ProcessPendingEvents();
+        // The window covers the rectangles before they go, so nothing flashes between.
+        if (IsCurrent(guard, generation)) ShowActive(form);
+        overlay.hide();
+        return;
+    }
+    ProcessPendingEvents();
+    if (IsCurrent(guard, generation)) ShowActive(form);
+}
+
+void AnimateTrayAs(QWidget& form, int mode, int style, int generation) {
+    const QPointer<QWidget> guard(&form);
+    const QRect target = TrayTarget(NotificationArea(), ScreenOf(form)).normalized();
+    if (mode == Closing) {
+        DrawAnimatedRects(FormRectangle(form), target, CaptionCloseMs);
+        ProcessPendingEvents();
+        if (!IsCurrent(guard, generation)) return;
+        form.hide();
+        ProcessPendingEvents();
+        if (guard) form.close(); // unloading: the main window's shutdown sequence
+        return;
+    }
+    DrawAnimatedRects(target, FormRectangle(form), CaptionOpenMs);
+    if (!IsCurrent(guard, generation)) return;
+    ExplodeFormAs(form, DefaultSteps, style, generation);
+    ProcessPendingEvents();
+    ProcessPendingEvents();
+}
+
+} // namespace
+
+// ---- the procedures -----------------------------------------------------------------------
+
+void AnimateForm(QWidget& form, int origin, int mode, int steps, int style, int /*flag*/) {
+    const int generation = NextGeneration(form);
+    if (mode == Closing && !form.isVisible()) return;
+    if (IsTrayOrigin(origin)) {
+        AnimateTrayAs(form, mode, style, generation);
+        return;
+    }
+    const QPointer<QWidget> guard(&form);
+    const QRect from(OriginPoint(origin, Around(form)), QSize(1, 1));
+    const QRect place = FormRectangle(form);
+    if (mode == Closing) {
+        DrawAnimatedRects(place, from, CaptionCloseMs);
+        ProcessPendingEvents();
+        if (IsCurrent(guard, generation)) form.hide();
+    } else {
+        DrawAnimatedRects(from, place, CaptionOpenMs);
+        if (steps <= 0) steps = DefaultSteps;
+        if (IsCurrent(guard, generation)) ExplodeFormAs(form, steps, style, generation);
+        ProcessPendingEvents();
+    }
+    ProcessPendingEvents();
+}
+
+void AnimateTray(QWidget& form, int mode, int style, int /*flag*/) {
+    const int generation = NextGeneration(form);
+    if (mode == Closing && !form.isVisible()) return;
+    AnimateTrayAs(form, mode, style, generation);
+}
+
+void ExplodeForm(QWidget& form, int steps, int style, int /*flag*/) {
+    ExplodeFormAs(form, steps, style, NextGeneration(form));
+}
+
+} // namespace modFormAni
