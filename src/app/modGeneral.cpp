@@ -13,8 +13,28 @@ namespace {
 const QString Main = QStringLiteral("Melotrix");
 const QString Jukebox = QStringLiteral("Jukebox");
 
+// Writes the current value of every key whose stored text does not convert, so the file
+// holds every key afterwards while the good values not read yet stay as they were.
+void RepairSettings(const QString& file, const MainSettings& s) {
+    const auto bad = [&](const QString& section, const QString& key, auto convert) {
+        return !convert(ReadIni(file, section, key)).has_value();
+    };
+    if (bad(Main, "OnTop", ToBoolean)) WriteIni(file, Main, "OnTop", BooleanText(s.OnTop));
+    if (bad(Main, "Left", ToSingle)) WriteIni(file, Main, "Left", SingleText(s.Position.x()));
+    if (bad(Main, "Top", ToSingle)) WriteIni(file, Main, "Top", SingleText(s.Position.y()));
+    if (bad(Main, "KeyUse", ToBoolean)) WriteIni(file, Main, "KeyUse", BooleanText(s.KeyUse));
+    if (bad(Main, "Tempo", ToInteger16)) WriteIni(file, Main, "Tempo", QString::number(s.Tempo));
+    if (bad(Main, "Time", ToInteger16)) WriteIni(file, Main, "Time", QString::number(s.Time));
+    if (bad(Jukebox, "Autoplay", ToBoolean))
+        WriteIni(file, Jukebox, "Autoplay", BooleanText(s.JukeboxAutoplay));
+    if (bad(Jukebox, "Repeat", ToBoolean))
+        WriteIni(file, Jukebox, "Repeat", BooleanText(s.JukeboxRepeat));
+    if (bad(Jukebox, "Random", ToBoolean))
+        WriteIni(file, Jukebox, "Random", BooleanText(s.JukeboxRandom));
+}
+
 // One step of the load: the converted value goes into its field; a failed conversion keeps
-// the field and rewrites the whole set, so the file holds every key afterwards.
+// the field and completes the file.
 template <typename T, typename Convert, typename Store>
 void step(const QString& file, MainSettings& s, const QString& section, const QString& key,
           Convert convert, Store store) {
@@ -22,7 +42,7 @@ void step(const QString& file, MainSettings& s, const QString& section, const QS
     if (value)
         store(*value);
     else
-        SaveSettings(file, s);
+        RepairSettings(file, s);
 }
 
 } // namespace

@@ -361,11 +361,10 @@ void tst_Settings::badValueKeepsTheFieldAndEveryKey() {
 
     modGeneral::LoadSettings(path(), s);
 
-    // The keys before the bad one are loaded; the bad one keeps its start value, and the
-    // rewrite of the current values gives the keys after it their start values too.
-    QStringList expected;
-    for (int i = 0; i < int(Keys.size()); ++i)
-        expected += i < index ? StoredTexts[i] : StartTexts[i];
+    // The bad key keeps its start value and is written with it; every other key keeps its
+    // stored value, also those read after the bad one.
+    QStringList expected = StoredTexts;
+    expected[index] = StartTexts[index];
     for (std::size_t i = 0; i < Keys.size(); ++i)
         QCOMPARE(ReadIni(path(), Keys[i].section, Keys[i].key), expected[i]);
 
