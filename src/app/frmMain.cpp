@@ -105,6 +105,8 @@ void frmMain::BuildWidgets() {
     cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
     cboMusical->setCursor(imgMouseUp);
     cboMusical->setMaxVisibleItems(16);
+    // The keys belong to the keyboard: the selector is chosen with the mouse only.
+    cboMusical->setFocusPolicy(Qt::NoFocus);
     // A plain dark selector that sits in the skin's well.
     selectorStyle_.reset(QStyleFactory::create("Fusion"));
     cboMusical->setStyle(selectorStyle_.get());

@@ -174,7 +174,10 @@ void frmMain::mnuJukebox_Click() {
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
     Option->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
-    if (!toJukebox) Klavora1->PianoSetFocus();
+    if (toJukebox)
+        lstJukebox->setFocus(Qt::OtherFocusReason);
+    else
+        Klavora1->PianoSetFocus();
 }
 
 void frmMain::SwitchJukeboxMode() {
