@@ -16,6 +16,6 @@ for i in $(seq 1 "$runs"); do
   idle=1
   [[ $i -eq $runs ]] && idle=10
   "$build/bench/measure_program" "$work/melotrix" "$idle" \
-    --soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 | { [[ $i -eq $runs ]] && cat || head -1; }
+    --soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 | { [[ $i -eq $runs ]] && cat || head -3; }
 done
 rm -rf "$work"

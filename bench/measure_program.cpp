@@ -72,14 +72,22 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
-    double shownMs = -1;
+    // The first window mapped is the opening animation; the main window is the 480 x 153 one.
+    double firstMs = -1, shownMs = -1;
     while (xcb_generic_event_t* event = xcb_wait_for_event(x)) {
-        const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
-        free(event);
-        if (mapped) {
-            shownMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-            break;
+        if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            if (firstMs < 0) firstMs = ms;
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            xcb_get_geometry_reply_t* g =
+                xcb_get_geometry_reply(x, xcb_get_geometry(x, map->window), nullptr);
+            const bool main = g && g->width == 480 && g->height == 153;
+            free(g);
+            if (main) shownMs = ms;
         }
+        free(event);
+        if (shownMs >= 0) break;
     }
     xcb_disconnect(x);
 
@@ -91,11 +99,16 @@ int main(int argc, char** argv) {
     const double cpuPercent =
         100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / idleSeconds;
 
+    const auto closing = Clock::now();
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    const double closeMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
 
-    std::printf("window shown after exec: %.1f ms\n", shownMs);
+    std::printf("first frame of the opening animation after exec: %.1f ms\n", firstMs);
+    std::printf("main window shown after exec: %.1f ms\n", shownMs);
+    std::printf("close (animation and shutdown) after SIGTERM: %.1f ms\n", closeMs);
     std::printf("resident memory after start-up: %.1f MiB\n", rss / 1024.0);
     std::printf("CPU while idle for %d s: %.2f %% of one core\n", idleSeconds, cpuPercent);
     return shownMs < 0 || rss < 0 ? 1 : 0;
