@@ -1,4 +1,5 @@
 #include "GlyphButton.h"
+#include "platform/MouseCodes.h"
 
 #include "GlyphPainter.h"
 #include "platform/WinColor.h"
@@ -7,21 +8,8 @@
 #include <QPainter>
 
 namespace {
-std::int16_t ButtonCode(Qt::MouseButtons buttons) {
-    std::int16_t code = 0;
-    if (buttons & Qt::LeftButton) code |= 1;
-    if (buttons & Qt::RightButton) code |= 2;
-    if (buttons & Qt::MiddleButton) code |= 4;
-    return code;
-}
-
-std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
-    std::int16_t code = 0;
-    if (modifiers & Qt::ShiftModifier) code |= 1;
-    if (modifiers & Qt::ControlModifier) code |= 2;
-    if (modifiers & Qt::AltModifier) code |= 4;
-    return code;
-}
+using platform::ButtonCode;
+using platform::ShiftCode;
 } // namespace
 
 GlyphButton::GlyphButton(int index, const QString& caption, QWidget* parent)

@@ -199,7 +199,7 @@ void frmMain::Form_Load() {
     Klavora1->PianoSetFocus();
 }
 
-void frmMain::LoadMainSettings() {
+MainSettings frmMain::CurrentSettings() const {
     MainSettings s;
     s.OnTop = shell_.OnTop;
     s.Position = pos();
@@ -209,6 +209,11 @@ void frmMain::LoadMainSettings() {
     s.JukeboxAutoplay = Jukebox->Autoplay();
     s.JukeboxRepeat = Jukebox->Repeat();
     s.JukeboxRandom = shell_.JukeboxRandom;
+    return s;
+}
+
+void frmMain::LoadMainSettings() {
+    MainSettings s = CurrentSettings();
     modGeneral::LoadSettings(services_.settingsFile, s);
     shell_.OnTop = s.OnTop;
     PlaceWindow(s.Position);
@@ -221,15 +226,7 @@ void frmMain::LoadMainSettings() {
 }
 
 void frmMain::SaveMainSettings() {
-    MainSettings s;
-    s.OnTop = shell_.OnTop;
-    s.Position = pos();
-    s.KeyUse = shell_.KeyUse;
-    s.Tempo = shell_.Tempo;
-    s.Time = shell_.Time;
-    s.JukeboxAutoplay = Jukebox->Autoplay();
-    s.JukeboxRepeat = Jukebox->Repeat();
-    s.JukeboxRandom = shell_.JukeboxRandom;
+    const MainSettings s = CurrentSettings();
     modGeneral::SaveSettings(services_.settingsFile, s);
 }
 

@@ -2,6 +2,7 @@
 // frmMain: the program's one window. Loading it runs the start-up sequence; unloading it
 // runs the shutdown sequence and ends the program.
 
+#include "MainSettings.h"
 #include "ShellState.h"
 #include "volume/modVolumeLine.h"
 
@@ -99,6 +100,7 @@ private:
     void BuildWidgets();
     void WireEvents();
     void PlaceWindow(QPointF position);
+    MainSettings CurrentSettings() const;
     void LoadMainSettings();
     void SaveMainSettings();
     void FillMusicalList();

@@ -16,6 +16,7 @@
 #include "modCommandKeys.h"
 #include "modTips.h"
 #include "platform/KeyCodes.h"
+#include "platform/MouseCodes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,16 +31,7 @@
 #include <QWindow>
 
 namespace {
-constexpr int Left = 1, Right = 2, Middle = 4; // mouse buttons as the handlers number them
-
-int ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton: return Left;
-    case Qt::RightButton: return Right;
-    case Qt::MiddleButton: return Middle;
-    default: return 0;
-    }
-}
+constexpr int Left = 1, Right = 2; // mouse buttons as the handlers number them
 } // namespace
 
 // ---- glyph buttons ----
@@ -364,7 +356,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         type != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = ButtonCode(mouse->button());
+    const int button = platform::ButtonCode(mouse->button());
     for (int i = 0; i < int(lblpiano.size()); ++i) {
         if (watched != lblpiano[i]) continue;
         if (type == QEvent::MouseButtonPress) lblpiano_MouseDown(i, button);

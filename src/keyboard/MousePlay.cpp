@@ -1,4 +1,5 @@
 #include "keyboard/MousePlay.h"
+#include "platform/MouseCodes.h"
 
 namespace MousePlay {
 
@@ -29,33 +30,10 @@ int DragTracker::Finish(int key) {
     return key;
 }
 
-int ButtonValue(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
+int ButtonValue(Qt::MouseButton button) { return platform::ButtonCode(button); }
 
-int ButtonsValue(Qt::MouseButtons buttons) {
-    int value = 0;
-    if (buttons & Qt::LeftButton) value |= 1;
-    if (buttons & Qt::RightButton) value |= 2;
-    if (buttons & Qt::MiddleButton) value |= 4;
-    return value;
-}
+int ButtonsValue(Qt::MouseButtons buttons) { return platform::ButtonCode(buttons); }
 
-int ShiftValue(Qt::KeyboardModifiers modifiers) {
-    int value = 0;
-    if (modifiers & Qt::ShiftModifier) value |= 1;
-    if (modifiers & Qt::ControlModifier) value |= 2;
-    if (modifiers & Qt::AltModifier) value |= 4;
-    return value;
-}
+int ShiftValue(Qt::KeyboardModifiers modifiers) { return platform::ShiftCode(modifiers); }
 
 } // namespace MousePlay

@@ -1,4 +1,5 @@
 #include "VolumeBar.h"
+#include "platform/MouseCodes.h"
 
 #include "platform/WinColor.h"
 
@@ -10,21 +11,8 @@ constexpr int TickLeft = 3;
 constexpr int TickRight = 7;  // a line's end point is not drawn: the ticks cover x 3..6
 constexpr int ThumbRight = 9; // one column past the bar; the widget clips it
 
-std::int16_t ButtonCode(Qt::MouseButtons buttons) {
-    std::int16_t code = 0;
-    if (buttons & Qt::LeftButton) code |= 1;
-    if (buttons & Qt::RightButton) code |= 2;
-    if (buttons & Qt::MiddleButton) code |= 4;
-    return code;
-}
-
-std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
-    std::int16_t code = 0;
-    if (modifiers & Qt::ShiftModifier) code |= 1;
-    if (modifiers & Qt::ControlModifier) code |= 2;
-    if (modifiers & Qt::AltModifier) code |= 4;
-    return code;
-}
+using platform::ButtonCode;
+using platform::ShiftCode;
 
 // A rectangle from corner to corner, both included.
 QRect Span(int left, int top, int right, int bottom) {

@@ -1,0 +1,26 @@
+#pragma once
+// Mouse buttons and modifier keys as the event handlers number them: Button 1 left,
+// 2 right, 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt.
+
+#include <Qt>
+#include <cstdint>
+
+namespace platform {
+
+inline std::int16_t ButtonCode(Qt::MouseButtons buttons) {
+    std::int16_t code = 0;
+    if (buttons & Qt::LeftButton) code |= 1;
+    if (buttons & Qt::RightButton) code |= 2;
+    if (buttons & Qt::MiddleButton) code |= 4;
+    return code;
+}
+
+inline std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+    std::int16_t code = 0;
+    if (modifiers & Qt::ShiftModifier) code |= 1;
+    if (modifiers & Qt::ControlModifier) code |= 2;
+    if (modifiers & Qt::AltModifier) code |= 4;
+    return code;
+}
+
+} // namespace platform
