@@ -1,0 +1,338 @@
+#include "FluidSynthOutput.h"
+
+#include "MidiBackendJack.h"
+#include "OutputLevels.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+// FluidSynth's own messages (a missing server, a refused period size) are for developers;
+// the user hears of a failed open from the keyboard. QT_LOGGING_RULES="melotrix.synth.debug=true"
+// shows them.
+Q_LOGGING_CATEGORY(lcSynth, "melotrix.synth", QtWarningMsg)
+
+void logToCategory(int level, const char* message, void*) {
+    qCDebug(lcSynth, "fluidsynth %d: %s", level, message);
+}
+
+void routeFluidSynthLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, logToCategory, nullptr);
+    });
+}
+
+constexpr double kSampleRate = 48000; // the native rate of most devices and of JACK setups
+// Twice FluidSynth's default: TimGM6mb's piano at velocity 64 then peaks near -33 dBFS.
+constexpr double kGain = 0.4;
+constexpr std::chrono::milliseconds kWatchInterval{500};
+constexpr std::int64_t kRetryAfterFailureMs = 1000;
+// A driver whose callback has not run for this long lost its server (a restarted sound
+// server); a fresh one reconnects. Longer than a new stream may wait for its first period.
+constexpr std::int64_t kStalledDriverMs = 3000;
+
+// The buffer each driver gets, about 5 ms. PulseAudio takes one period as its whole target
+// latency; ALSA's buffer is period x periods; JACK plays at the server's own period.
+struct DriverBuffer {
+    const char* driver;
+    int periodSize;
+    int periods;
+};
+constexpr DriverBuffer kBuffers[] = {
+    {"pulseaudio", 256, 2},
+    {"alsa", 128, 2},
+    {"jack", 0, 0},
+};
+constexpr DriverBuffer kOtherDriverBuffer = {"", 128, 2};
+
+const DriverBuffer& bufferFor(const QString& driver) {
+    for (const DriverBuffer& b : kBuffers)
+        if (driver == QLatin1String(b.driver)) return b;
+    return kOtherDriverBuffer;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString installedSoundFont(const char* name) {
+    const QString path = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation, QStringLiteral("sounds/sf2/") + QLatin1String(name));
+    if (!path.isEmpty()) return path;
+    // The system folder also when XDG_DATA_DIRS leaves it out.
+    const QString system = QStringLiteral("/usr/share/sounds/sf2/") + QLatin1String(name);
+    return QFileInfo::exists(system) ? system : QString();
+}
+
+class FluidSynthBackend final : public MidiBackend {
+public:
+    explicit FluidSynthBackend(const MidiConfig& config) : config_(config) {}
+
+    QStringList portNames() override { return {QStringLiteral("FluidSynth")}; }
+
+    std::unique_ptr<MidiSink> open(const QString&) override {
+        FluidSynthOutput::Options options;
+        options.soundFont = config_.soundFont;
+        options.audioDriver = config_.audioDriver;
+        options.levels = config_.synthLevels;
+        return FluidSynthOutput::create(options);
+    }
+
+private:
+    MidiConfig config_;
+};
+
+} // namespace
+
+std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& options) {
+    routeFluidSynthLog();
+    std::unique_ptr<FluidSynthOutput> output(new FluidSynthOutput(options));
+    const QString soundFont = options.soundFont.isEmpty() ? defaultSoundFont() : options.soundFont;
+    if (!output->load(soundFont)) return nullptr;
+    if (options.offline) return output;
+    if (!output->startDriver()) return nullptr;
+    if (output->idleReleaseMs_ > 0)
+        output->watcher_ = std::thread([o = output.get()] { o->watch(); });
+    return output;
+}
+
+FluidSynthOutput::FluidSynthOutput(const Options& options)
+    : levels_(options.levels), drivers_(audioDrivers(options.audioDriver)),
+      offline_(options.offline), idleReleaseMs_(std::max(0, options.idleReleaseMs)) {
+    settings_ = new_fluid_settings();
+    fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
+    fluid_settings_setnum(settings_, "synth.gain", kGain);
+    // Off: the stream's whole buffer stays one period; on, FluidSynth lets PulseAudio grow it.
+    fluid_settings_setint(settings_, "audio.pulseaudio.adjust-latency", 0);
+    fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
+    fluid_settings_setstr(settings_, "audio.jack.id", "Melotrix synth");
+    synth_ = new_fluid_synth(settings_);
+}
+
+FluidSynthOutput::~FluidSynthOutput() {
+    if (watcher_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        watcher_.join();
+    }
+    stopDriver();
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+bool FluidSynthOutput::load(const QString& soundFont) {
+    if (!synth_ || soundFont.isEmpty() || !QFileInfo(soundFont).isFile()) return false;
+    const QByteArray path = QFile::encodeName(soundFont);
+    // SoundFonts only: other files would go on to FluidSynth's DLS loader, which complains
+    // on the terminal about anything it cannot read.
+    if (!fluid_is_soundfont(path.constData())) return false;
+    return fluid_synth_sfload(synth_, path.constData(), 1) != FLUID_FAILED;
+}
+
+bool FluidSynthOutput::startDriver() {
+    for (const QString& name : std::as_const(drivers_)) {
+        // FluidSynth's JACK client would start a server when none runs.
+        if (name == QLatin1String("jack") && !jackServerRunning()) continue;
+        const DriverBuffer& buffer = bufferFor(name);
+        fluid_settings_setstr(settings_, "audio.driver", name.toUtf8().constData());
+        if (buffer.periodSize > 0) {
+            fluid_settings_setint(settings_, "audio.period-size", buffer.periodSize);
+            fluid_settings_setint(settings_, "audio.periods", buffer.periods);
+        }
+        driver_ = new_fluid_audio_driver2(settings_, &FluidSynthOutput::audioCallback, this);
+        if (driver_) {
+            const int frames = name == QLatin1String("pulseaudio")
+                                   ? buffer.periodSize
+                                   : buffer.periodSize * buffer.periods;
+            lastCallbackMs_.store(nowMs());
+            std::lock_guard lock(mutex_);
+            driverName_ = name;
+            bufferMs_ = frames * 1000.0 / sampleRate();
+            running_.store(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FluidSynthOutput::stopDriver() {
+    if (!driver_) return;
+    delete_fluid_audio_driver(driver_);
+    driver_ = nullptr;
+}
+
+QString FluidSynthOutput::audioDriver() const {
+    std::lock_guard lock(mutex_);
+    return driverName_;
+}
+
+double FluidSynthOutput::bufferMs() const {
+    std::lock_guard lock(mutex_);
+    return bufferMs_;
+}
+
+int FluidSynthOutput::sampleRate() const {
+    double rate = kSampleRate;
+    fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    return static_cast<int>(rate);
+}
+
+void FluidSynthOutput::send(std::uint32_t message) {
+    const int status = static_cast<int>(message & 0xFF);
+    const int channel = status & 0x0F;
+    const int data1 = static_cast<int>((message >> 8) & 0x7F);
+    const int data2 = static_cast<int>((message >> 16) & 0x7F);
+    switch (status & 0xF0) {
+    case 0x80:
+        fluid_synth_noteoff(synth_, channel, data1);
+        break;
+    case 0x90:
+        fluid_synth_noteon(synth_, channel, data1, data2);
+        break;
+    case 0xA0:
+        fluid_synth_key_pressure(synth_, channel, data1, data2);
+        break;
+    case 0xB0:
+        fluid_synth_cc(synth_, channel, data1, data2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(synth_, channel, data1);
+        break;
+    case 0xD0:
+        fluid_synth_channel_pressure(synth_, channel, data1);
+        break;
+    case 0xE0:
+        fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7));
+        break;
+    default:
+        return; // running status and system messages have no meaning here
+    }
+    // Paired with the watcher's store of running_ before it reads lastMessageMs_: either it
+    // sees this message and keeps the driver, or we see running_ false and ask for it.
+    lastMessageMs_.store(nowMs());
+    if (!offline_ && !running_.load()) requestStart();
+}
+
+void FluidSynthOutput::requestStart() {
+    {
+        std::lock_guard lock(mutex_);
+        startRequested_ = true;
+    }
+    wake_.notify_one();
+}
+
+void FluidSynthOutput::render(float* left, float* right, int frames) {
+    if (!offline_) return; // the audio thread renders
+    float* out[2] = {left, right};
+    process(frames, 0, nullptr, 2, out);
+}
+
+int FluidSynthOutput::audioCallback(void* data, int len, int nfx, float* fx[], int nout,
+                                    float* out[]) {
+    return static_cast<FluidSynthOutput*>(data)->process(len, nfx, fx, nout, out);
+}
+
+int FluidSynthOutput::process(int frames, int nfx, float* fx[], int nout, float* out[]) {
+    // fluid_synth_process adds to what is there.
+    for (int i = 0; i < nout; ++i)
+        std::fill_n(out[i], frames, 0.0f);
+    for (int i = 0; i < nfx; ++i)
+        if (fx && fx[i]) std::fill_n(fx[i], frames, 0.0f);
+    // Drivers without effect buffers get reverb and chorus mixed into the dry output.
+    const int result = nfx > 0 && fx ? fluid_synth_process(synth_, frames, nfx, fx, nout, out)
+                                     : fluid_synth_process(synth_, frames, nout, out, nout, out);
+    const float left = levels_ ? levels_->leftGain() : 1.0f;
+    const float right = levels_ ? levels_->rightGain() : 1.0f;
+    auto scale = [frames](float* buffer, float gain) {
+        if (buffer && gain != 1.0f)
+            for (int i = 0; i < frames; ++i)
+                buffer[i] *= gain;
+    };
+    for (int i = 0; i < nout; ++i)
+        scale(out[i], i % 2 == 0 ? left : right);
+    for (int i = 0; i < nfx; ++i)
+        if (fx) scale(fx[i], i % 2 == 0 ? left : right);
+    const std::int64_t now = nowMs();
+    lastCallbackMs_.store(now, std::memory_order_relaxed);
+    if (fluid_synth_get_active_voice_count(synth_) > 0) lastSoundMs_.store(now);
+    return result;
+}
+
+// The watcher lets the audio driver go after idleReleaseMs_ of silence, or when it stalled,
+// and starts it again when a message arrives; each takes milliseconds, so none of it
+// happens on the caller's thread.
+void FluidSynthOutput::watch() {
+    std::int64_t lastFailureMs = 0;
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        wake_.wait_for(lock, kWatchInterval, [this] { return stopping_ || startRequested_; });
+        if (stopping_) break;
+        if (startRequested_) {
+            startRequested_ = false;
+            if (driver_ || (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs))
+                continue;
+            lock.unlock();
+            const bool started = startDriver();
+            lock.lock();
+            lastFailureMs = started ? 0 : nowMs();
+            continue;
+        }
+        if (!driver_) continue;
+        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs) {
+            running_.store(false); // the next message starts a new driver
+            lock.unlock();
+            stopDriver();
+            lock.lock();
+            continue;
+        }
+        const std::int64_t quietSince = std::max(lastMessageMs_.load(), lastSoundMs_.load());
+        if (nowMs() - quietSince < idleReleaseMs_) continue;
+        running_.store(false);
+        if (nowMs() - lastMessageMs_.load() < idleReleaseMs_) {
+            running_.store(true); // a message came in meanwhile
+            continue;
+        }
+        lock.unlock();
+        stopDriver();
+        lock.lock();
+    }
+}
+
+QString FluidSynthOutput::defaultSoundFont() {
+    QString path = installedSoundFont("default-GM.sf2");
+    if (path.isEmpty()) path = installedSoundFont("TimGM6mb.sf2");
+    return path;
+}
+
+QStringList FluidSynthOutput::audioDrivers(const QString& configured) {
+    // FluidSynth 2.3 has no PipeWire driver; PipeWire serves PulseAudio clients.
+    if (configured.isEmpty())
+        return {QStringLiteral("pulseaudio"), QStringLiteral("alsa"), QStringLiteral("jack")};
+    return {configured};
+}
+
+bool fluidSynthAvailable() {
+    return true;
+}
+
+std::unique_ptr<MidiBackend> createFluidSynthBackend(const MidiConfig& config) {
+    return std::make_unique<FluidSynthBackend>(config);
+}
+
+} // namespace platform

@@ -1,0 +1,155 @@
+// The built-in synthesizer: rendered offline and measured, then heard through the harness's
+// PulseAudio null sink, also after its audio driver was let go for silence.
+
+#include "Harness.h"
+
+#include "platform/FluidSynthOutput.h"
+#include "platform/OutputLevels.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::uint32_t kNoteOn60 = 0x7F3C90; // full velocity, so levels are easy to compare
+constexpr std::uint32_t kNoteOff60 = 0x003C80;
+
+struct Peaks {
+    float left = 0;
+    float right = 0;
+};
+
+// Renders ms of audio offline and returns each side's peak.
+Peaks renderPeaks(FluidSynthOutput& synth, int ms) {
+    constexpr int kBlock = 256;
+    std::vector<float> left(kBlock), right(kBlock);
+    Peaks peaks;
+    for (int done = 0; done < synth.sampleRate() * ms / 1000; done += kBlock) {
+        synth.render(left.data(), right.data(), kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            peaks.left = std::max(peaks.left, std::fabs(left[i]));
+            peaks.right = std::max(peaks.right, std::fabs(right[i]));
+        }
+    }
+    return peaks;
+}
+
+std::unique_ptr<FluidSynthOutput> offlineSynth(OutputLevels* levels = nullptr) {
+    FluidSynthOutput::Options options;
+    options.offline = true;
+    options.levels = levels;
+    return FluidSynthOutput::create(options);
+}
+
+} // namespace
+
+class TestFluidSynth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultSoundFontIsInstalled();
+    void rendersANoteOffline();
+    void levelsScaleEachSide_data();
+    void levelsScaleEachSide();
+    void missingSoundFontFails_data();
+    void missingSoundFontFails();
+    void heardAgainAfterTheDriverWasLetGo();
+};
+
+void TestFluidSynth::defaultSoundFontIsInstalled() {
+    const QString soundFont = FluidSynthOutput::defaultSoundFont();
+    QVERIFY2(!soundFont.isEmpty(), "no default-GM.sf2 or TimGM6mb.sf2 (timgm6mb-soundfont)");
+    QVERIFY(soundFont.endsWith("default-GM.sf2") || soundFont.endsWith("TimGM6mb.sf2"));
+}
+
+void TestFluidSynth::rendersANoteOffline() {
+    auto synth = offlineSynth();
+    QVERIFY(synth);
+    QCOMPARE(renderPeaks(*synth, 100).left, 0.0f); // silence before any note
+
+    synth->send(kNoteOn60);
+    const Peaks sounding = renderPeaks(*synth, 300);
+    QVERIFY2(sounding.left > 0.01f && sounding.right > 0.01f,
+             qPrintable(QString("%1 %2").arg(sounding.left).arg(sounding.right)));
+    QVERIFY2(sounding.left < 1.0f, "a single note clips");
+
+    synth->send(kNoteOff60);
+    renderPeaks(*synth, 3000); // the release and the reverb tail
+    QCOMPARE(renderPeaks(*synth, 100).left, 0.0f);
+}
+
+void TestFluidSynth::levelsScaleEachSide_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::newRow("both off") << 0 << 0;
+    QTest::newRow("left only") << 65535 << 0;
+    QTest::newRow("right at a quarter") << 0 << 16384;
+    QTest::newRow("half and full") << 32768 << 65535;
+}
+
+void TestFluidSynth::levelsScaleEachSide() {
+    QFETCH(int, left);
+    QFETCH(int, right);
+    auto reference = offlineSynth();
+    OutputLevels levels;
+    levels.set(std::uint16_t(left), std::uint16_t(right));
+    auto scaled = offlineSynth(&levels);
+    QVERIFY(reference && scaled);
+
+    reference->send(kNoteOn60);
+    scaled->send(kNoteOn60);
+    const Peaks full = renderPeaks(*reference, 300);
+    const Peaks got = renderPeaks(*scaled, 300);
+    // The same note rendered twice is the same audio, so the peaks scale exactly.
+    QVERIFY(std::fabs(got.left - full.left * float(left) / 65535) < 1e-4f);
+    QVERIFY(std::fabs(got.right - full.right * float(right) / 65535) < 1e-4f);
+}
+
+void TestFluidSynth::missingSoundFontFails_data() {
+    QTest::addColumn<QString>("soundFont");
+    QTest::addColumn<bool>("offline");
+    QTest::newRow("no such file") << "/nonexistent/melotrix-test.sf2" << true;
+    QTest::newRow("not a SoundFont") << QFINDTESTDATA("tst_fluidsynth.cpp") << true;
+    QTest::newRow("no such file, with audio") << "/nonexistent/melotrix-test.sf2" << false;
+}
+
+void TestFluidSynth::missingSoundFontFails() {
+    QFETCH(QString, soundFont);
+    QFETCH(bool, offline);
+    FluidSynthOutput::Options options;
+    options.soundFont = soundFont;
+    options.offline = offline;
+    QVERIFY(!FluidSynthOutput::create(options));
+}
+
+void TestFluidSynth::heardAgainAfterTheDriverWasLetGo() {
+    HARNESS_REQUIRE("PULSE_SERVER");
+    FluidSynthOutput::Options options;
+    options.audioDriver = "pulseaudio";
+    options.idleReleaseMs = 200;
+    auto synth = FluidSynthOutput::create(options);
+    QVERIFY(synth);
+    QCOMPARE(synth->audioDriver(), QString("pulseaudio"));
+    QVERIFY(synth->bufferMs() > 0 && synth->bufferMs() <= 6);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!synth->audioRunning(), 10000);
+    synth->send(0x0010C0); // a sustained organ
+    synth->send(kNoteOn60);
+    QTRY_VERIFY_WITH_TIMEOUT(synth->audioRunning(), 10000);
+
+    harness::Recorder recorder(QCoreApplication::applicationPid());
+    QVERIFY2(recorder.start(), qPrintable(recorder.error()));
+    recorder.recordFor(1000);
+    const harness::Level level = recorder.stop();
+    synth->send(kNoteOff60);
+    QVERIFY2(level.peak > 0.01, qPrintable(QString::number(level.peak)));
+}
+
+QTEST_GUILESS_MAIN(TestFluidSynth)
+#include "tst_fluidsynth.moc"
