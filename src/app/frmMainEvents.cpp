@@ -15,7 +15,9 @@
 #include "modClipCousor.h"
 #include "modCommandKeys.h"
 #include "modTips.h"
+#include "platform/Alerts.h"
 #include "platform/KeyCodes.h"
+#include "platform/Services.h"
 #include "platform/MouseCodes.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
+#include <exception>
 
 namespace {
 constexpr int Left = 1, Right = 2; // mouse buttons as the handlers number them
@@ -64,7 +67,14 @@ void frmMain::lblButton_MouseUp(int index, int button) {
             ButtonPressed = false;
             buttonLooks_->DrawButtonUp(index);
         }
-        RunButtonCommand(index);
+        try {
+            RunButtonCommand(index);
+        } catch (const std::exception& error) {
+            // A command that fails leaves the program in no known state: say so and close.
+            services_.alerts->message(QString("Error 5: %1\r\n").arg(error.what()), "Melotrix",
+                                      platform::AlertIcon::Critical);
+            CloseMainWindow();
+        }
         if (unloaded_) return;
     }
     Klavora1->PianoSetFocus();

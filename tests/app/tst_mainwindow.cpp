@@ -190,6 +190,16 @@ private slots:
         QCOMPARE(w->Klavora1->ChannelMusical(), 1);
     }
 
+    void failingCommandIsReportedAndCloses() {
+        t->midi->failSends = true;
+        click(6);
+        QCOMPARE(t->alerts->messages.size(), 1);
+        QCOMPARE(t->alerts->messages[0].text, QString("Error 5: the port went away\r\n"));
+        QCOMPARE(t->alerts->messages[0].icon, platform::AlertIcon::Critical);
+        t->midi->failSends = false;
+        QVERIFY(w->unloaded());
+    }
+
     void speakerButtonsPan() {
         click(6);
         click(8);

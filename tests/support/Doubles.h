@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <stdexcept>
 
 namespace doubles {
 
@@ -51,11 +52,13 @@ public:
         ++closes;
     }
     void shortMsg(std::uint32_t message) override {
+        if (failSends) throw std::runtime_error("the port went away");
         if (open_) sent.append(message);
     }
 
     void setPorts(int ports) { ports_ = ports; }
     QList<int> failing; // devices whose open fails
+    bool failSends = false; // every send throws
     QList<int> opens;
     QList<std::uint32_t> sent;
     int closes = 0;
