@@ -2,9 +2,10 @@
 # Starts the test services (Xvfb, PulseAudio null sink, JACK dummy server), runs the whole
 # test suite against them and stops them again, whatever the outcome.
 set -euo pipefail
-build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
 services="$build/test-services"
-harness="$(dirname "$0")/../tests/harness/services.sh"
+harness="$root/tests/harness/services.sh"
 
 trap '"$harness" stop "$services" || true' EXIT
 "$harness" stop "$services" >/dev/null 2>&1 || true
