@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     }
     xcb_disconnect(x);
 
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up settles
+    // Start-up settles: the synthesizer lets its audio stream go after 3 s of silence.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
     const long rss = ResidentKiB(pid);
     const long before = CpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
