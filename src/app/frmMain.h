@@ -76,6 +76,7 @@ public:
     void picKlavora_MouseUp(int button);
     void Klavora1_MouseMove();
     void cboMusical_Click();
+    void AttachMusicalCombo();
     void Form_KeyDown(int key, int shift);
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
@@ -94,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -264,6 +264,19 @@ void frmMain::cboMusical_Click() {
     Klavora1->PianoSetFocus();
 }
 
+// Back to the keyboard after anything that took the selector away (the window coming to
+// the front, a dialog that disabled it).
+void frmMain::AttachMusicalCombo() {
+    cboMusical->setEnabled(true);
+    Klavora1->PianoSetFocus();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !shell_.JukeboxMode)
+        AttachMusicalCombo();
+}
+
 // ---- command keys ----
 
 void frmMain::Form_KeyDown(int key, int shift) {

@@ -67,6 +67,19 @@ private slots:
         QVERIFY(MessageTexts(t->midi->sent).contains("c8 28"));
     }
 
+    void anyChoiceOnChannelTenSnapsToTheDrumSet() {
+        w->Klavora1->ChangeChannel(9);
+        w->cboMusical->setCurrentIndex(40);
+        QCOMPARE(w->cboMusical->currentText(), QString("129:Drum Set"));
+        QCOMPARE(w->Klavora1->ChannelMusical(), 1);
+        w->Klavora1->ChangeChannel(10); // on to channel 11, with its own instrument
+        w->Klavora1->setChannelMusical(57);
+        w->Klavora1->ChangeChannel(9);
+        click(3);
+        QCOMPARE(w->lblpiano[4]->text(), QString("11"));
+        QCOMPARE(w->cboMusical->currentText(), QString("57:Trumpet"));
+    }
+
     void selectorSnapsBack() {
         click(3);
         click(3); // channel 3
