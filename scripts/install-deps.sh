@@ -11,7 +11,7 @@ runtime=(
   fonts-liberation2 fonts-nanum xdg-utils
 )
 testing=(
-  xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils libbenchmark-dev libxcb1-dev
+  xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev libxcb1-dev
 )
 
 wanted=("${runtime[@]}")
