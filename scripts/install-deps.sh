@@ -8,10 +8,10 @@ runtime=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev librtmidi-dev libcdio-dev libcdio-paranoia-dev
   timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
-  fonts-liberation2 fonts-nanum xdg-utils
+  fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev
 )
 testing=(
-  xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev libxcb1-dev
+  xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
 )
 
 wanted=("${runtime[@]}")
