@@ -163,7 +163,7 @@ sink_plays() {
 start_jackd() {
     jack_server="melotrix-test-$$-$RANDOM"
     spawn jackd env JACK_NO_AUDIO_RESERVATION=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
-        jackd --no-realtime --name "$jack_server" -d dummy -r 48000 -p 256
+        jackd --no-realtime --timeout 5000 --name "$jack_server" -d dummy -r 48000 -p 256
     # (jack_wait --check exits 0 either way; --wait says whether the server came.)
     wait_for jackd env JACK_NO_START_SERVER=1 jack_wait --server "$jack_server" --wait --timeout 1
 }
