@@ -18,7 +18,7 @@ const char* const Usage =
     "  --version             show the version and exit\n";
 
 CommandLineResult Fail(const QString& message) {
-    return {std::nullopt, 2, "melotrix: " + message + "\nTry 'melotrix --help' for more information.\n"};
+    return {std::nullopt, 2, "melotrix: " + message + " (see melotrix --help)\n"};
 }
 } // namespace
 

@@ -34,7 +34,7 @@ private slots:
             QCOMPARE(result.exitCode, exitCode);
             QVERIFY2(result.output.startsWith(output), qPrintable(result.output));
         }
-        if (exitCode == 2) QCOMPARE(result.output.count('\n'), 2); // the error and a pointer to --help
+        if (exitCode == 2) QCOMPARE(result.output.count('\n'), 1); // one line
     }
 
     void optionsReachTheRun() {
