@@ -16,20 +16,18 @@
 #include "modCommandKeys.h"
 #include "modTips.h"
 #include "platform/Alerts.h"
+#include "platform/Desktop.h"
 #include "platform/KeyCodes.h"
 #include "platform/Services.h"
 #include "platform/MouseCodes.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QWindow>
 #include <exception>
 
@@ -353,8 +351,7 @@ void frmMain::Form_KeyUp(int key, int shift) {
 }
 
 void frmMain::OpenReadme(int /*kind*/) {
-    const QString readme = QApplication::applicationDirPath() + "/Readme.txt";
-    if (QFileInfo::exists(readme)) QDesktopServices::openUrl(QUrl::fromLocalFile(readme));
+    platform::Desktop::OpenDocument(QApplication::applicationDirPath() + "/Readme.txt");
 }
 
 // ---- event routing ----
