@@ -294,24 +294,13 @@ void frmMain::Form_KeyDown(int key, int shift) {
         switch (CommandKeyDown(key, shift)) {
         case Command::Close: CloseMainWindow(); return;
         case Command::Mute: Klavora1->MuteKeyStopNote(); break;
-        case Command::PrevDevice:
-            Klavora1->PrevDevice();
-            lblpiano[3]->setText(Klavora1->DeviceName());
-            break;
-        case Command::NextDevice:
-            Klavora1->NextDevice();
-            lblpiano[3]->setText(Klavora1->DeviceName());
-            break;
+        // The device and octave keys do what their buttons do, without the release handler.
+        case Command::PrevDevice: RunButtonCommand(0); break;
+        case Command::NextDevice: RunButtonCommand(1); break;
         case Command::PrevChannel: lblButton_MouseUp(2, Left); break;
         case Command::NextChannel: lblButton_MouseUp(3, Left); break;
-        case Command::DownOctave:
-            Klavora1->DownOctave();
-            lblpiano[5]->setText(Klavora1->Octave());
-            break;
-        case Command::UpOctave:
-            Klavora1->UpOctave();
-            lblpiano[5]->setText(Klavora1->Octave());
-            break;
+        case Command::DownOctave: RunButtonCommand(4); break;
+        case Command::UpOctave: RunButtonCommand(5); break;
         case Command::PrevMusical:
             Klavora1->PrevMusical();
             cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);

@@ -12,21 +12,12 @@
 #include <QtTest>
 
 using doubles::MessageTexts;
+using doubles::NoteOff;
+using doubles::NoteOn;
+using doubles::Pressure;
 
 namespace {
 
-QString Hex(int value) {
-    return QString("%1").arg(value, 2, 16, QChar('0'));
-}
-QString NoteOn(int note) {
-    return "90 " + Hex(note) + " 40";
-}
-QString NoteOff(int note) {
-    return "80 " + Hex(note) + " 00";
-}
-QString Pressure(int note) {
-    return "a0 " + Hex(note) + " 40";
-}
 
 void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = {}, bool repeat = false) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);

@@ -14,21 +14,12 @@
 #include <QtTest>
 
 using doubles::MessageTexts;
+using doubles::NoteOff;
+using doubles::NoteOn;
+using doubles::Pressure;
 
 namespace {
 
-QString Hex(int value) {
-    return QString("%1").arg(value, 2, 16, QChar('0'));
-}
-QString NoteOn(int note) {
-    return "90 " + Hex(note) + " 40";
-}
-QString NoteOff(int note) {
-    return "80 " + Hex(note) + " 00";
-}
-QString Pressure(int note) {
-    return "a0 " + Hex(note) + " 40";
-}
 
 // Points in the keyboard: the lower half of a white key, the middle of a black key.
 QPoint LowerHalf(int whiteNumber) {

@@ -32,4 +32,12 @@ QStringList MessageTexts(const QList<std::uint32_t>& messages) {
     return texts;
 }
 
+namespace {
+QString Hex(int value) { return QString("%1").arg(value, 2, 16, QChar('0')); }
+} // namespace
+
+QString NoteOn(int note) { return "90 " + Hex(note) + " 40"; }
+QString NoteOff(int note) { return "80 " + Hex(note) + " 00"; }
+QString Pressure(int note) { return "a0 " + Hex(note) + " 40"; }
+
 } // namespace doubles

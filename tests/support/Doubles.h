@@ -91,5 +91,9 @@ struct TestServices {
 // "90 3c 40" style text of a packed message, for readable comparisons.
 QString MessageText(std::uint32_t message);
 QStringList MessageTexts(const QList<std::uint32_t>& messages);
+// The texts of a note on and a key pressure at velocity 64 and of a note off, on channel 1.
+QString NoteOn(int note);
+QString NoteOff(int note);
+QString Pressure(int note);
 
 } // namespace doubles
