@@ -2,6 +2,7 @@
 // The three volume bars of the main window: reading their values from the keyboard control,
 // applying them to it, and the bars' mouse handling and refresh tick (VolumeBars).
 
+#include "SkinLayout.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
 
@@ -35,11 +36,7 @@ class VolumeBars : public QObject {
 public:
     static constexpr int Count = modVolumeLine::BarCount;
     // Places on the skin, in pixels of the skin, by bar index: the bender bar is leftmost.
-    static constexpr std::array<int, Count> BarLeft{412, 400, 388};
-    static constexpr int BarTop = 8;
-    static constexpr QRect BarGeometry(int index) {
-        return QRect(BarLeft[index], BarTop, VolumeBar::BarWidth, VolumeBar::BarHeight);
-    }
+    static constexpr QRect BarGeometry(int index) { return SkinLayout::VolumeBars[index]; }
     // Tip numbers of the bars' names are this plus the bar index.
     static constexpr int FirstTip = 46;
 

@@ -44,7 +44,7 @@ const char* const PianoCaptions[17] = {"", "", "", "MIDI MAPPER", "1", "BASE", "
 frmMain::frmMain(platform::Services& services) : services_(services) {
     setWindowTitle("Melotrix");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFixedSize(DesignWidth, DesignHeight);
+    setFixedSize(SkinLayout::Window.size());
     // A new window goes where the system puts new windows: the middle of the main screen.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -34,9 +34,6 @@ struct Services;
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int DesignWidth = 480;
-    static constexpr int DesignHeight = 153;
-
     explicit frmMain(platform::Services& services);
     ~frmMain() override;
 

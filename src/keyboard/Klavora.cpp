@@ -279,7 +279,7 @@ void Klavora::MuteKeyStopNote() { out_->SendAllSoundOff(); }
 
 void Klavora::PianoSetFocus() { setFocus(Qt::OtherFocusReason); }
 
-void Klavora::Focus() { setFocus(Qt::OtherFocusReason); }
+void Klavora::Focus() { PianoSetFocus(); }
 
 void Klavora::KeyBoardLayout(std::int32_t eStyle) { s_.KeyLayout = eStyle; }
 

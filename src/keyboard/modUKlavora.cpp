@@ -1,5 +1,6 @@
 #include "modUKlavora.h"
 
+#include "KeySlots.h"
 #include "MusicalNames.h"
 #include "frmUDeviceMenu.h"
 #include "platform/Alerts.h"
@@ -14,7 +15,7 @@ modUKlavora::modUKlavora(KeyboardState& state, platform::MidiOutput& midi,
 void modUKlavora::SendShortMsg(std::uint32_t message) { midi_.shortMsg(message); }
 
 void modUKlavora::SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2) {
-    SendShortMsg(Midi::ShortMessage(kind, s_.ChannelIndex, Midi::NoteOfKey(s_.BaseNote, key), data2));
+    SendShortMsg(Midi::ShortMessage(kind, s_.ChannelIndex, KeySlots::NoteOfKey(key, s_.BaseNote), data2));
 }
 
 void modUKlavora::SendAllSoundOff() {

@@ -22,10 +22,6 @@ constexpr std::uint32_t ShortMessage(std::uint8_t kind, std::int16_t channel, st
     return std::uint32_t((kind + channel) & 0xFF) | (std::uint32_t(data1 & 0xFF) << 8) |
            (std::uint32_t(data2 & 0xFF) << 16);
 }
-// Key k sounds BaseNote + k - 12.
-constexpr std::int16_t NoteOfKey(std::int16_t baseNote, std::int16_t key) {
-    return static_cast<std::int16_t>(baseNote + key - 12);
-}
 } // namespace Midi
 
 class modUKlavora {
