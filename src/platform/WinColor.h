@@ -7,6 +7,23 @@
 
 namespace platform {
 
+// The system colours the skin and its controls use, by name.
+namespace SysColor {
+constexpr std::uint32_t InactiveBorder = 0x8000000B;
+constexpr std::uint32_t Window = 0x80000005; // window background
+constexpr std::uint32_t WindowText = 0x80000008;
+constexpr std::uint32_t Highlight = 0x8000000D; // selection
+constexpr std::uint32_t HighlightText = 0x8000000E;
+constexpr std::uint32_t ButtonFace = 0x8000000F;
+constexpr std::uint32_t ButtonShadow = 0x80000010;
+constexpr std::uint32_t GrayText = 0x80000011;
+constexpr std::uint32_t ButtonText = 0x80000012;
+constexpr std::uint32_t Highlight3D = 0x80000014;
+constexpr std::uint32_t DarkShadow3D = 0x80000015;
+constexpr std::uint32_t Light3D = 0x80000016;
+constexpr std::uint32_t InfoBackground = 0x80000018;
+} // namespace SysColor
+
 QColor WinColor(std::uint32_t value);
 
 } // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// SkinnedWidget: the base of every painted control of the skin (glyph buttons, volume bars,
+// keys, the jukebox's list, title and bar, the label controls). It turns Qt's paint and mouse
+// events into the handler calls the controls are written against, once for all of them.
+
+#include <QWidget>
+#include <cstdint>
+
+class QPainter;
+
+namespace platform {
+
+class SkinnedWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SkinnedWidget(int index = 0, QWidget* parent = nullptr);
+
+    // The control's index in its control array.
+    int index() const { return index_; }
+
+signals:
+    // Button: 1 left, 2 right, 4 middle (for a move, the buttons held); Shift: 1 Shift,
+    // 2 Ctrl, 4 Alt; X and Y in pixels of the control.
+    void MouseDown(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void MouseMove(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void MouseUp(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+
+protected:
+    // What a control draws; the painter is already open on the widget.
+    virtual void Paint(QPainter& painter) { (void)painter; }
+    // A control that reacts itself overrides these; the default raises the signals.
+    virtual void OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
+    virtual void OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y);
+    virtual void OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int index_;
+};
+
+} // namespace platform
