@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "platform/modRandom.h"
 
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
-#include <QTime>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cmath>
@@ -259,12 +259,8 @@ void frmMain::FillMusicalList() {
 }
 
 
-// The last digit of the clock's second picks where the window flies from: an even digit as
-// it is, an odd one as 13 less it.
-int frmMain::AnimationOrigin() {
-    const int digit = QTime::currentTime().second() % 10;
-    return digit % 2 == 0 ? digit : 13 - digit;
-}
+// The window flies from a corner or edge picked by the clock's digit.
+int frmMain::AnimationOrigin() { return modRandom::RandomIndex(13, 0); }
 
 void frmMain::ShowMainWindow() {
     modFormAni::AnimateForm(*this, AnimationOrigin(), modFormAni::Opening, 350, 7, 0);

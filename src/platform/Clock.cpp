@@ -1,0 +1,22 @@
+#include "Clock.h"
+
+#include <QTime>
+
+namespace platform {
+
+namespace {
+// The one test seam of the clock; empty in a real run.
+std::function<int()>& SecondSource() {
+    static std::function<int()> source;
+    return source;
+}
+} // namespace
+
+int Clock::Second() {
+    const auto& source = SecondSource();
+    return source ? source() : QTime::currentTime().second();
+}
+
+void Clock::SetSecondSource(std::function<int()> source) { SecondSource() = std::move(source); }
+
+} // namespace platform
