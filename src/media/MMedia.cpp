@@ -1,1 +1,217 @@
 #include "MMedia.h"
+
+#include "platform/Alerts.h"
+#include "platform/Clock.h"
+
+#include <QEventLoop>
+
+namespace {
+
+constexpr int kPositionIntervalMs = 500;
+constexpr int kWaitPollMs = 20;
+
+constexpr const char* kFilename = "Filename";
+constexpr const char* kPosition = "Position";
+constexpr const char* kWait = "Wait";
+constexpr const char* kRepeat = "Repeat";
+constexpr const char* kAutoplay = "Autoplay";
+
+// The device type of a file name's last three characters; empty for any other ending.
+QString TypeOfEnding(const QString& name) {
+    const QString ending = name.right(3).toUpper();
+    if (ending == QLatin1String("WAV")) return QStringLiteral("WaveAudio");
+    if (ending == QLatin1String("AVI")) return QStringLiteral("AviVideo");
+    if (ending == QLatin1String("MID")) return QStringLiteral("Sequencer");
+    return {};
+}
+
+// Bag keys match without regard to case.
+QVariant ReadKey(const platform::PropertyBag& bag, const char* key, const QVariant& fallback) {
+    const QVariantMap& values = bag.values();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return it.value();
+    return fallback;
+}
+
+} // namespace
+
+MMedia::MMedia(QObject* parent) : MMedia(nullptr, nullptr, parent) {}
+
+MMedia::MMedia(platform::MediaDevices* devices, platform::Alerts* alerts, QObject* parent)
+    : QObject(parent), devices_(devices), alerts_(alerts) {
+    tmrPosition_.setInterval(kPositionIntervalMs);
+    connect(&tmrPosition_, &QTimer::timeout, this, &MMedia::tmrPosition_Timer);
+    tmrPosition_.start();
+}
+
+MMedia::~MMedia() {
+    mmClose();
+}
+
+void MMedia::setCommand(const QString& sCommand) {
+    if (sAlias_.isEmpty()) return;
+    const auto command =
+        platform::parseMediaCommand(sCommand + ' ' + sAlias_ + (Wait_ ? " wait" : ""));
+    // A device refuses what it does not understand, and a command for another alias.
+    if (!command || !device_ || command->alias.compare(sAlias_, Qt::CaseInsensitive) != 0) return;
+    const bool ran = platform::runMediaCommand(*device_, *command);
+    if (command->verb == platform::MediaCommand::Verb::Close) {
+        device_.reset(); // the alias stays, naming nothing, as after a failed open
+    } else if (ran && command->wait && command->verb == platform::MediaCommand::Verb::Play) {
+        waitWhilePlaying();
+    }
+}
+
+void MMedia::setFileName(const QString& sTheFile) {
+    FileName_ = sTheFile;
+    emit PropertyChanged(kFilename);
+    openFile(sTheFile, true);
+}
+
+float MMedia::Length() {
+    if (sAlias_.isEmpty() || !device_) return 0;
+    return static_cast<float>(device_->length());
+}
+
+float MMedia::Position() {
+    if (sAlias_.isEmpty() || !device_) return 0;
+    return static_cast<float>(device_->position());
+}
+
+void MMedia::setPosition(float nPosition) {
+    mmSeek(nPosition);
+    if (fPlay_) mmPlay(); // a seek stops a playing device; play on from the new place
+}
+
+void MMedia::setWait(bool bWaitValue) {
+    Wait_ = bWaitValue;
+    emit PropertyChanged(kWait);
+}
+
+QString MMedia::Status() {
+    if (sAlias_.isEmpty() || !device_) return {};
+    return device_->mode();
+}
+
+void MMedia::setRepeat(bool value) {
+    Repeat_ = value;
+    emit PropertyChanged(kRepeat);
+}
+
+void MMedia::setAutoplay(bool value) {
+    Autoplay_ = value;
+    emit PropertyChanged(kAutoplay);
+}
+
+void MMedia::mmOpen(const QString& sTheFile) {
+    openFile(sTheFile, false);
+}
+
+void MMedia::openFile(const QString& sTheFile, bool keepFileName) {
+    const QString name = sTheFile;
+    if (!sAlias_.isEmpty()) {
+        const QString assigned = FileName_;
+        mmClose();
+        if (keepFileName) FileName_ = assigned;
+    }
+    const QString type = TypeOfEnding(name);
+    if (type.isEmpty()) return;
+    MediaType_ = type;
+    sAlias_ = name.right(3) + QString::number(platform::Clock::Minute());
+
+    // The name goes to the device as it is, never through a command text, so spaces and
+    // quotes in it need no quoting.
+    std::unique_ptr<platform::MediaDevice> device = devices_ ? devices_->create(type) : nullptr;
+    QString error = QStringLiteral("no device plays this kind of file");
+    if (device && device->open(name)) {
+        device_ = std::move(device);
+    } else {
+        if (device) error = device->errorText();
+        if (alerts_)
+            alerts_->message("Error opening file: " + error, "Melotrix", platform::AlertIcon::None);
+    }
+    if (Autoplay_) {
+        fPlay_ = true;
+        mmPlay();
+    }
+}
+
+void MMedia::mmClose() {
+    if (sAlias_.isEmpty()) return;
+    closeDevice();
+    sAlias_.clear();
+    FileName_.clear();
+    fPlay_ = false;
+}
+
+void MMedia::closeDevice() {
+    if (!device_) return;
+    device_->close();
+    device_.reset();
+}
+
+void MMedia::mmPause() {
+    if (sAlias_.isEmpty()) return;
+    fPlay_ = false;
+    if (device_) device_->pause();
+}
+
+void MMedia::mmPlay() {
+    if (sAlias_.isEmpty()) return;
+    fPlay_ = true;
+    if (!device_) return;
+    device_->play();
+    if (Wait_) waitWhilePlaying();
+}
+
+void MMedia::mmStop() {
+    if (sAlias_.isEmpty()) return;
+    fPlay_ = false;
+    if (device_) device_->stop();
+    mmSeek(0);
+}
+
+void MMedia::mmSeek(float nPosition) {
+    // With nothing open the device addressed does not exist and refuses.
+    if (device_) device_->seek(nPosition);
+}
+
+// A waiting play returns when the device has finished; window events other than input go
+// on meanwhile, so the window keeps painting.
+void MMedia::waitWhilePlaying() {
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (!device_ || device_->mode() != QLatin1String("playing")) loop.quit();
+    });
+    poll.start(kWaitPollMs);
+    if (device_ && device_->mode() == QLatin1String("playing"))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MMedia::tmrPosition_Timer() {
+    if (sAlias_.isEmpty()) return;
+    const float position = Position();
+    // The handler runs before the repeat test: at the end it stops the media, which seeks
+    // to 0, so the play below starts from the beginning.
+    if (position != nLastPosition_) emit PositionChange(position);
+    if (position == Length() && Repeat_) mmPlay();
+    nLastPosition_ = position;
+}
+
+void MMedia::ReadProperties(const platform::PropertyBag& bag) {
+    // Loading names the file but does not open it.
+    FileName_ = ReadKey(bag, kFilename, QString()).toString();
+    storedPosition_ = ReadKey(bag, kPosition, 0.0f).toFloat();
+    Wait_ = ReadKey(bag, kWait, false).toBool();
+    Repeat_ = ReadKey(bag, kRepeat, false).toBool();
+    Autoplay_ = ReadKey(bag, kAutoplay, false).toBool();
+}
+
+void MMedia::WriteProperties(platform::PropertyBag& bag) const {
+    bag.WriteProperty(kFilename, FileName_, QString());
+    bag.WriteProperty(kPosition, storedPosition_, 0.0f);
+    bag.WriteProperty(kWait, Wait_, false);
+    bag.WriteProperty(kRepeat, Repeat_, false);
+    bag.WriteProperty(kAutoplay, Autoplay_, false);
+}

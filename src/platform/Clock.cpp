@@ -10,6 +10,10 @@ std::function<int()>& SecondSource() {
     static std::function<int()> source;
     return source;
 }
+std::function<int()>& MinuteSource() {
+    static std::function<int()> source;
+    return source;
+}
 } // namespace
 
 int Clock::Second() {
@@ -17,6 +21,17 @@ int Clock::Second() {
     return source ? source() : QTime::currentTime().second();
 }
 
-void Clock::SetSecondSource(std::function<int()> source) { SecondSource() = std::move(source); }
+void Clock::SetSecondSource(std::function<int()> source) {
+    SecondSource() = std::move(source);
+}
+
+int Clock::Minute() {
+    const auto& source = MinuteSource();
+    return source ? source() : QTime::currentTime().minute();
+}
+
+void Clock::SetMinuteSource(std::function<int()> source) {
+    MinuteSource() = std::move(source);
+}
 
 } // namespace platform

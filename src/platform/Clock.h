@@ -1,6 +1,6 @@
 #pragma once
-// Clock: the wall-clock seconds the program draws its small random choices from. The real
-// clock by default; tests set a fixed second.
+// Clock: the wall-clock seconds the program draws its small random choices from, and the
+// minute that names an open media file. The real clock by default; tests set fixed values.
 
 #include <functional>
 
@@ -12,6 +12,9 @@ public:
     static int Second();
     // Tests replace the source; an empty function puts the system clock back.
     static void SetSecondSource(std::function<int()> source);
+    // The current minute of the hour, 0..59, with a test source of its own.
+    static int Minute();
+    static void SetMinuteSource(std::function<int()> source);
 };
 
 } // namespace platform

@@ -1,0 +1,164 @@
+#include "MidiFile.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+// FluidSynth's player holds at most this many tracks; a file with more does not load.
+constexpr int kMaxTracks = 128;
+
+class Reader {
+public:
+    Reader(const QByteArray& bytes, qsizetype begin, qsizetype end)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.constData())), pos_(begin), end_(end) {
+    }
+    bool atEnd() const { return pos_ >= end_; }
+    bool has(qsizetype n) const { return end_ - pos_ >= n; }
+    int byte() { return has(1) ? data_[pos_++] : -1; }
+    int peek() const { return has(1) ? data_[pos_] : -1; }
+    bool skip(qsizetype n) {
+        if (n < 0 || !has(n)) return false;
+        pos_ += n;
+        return true;
+    }
+    // A variable-length quantity of at most four bytes; -1 when cut off or too long.
+    qint64 varLen() {
+        qint64 value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int b = byte();
+            if (b < 0) return -1;
+            value = (value << 7) | (b & 0x7F);
+            if (!(b & 0x80)) return value;
+        }
+        return -1;
+    }
+    qsizetype pos() const { return pos_; }
+
+private:
+    const unsigned char* data_;
+    qsizetype pos_;
+    qsizetype end_;
+};
+
+std::uint32_t be32(const QByteArray& b, qsizetype at) {
+    auto u = [&](qsizetype i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i]));
+    };
+    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+int be16(const QByteArray& b, qsizetype at) {
+    return static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]);
+}
+
+int dataBytes(int status) {
+    switch (status & 0xF0) {
+    case 0xC0:
+    case 0xD0:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+MidiFileInfo failed(const char* reason) {
+    MidiFileInfo info;
+    info.error = QString::fromLatin1(reason);
+    return info;
+}
+
+// Walks one track's events; the tick of its last event, or -1 with reason set.
+qint64 trackLength(Reader& track, const char*& reason) {
+    qint64 tick = 0;
+    int running = 0;
+    while (!track.atEnd()) {
+        const qint64 delta = track.varLen();
+        if (delta < 0) return reason = "the file is truncated", -1;
+        tick += delta;
+        int status = track.peek();
+        if (status < 0) return reason = "the file is truncated", -1;
+        if (status & 0x80) {
+            track.byte();
+        } else if (running) {
+            status = running; // running status: the byte read next is data
+        } else {
+            return reason = "a track of the file is damaged", -1;
+        }
+        if (status == 0xFF) {
+            const int type = track.byte();
+            const qint64 length = track.varLen();
+            if (type < 0 || length < 0 || !track.skip(length))
+                return reason = "the file is truncated", -1;
+            if (type == 0x2F) return tick; // end of track: the rest is padding
+            running = 0;
+        } else if (status == 0xF0 || status == 0xF7) {
+            const qint64 length = track.varLen();
+            if (length < 0 || !track.skip(length)) return reason = "the file is truncated", -1;
+            running = 0;
+        } else if (status >= 0xF0) {
+            return reason = "a track of the file is damaged", -1;
+        } else {
+            for (int i = 0; i < dataBytes(status); ++i) {
+                const int data = track.byte();
+                if (data < 0) return reason = "the file is truncated", -1;
+                if (data & 0x80) return reason = "a track of the file is damaged", -1;
+            }
+            running = status;
+        }
+    }
+    return tick;
+}
+
+} // namespace
+
+MidiFileInfo readMidiFile(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return failed("the file is empty");
+    if (bytes.size() < 14 || !bytes.startsWith("MThd")) {
+        if (bytes.size() < 14 && QByteArray("MThd").startsWith(bytes.left(4)))
+            return failed("the file is truncated");
+        return failed("the file is not a MIDI sequence");
+    }
+    if (be32(bytes, 4) != 6) return failed("the file is not a MIDI sequence");
+    MidiFileInfo info;
+    info.format = be16(bytes, 8);
+    info.tracks = be16(bytes, 10);
+    const int division = be16(bytes, 12);
+    if (info.format > 2) return failed("the file is a kind of MIDI sequence that does not play");
+    if (division & 0x8000)
+        return failed("the file counts time in SMPTE frames, which does not play");
+    if (division == 0) return failed("the file is not a MIDI sequence");
+    if (info.tracks == 0) return failed("the file holds no tracks");
+    if (info.tracks > kMaxTracks) return failed("the file holds too many tracks");
+    info.division = division;
+
+    qsizetype at = 14;
+    int found = 0;
+    qint64 length = 0;
+    while (found < info.tracks) {
+        if (bytes.size() - at < 8) return failed("the file is truncated");
+        const QByteArray id = bytes.mid(at, 4);
+        const qint64 size = be32(bytes, at + 4);
+        at += 8;
+        if (size > bytes.size() - at) return failed("the file is truncated");
+        for (char c : id)
+            if (c < 0x20 || c > 0x7E) return failed("a track of the file is damaged");
+        if (id == "MTrk") {
+            Reader track(bytes, at, at + size);
+            const char* reason = nullptr;
+            const qint64 ticks = trackLength(track, reason);
+            if (ticks < 0) return failed(reason);
+            length = std::max(length, ticks);
+            ++found;
+        } // other chunks are skipped, as players do
+        at += size;
+    }
+    if (length > 0x7FFFFFFF) return failed("the file is too long");
+    info.lengthTicks = static_cast<int>(length);
+    info.ok = true;
+    return info;
+}
+
+} // namespace platform

@@ -1,0 +1,278 @@
+#include "QtMediaDevice.h"
+
+#include "OutputLevels.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A local file loads in tens of milliseconds; a decoder that takes longer has met a file
+// it cannot read.
+constexpr int kLoadTimeoutMs = 5000;
+constexpr QSize kVideoWindow{320, 240};
+
+quint32 le32(const QByteArray& b, qsizetype at) {
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+class QtMediaDevice final : public MediaDevice {
+public:
+    QtMediaDevice(const MediaConfig& config, bool video)
+        : levels_(config.waveLevels), video_(video) {}
+
+    ~QtMediaDevice() override { close(); }
+
+    bool open(const QString& file) override {
+        close();
+        error_.clear();
+        const QFileInfo info(file);
+        if (!info.exists()) return fail(QStringLiteral("the file does not exist"));
+        if (!info.isFile()) return fail(QStringLiteral("the name is not a file"));
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read"));
+        const RiffInfo riff =
+            readRiffHeader(f.read(64 * 1024), info.size(), video_ ? "AVI " : "WAVE");
+        f.close();
+        if (!riff.error.isEmpty()) return fail(riff.error);
+        frameMs_ = riff.frameMs;
+
+        player_ = std::make_unique<QMediaPlayer>();
+        audio_ = std::make_unique<QAudioOutput>();
+        player_->setAudioOutput(audio_.get());
+        if (video_) {
+            window_ = std::make_unique<QVideoWidget>();
+            window_->setWindowTitle(info.fileName());
+            window_->resize(kVideoWindow);
+            player_->setVideoOutput(window_.get());
+        }
+        QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
+                         [this](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::EndOfMedia) ended_ = true;
+                         });
+        if (!load(file)) {
+            close();
+            return false;
+        }
+        length_ = toUnits(player_->duration());
+        if (video_ && riff.totalFrames > 0) length_ = static_cast<double>(riff.totalFrames);
+        if (length_ <= 0) {
+            close();
+            return fail(QStringLiteral("the file holds no sound or pictures"));
+        }
+        position_ = 0;
+        state_ = State::Stopped;
+        if (window_) window_->show();
+        return true;
+    }
+
+    void play() override {
+        if (!player_) return;
+        settle();
+        if (state_ == State::Playing) return;
+        if (position_ >= length_) {
+            state_ = State::Stopped;
+            return;
+        }
+        applyLevel();
+        player_->setPosition(toMs(position_));
+        player_->play();
+        state_ = State::Playing;
+    }
+
+    void pause() override {
+        if (!player_) return;
+        settle();
+        if (state_ != State::Playing) return;
+        halt();
+        state_ = State::Paused;
+    }
+
+    void stop() override {
+        if (!player_) return;
+        settle();
+        if (state_ == State::Playing) halt();
+        state_ = State::Stopped;
+    }
+
+    bool seek(double position) override {
+        if (!player_ || !(position >= 0 && position <= length_)) return false;
+        settle();
+        if (state_ == State::Playing) halt();
+        position_ = std::round(position);
+        player_->setPosition(toMs(position_));
+        state_ = State::Stopped;
+        return true;
+    }
+
+    QString mode() override {
+        if (!player_) return QStringLiteral("not ready");
+        settle();
+        switch (state_) {
+        case State::Playing:
+            return QStringLiteral("playing");
+        case State::Paused:
+            return QStringLiteral("paused");
+        case State::Stopped:
+            break;
+        }
+        return QStringLiteral("stopped");
+    }
+
+    double position() override {
+        if (!player_) return 0;
+        settle();
+        if (state_ != State::Playing) return position_;
+        applyLevel();
+        return std::min(toUnits(player_->position()), length_);
+    }
+
+    double length() override { return player_ ? length_ : 0; }
+
+    void close() override {
+        if (player_) player_->stop();
+        if (window_) window_->hide();
+        player_.reset(); // before the outputs it holds
+        window_.reset();
+        audio_.reset();
+        length_ = position_ = 0;
+        ended_ = false;
+        state_ = State::Stopped;
+    }
+
+    QString errorText() const override { return error_; }
+
+private:
+    enum class State { Stopped, Paused, Playing };
+
+    bool fail(const QString& reason) {
+        error_ = reason;
+        return false;
+    }
+
+    // Waits for the decoder to know the media: its length is asked for at once after the
+    // open, and a seek before the load would be lost. Input events wait meanwhile.
+    bool load(const QString& file) {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop,
+                         [&loop](QMediaPlayer::MediaStatus status) {
+                             if (status != QMediaPlayer::LoadingMedia) loop.quit();
+                         });
+        QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+        QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop,
+                         [this, &loop](qint64 ms) {
+                             if (ms > 0 && player_->mediaStatus() == QMediaPlayer::LoadedMedia)
+                                 loop.quit();
+                         });
+        player_->setSource(QUrl::fromLocalFile(file));
+        limit.start(kLoadTimeoutMs);
+        while (player_->error() == QMediaPlayer::NoError &&
+               player_->mediaStatus() != QMediaPlayer::InvalidMedia &&
+               !(player_->mediaStatus() == QMediaPlayer::LoadedMedia && player_->duration() > 0) &&
+               limit.isActive())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (player_->error() != QMediaPlayer::NoError)
+            return fail(
+                QStringLiteral("the file does not decode (%1)").arg(player_->errorString()));
+        if (player_->mediaStatus() == QMediaPlayer::InvalidMedia)
+            return fail(QStringLiteral("the file does not decode"));
+        if (player_->mediaStatus() != QMediaPlayer::LoadedMedia || player_->duration() <= 0)
+            return fail(QStringLiteral("the file did not load in time"));
+        return true;
+    }
+
+    // The end of the media is where the decoder said it ended, exactly the length.
+    void settle() {
+        if (state_ != State::Playing || !ended_) return;
+        ended_ = false;
+        position_ = length_;
+        state_ = State::Stopped;
+    }
+
+    void halt() {
+        position_ = std::min(toUnits(player_->position()), length_);
+        player_->pause();
+    }
+
+    void applyLevel() {
+        if (!levels_ || !audio_) return;
+        audio_->setVolume((levels_->leftGain() + levels_->rightGain()) / 2);
+    }
+
+    double toUnits(qint64 ms) const {
+        return video_ && frameMs_ > 0 ? std::round(ms / frameMs_) : static_cast<double>(ms);
+    }
+    qint64 toMs(double units) const {
+        return video_ && frameMs_ > 0 ? std::llround(units * frameMs_) : std::llround(units);
+    }
+
+    OutputLevels* levels_;
+    const bool video_;
+    std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<QAudioOutput> audio_;
+    std::unique_ptr<QVideoWidget> window_;
+    double frameMs_ = 0;
+    double length_ = 0;
+    double position_ = 0; // while not playing
+    bool ended_ = false;
+    State state_ = State::Stopped;
+    QString error_;
+};
+
+} // namespace
+
+RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind) {
+    RiffInfo info;
+    const bool wave = std::strcmp(kind, "WAVE") == 0;
+    const QString what = wave ? QStringLiteral("a wave sound") : QStringLiteral("an AVI video");
+    if (fileSize == 0) return info.error = QStringLiteral("the file is empty"), info;
+    if (head.size() < 12) return info.error = QStringLiteral("the file is truncated"), info;
+    if (!head.startsWith("RIFF") || head.mid(8, 4) != kind)
+        return info.error = QStringLiteral("the file is not %1").arg(what), info;
+    if (static_cast<qint64>(le32(head, 4)) + 8 > fileSize)
+        return info.error = QStringLiteral("the file is truncated"), info;
+    if (!wave) {
+        // RIFF 'AVI ' LIST size 'hdrl' 'avih' size, then the main header.
+        const qsizetype avih = head.indexOf("avih");
+        if (avih < 0 || head.size() < avih + 8 + 24)
+            return info.error = QStringLiteral("the file is not %1").arg(what), info;
+        const quint32 usPerFrame = le32(head, avih + 8);
+        info.totalFrames = le32(head, avih + 8 + 16);
+        if (usPerFrame == 0)
+            return info.error = QStringLiteral("the video has no frame rate"), info;
+        info.frameMs = usPerFrame / 1000.0;
+    }
+    return info;
+}
+
+bool qtMediaAvailable() {
+    return true;
+}
+
+std::unique_ptr<MediaDevice> createQtWaveDevice(const MediaConfig& config, MidiOutput*) {
+    return std::make_unique<QtMediaDevice>(config, false);
+}
+
+std::unique_ptr<MediaDevice> createQtVideoDevice(const MediaConfig& config, MidiOutput*) {
+    return std::make_unique<QtMediaDevice>(config, true);
+}
+
+} // namespace platform

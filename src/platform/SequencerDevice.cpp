@@ -1,0 +1,287 @@
+#include "SequencerDevice.h"
+
+#include "MidiFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cmath>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPlayer, "melotrix.player", QtWarningMsg)
+
+void logToCategory(int level, const char* message, void*) {
+    qCDebug(lcPlayer, "fluidsynth %d: %s", level, message);
+}
+
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024; // far above any real sequence
+constexpr int kChannels = 16;
+
+QString readFile(const QString& file, QByteArray& bytes) {
+    const QFileInfo info(file);
+    if (!info.exists()) return QStringLiteral("the file does not exist");
+    if (!info.isFile()) return QStringLiteral("the name is not a file");
+    if (info.size() > kMaxFileBytes) return QStringLiteral("the file is too large");
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("the file cannot be read");
+    bytes = f.readAll();
+    return {};
+}
+
+// The player runs on a timer thread of its own, so its time does not depend on an audio
+// driver; it never resets a synth, since its synth only hosts it and makes no sound.
+class SequencerDevice final : public MediaDevice {
+public:
+    explicit SequencerDevice(MidiOutput* midi) : midi_(midi) {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+                fluid_set_log_function(level, logToCategory, nullptr);
+        });
+        settings_ = new_fluid_settings();
+        fluid_settings_setstr(settings_, "player.timing-source", "system");
+        fluid_settings_setint(settings_, "player.reset-synth", 0);
+        fluid_settings_setint(settings_, "synth.polyphony", 1);
+        fluid_settings_setint(settings_, "synth.midi-channels", kChannels);
+        synth_ = new_fluid_synth(settings_);
+    }
+
+    ~SequencerDevice() override {
+        close();
+        if (synth_) delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+
+    bool open(const QString& file) override {
+        close();
+        error_.clear();
+        QByteArray bytes;
+        if (QString reason = readFile(file, bytes); !reason.isEmpty()) return fail(reason);
+        const MidiFileInfo info = readMidiFile(bytes);
+        if (!info.ok) return fail(info.error);
+        if (!synth_) return fail(QStringLiteral("the MIDI file player does not start"));
+        if (!midi_) return fail(QStringLiteral("the MIDI output does not open"));
+        bytes_ = bytes;
+        length_ = info.lengthTicks;
+        position_ = 0;
+        state_ = State::Stopped;
+        open_ = true;
+        resetChannels();
+        return true;
+    }
+
+    void play() override {
+        if (!open_) return;
+        settle();
+        if (state_ == State::Playing) return;
+        if (position_ >= length_) { // at the end: stays there, as a finished device does
+            state_ = State::Stopped;
+            return;
+        }
+        startPlayer(position_);
+    }
+
+    void pause() override {
+        if (!open_) return;
+        settle();
+        if (state_ != State::Playing) return;
+        stopPlayer(true);
+        state_ = State::Paused;
+    }
+
+    void stop() override {
+        if (!open_) return;
+        settle();
+        stopPlayer(true);
+        state_ = State::Stopped;
+    }
+
+    bool seek(double position) override {
+        if (!open_ || !(position >= 0 && position <= length_)) return false;
+        settle();
+        stopPlayer(true);
+        position_ = static_cast<int>(std::lround(position));
+        state_ = State::Stopped;
+        return true;
+    }
+
+    QString mode() override {
+        if (!open_) return QStringLiteral("not ready");
+        settle();
+        switch (state_) {
+        case State::Playing:
+            return QStringLiteral("playing");
+        case State::Paused:
+            return QStringLiteral("paused");
+        case State::Stopped:
+            break;
+        }
+        return QStringLiteral("stopped");
+    }
+
+    double position() override {
+        if (!open_) return 0;
+        settle();
+        if (state_ == State::Playing) return std::min(tick_.load(), length_);
+        return position_;
+    }
+
+    double length() override { return open_ ? length_ : 0; }
+
+    void close() override {
+        if (!open_) return;
+        stopPlayer(true);
+        open_ = false;
+        bytes_.clear();
+        length_ = position_ = 0;
+        state_ = State::Stopped;
+    }
+
+    QString errorText() const override { return error_; }
+
+private:
+    enum class State { Stopped, Paused, Playing };
+
+    bool fail(const QString& reason) {
+        error_ = reason;
+        return false;
+    }
+
+    // A file starts from the instruments and controllers of a fresh synth.
+    void resetChannels() {
+        for (int c = 0; c < kChannels; ++c) {
+            send(0xB0 | c, 120, 0); // all sound off
+            send(0xB0 | c, 121, 0); // reset all controllers
+            send(0xC0 | c, 0, 0);
+        }
+    }
+
+    void send(int status, int data1, int data2) {
+        midi_->shortMsg(
+            static_cast<std::uint32_t>(status | (data1 & 0x7F) << 8 | (data2 & 0x7F) << 16));
+    }
+
+    // Notices that the player passed the last tick: the media then stands at its end.
+    void settle() {
+        if (state_ != State::Playing || !ended_.load()) return;
+        stopPlayer(false);
+        position_ = length_;
+        state_ = State::Stopped;
+    }
+
+    void startPlayer(int from) {
+        player_ = new_fluid_player(synth_);
+        if (!player_) return;
+        fluid_player_set_playback_callback(player_, &SequencerDevice::onEvent, this);
+        fluid_player_set_tick_callback(player_, &SequencerDevice::onTick, this);
+        fluid_player_set_loop(player_, 1);
+        tick_.store(from);
+        ended_.store(false);
+        if (fluid_player_add_mem(player_, bytes_.constData(), bytes_.size()) != FLUID_OK ||
+            (from > 0 && fluid_player_seek(player_, from) != FLUID_OK) ||
+            fluid_player_play(player_) != FLUID_OK) {
+            delete_fluid_player(player_);
+            player_ = nullptr;
+            return;
+        }
+        state_ = State::Playing;
+    }
+
+    // Joins the player's thread, then silences what it left sounding. cut: also the
+    // release and reverb tails (a pause or a seek), not at the media's natural end.
+    void stopPlayer(bool cut) {
+        if (!player_) return;
+        delete_fluid_player(player_);
+        player_ = nullptr;
+        position_ = ended_.load() ? length_ : std::min(tick_.load(), length_);
+        for (int c = 0; c < kChannels; ++c) {
+            if (sounding_[c].none() && !cut) continue;
+            for (int key = 0; key < 128; ++key)
+                if (sounding_[c].test(key)) send(0x80 | c, key, 0);
+            sounding_[c].reset();
+            send(0xB0 | c, 64, 0);           // sustain off
+            send(0xB0 | c, 123, 0);          // all notes off
+            if (cut) send(0xB0 | c, 120, 0); // all sound off
+        }
+    }
+
+    // On the player's thread, while the main thread does not touch sounding_.
+    static int onEvent(void* data, fluid_midi_event_t* event) {
+        auto* self = static_cast<SequencerDevice*>(data);
+        const int type = fluid_midi_event_get_type(event);
+        const int channel = fluid_midi_event_get_channel(event) & 0x0F;
+        int data1 = fluid_midi_event_get_key(event); // the first data byte, whatever its name
+        int data2 = fluid_midi_event_get_value(event);
+        switch (type) {
+        case 0x90:
+            data2 = fluid_midi_event_get_velocity(event);
+            self->sounding_[channel].set(data1 & 0x7F, data2 > 0);
+            break;
+        case 0x80:
+            self->sounding_[channel].reset(data1 & 0x7F);
+            break;
+        case 0xA0:
+        case 0xB0:
+            break;
+        case 0xC0:
+        case 0xD0:
+            data1 = fluid_midi_event_get_program(event);
+            data2 = 0;
+            break;
+        case 0xE0: {
+            const int bend = fluid_midi_event_get_pitch(event);
+            data1 = bend & 0x7F;
+            data2 = bend >> 7;
+            break;
+        }
+        default:
+            return FLUID_OK; // system exclusive and meta events stay in the file
+        }
+        self->send(type | channel, data1, data2);
+        return FLUID_OK;
+    }
+
+    static int onTick(void* data, int tick) {
+        auto* self = static_cast<SequencerDevice*>(data);
+        self->tick_.store(tick);
+        if (tick >= self->length_) self->ended_.store(true);
+        return FLUID_OK;
+    }
+
+    MidiOutput* midi_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    QByteArray bytes_;
+    bool open_ = false;
+    int length_ = 0;
+    int position_ = 0; // while not playing
+    State state_ = State::Stopped;
+    std::atomic<int> tick_{0};
+    std::atomic<bool> ended_{false};
+    std::array<std::bitset<128>, kChannels> sounding_{};
+    QString error_;
+};
+
+} // namespace
+
+bool sequencerAvailable() {
+    return true;
+}
+
+std::unique_ptr<MediaDevice> createSequencerDevice(const MediaConfig&, MidiOutput* midi) {
+    return std::make_unique<SequencerDevice>(midi);
+}
+
+} // namespace platform
