@@ -35,9 +35,11 @@ int main(int argc, char* argv[]) {
     midi.audioDriver = parsed.run->audioDriver;
     midi.mapperPort = parsed.run->midiMapper;
     midi.synthLevels = volumes->levels(2);
+    platform::MediaConfig media{midi, volumes->levels(1)};
     services.volume = std::move(volumes);
     services.midi = platform::createSystemMidiOutput(midi);
     services.sound = std::make_unique<platform::AudioSinkWaveSound>();
+    services.media = platform::createSystemMediaDevices(media);
     services.settingsFile =
         platform::ProfileFile::locate(QApplication::applicationDirPath(), "Melotrix.ini");
 

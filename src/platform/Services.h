@@ -4,6 +4,7 @@
 
 #include "Alerts.h"
 #include "AudioVolume.h"
+#include "MediaDevice.h"
 #include "MidiOutput.h"
 #include "WaveSound.h"
 
@@ -16,6 +17,7 @@ struct Services {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<AudioVolume> volume;
     std::unique_ptr<MidiOutput> midi;
+    std::unique_ptr<MediaDevices> media; // the jukebox's MIDI, wave and video files
     std::unique_ptr<WaveSound> sound; // the metronome's clicks
     QString settingsFile; // full path of the settings file
 };
