@@ -2,7 +2,11 @@
 
 #include "OutputLevels.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -55,6 +59,36 @@ struct Toc {
     int end(int track) const { return track < tracks() ? starts[std::size_t(track)] : leadout; }
     int length(int track) const { return end(track) - starts[std::size_t(track - 1)]; }
 };
+
+// libcdio looks for the files a cdrdao table names from the working folder, not from the
+// table's own folder: a copy of the table with those names made absolute opens anywhere.
+CdIo_t* OpenCdrdaoImage(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QString text = QString::fromLocal8Bit(file.readAll());
+    const QDir folder = QFileInfo(path).absoluteDir();
+    static const QRegularExpression name(R"((\b(?:FILE|AUDIOFILE|DATAFILE)\s+")([^"]+)("))");
+    QString fixed;
+    qsizetype last = 0;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fixed += text.mid(last, m.capturedStart(2) - last);
+        fixed +=
+            QDir::isAbsolutePath(m.captured(2)) ? m.captured(2) : folder.filePath(m.captured(2));
+        last = m.capturedEnd(2);
+    }
+    fixed += text.mid(last);
+    QTemporaryFile copy(QDir::tempPath() + "/melotrix-XXXXXX.toc");
+    if (!copy.open()) return nullptr;
+    copy.write(fixed.toLocal8Bit());
+    copy.flush();
+    return cdio_open_cdrdao(copy.fileName().toLocal8Bit().constData());
+}
+
+CdIo_t* OpenImage(const QByteArray& path) {
+    if (path.toLower().endsWith(".toc")) return OpenCdrdaoImage(QString::fromLocal8Bit(path));
+    return cdio_open(path.constData(), DRIVER_UNKNOWN);
+}
 
 std::optional<Toc> ReadToc(CdIo_t* cdio) {
     const track_t first = cdio_get_first_track_num(cdio);
@@ -413,7 +447,7 @@ private:
             gone = !opened_ || doorOpen_;
         }
         if (gone) return;
-        handle_ = cdio_open(path_.constData(), DRIVER_UNKNOWN);
+        handle_ = OpenImage(path_);
         std::optional<Toc> toc;
         if (handle_) toc = ReadToc(handle_);
         std::vector<char> sector(kSectorBytes);
