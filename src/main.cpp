@@ -35,6 +35,8 @@ int main(int argc, char* argv[]) {
     midi.audioDriver = parsed.run->audioDriver;
     midi.mapperPort = parsed.run->midiMapper;
     midi.synthLevels = volumes->levels(2);
+    services.cd = platform::createSystemCdDrive({parsed.run->cdDevice, volumes->levels(3)});
+    services.instance = std::make_unique<platform::InstanceLock>();
     services.volume = std::move(volumes);
     services.midi = platform::createSystemMidiOutput(midi);
     services.sound = std::make_unique<platform::AudioSinkWaveSound>();

@@ -15,12 +15,14 @@
 namespace {
 QList<qint64> Seconds(const QList<int>& seconds) {
     QList<qint64> frames;
-    for (int s : seconds) frames << s * 75;
+    for (int s : seconds)
+        frames << s * 75;
     return frames;
 }
 QStringList Captions(const QMenu* menu) {
     QStringList captions;
-    for (const QAction* a : menu->actions()) captions << (a->isSeparator() ? "-" : a->text());
+    for (const QAction* a : menu->actions())
+        captions << (a->isSeparator() ? "-" : a->text());
     return captions;
 }
 } // namespace
@@ -57,8 +59,8 @@ private slots:
         start({});
         QCOMPARE(form->windowTitle(), QString("Melotrix preferences..."));
         QCOMPARE(form->mnuFile->title(), QString("&File"));
-        QCOMPARE(Captions(form->mnuFile), (QStringList{"CD Playback", "Jukebox",
-                                                       "&About Melotrix...", "-", "&Close"}));
+        QCOMPARE(Captions(form->mnuFile),
+                 (QStringList{"CD Playback", "Jukebox", "&About Melotrix...", "-", "&Close"}));
         QCOMPARE(Captions(form->mnuCDPlayback),
                  (QStringList{"Play", "Pause", "Stop", "-", "Next", "Prev", "-", "Tracks", "-",
                               "InFront", "Repeat", "Random", "-", "Eject", "Close"}));
@@ -70,13 +72,14 @@ private slots:
     void enabledStates_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("enabled");
-        QTest::newRow("no disc") << "none" << "Eject Close";
-        QTest::newRow("playing")
-            << "playing" << "Pause Stop Next Prev Tracks InFront Repeat Random Eject";
-        QTest::newRow("paused")
-            << "paused" << "Play Stop Next Prev Tracks InFront Repeat Random Eject";
-        QTest::newRow("stopped")
-            << "stopped" << "Play Next Prev Tracks InFront Repeat Random Eject";
+        QTest::newRow("no disc") << "none"
+                                 << "Eject Close";
+        QTest::newRow("playing") << "playing"
+                                 << "Pause Stop Next Prev Tracks InFront Repeat Random Eject";
+        QTest::newRow("paused") << "paused"
+                                << "Play Stop Next Prev Tracks InFront Repeat Random Eject";
+        QTest::newRow("stopped") << "stopped"
+                                 << "Play Next Prev Tracks InFront Repeat Random Eject";
     }
     void enabledStates() {
         QFETCH(QString, state);
@@ -105,7 +108,8 @@ private slots:
         QCOMPARE(cd()->RandomPlay(), item == 11);
         form->mnuCDPlay_Click(item);
         emit form->mnuFile->aboutToShow();
-        for (int i : {9, 10, 11}) QVERIFY(!form->mnuCDPlay[i]->isChecked());
+        for (int i : {9, 10, 11})
+            QVERIFY(!form->mnuCDPlay[i]->isChecked());
     }
 
     void theTrackListFollowsTheDisc() {
@@ -180,10 +184,11 @@ private slots:
         form->tmrCDUpdate_Timer();
         form->tmrCDUpdate_Timer(); // once only: later tips stay
         QStringList shown;
-        for (const QList<QVariant>& tip : tips) shown << tip.at(0).toString();
-        QCOMPARE(shown, (QStringList{"CD Playing - track 03 [01:27]",
-                                     "CD Paused - track 03 [01:27]",
-                                     "CD Stoped - track 03 [00:00]", ""}));
+        for (const QList<QVariant>& tip : tips)
+            shown << tip.at(0).toString();
+        QCOMPARE(shown,
+                 (QStringList{"CD Playing - track 03 [01:27]", "CD Paused - track 03 [01:27]",
+                              "CD Stoped - track 03 [00:00]", ""}));
     }
 
     void withoutServicesTheFormLeavesTheCdAlone() {

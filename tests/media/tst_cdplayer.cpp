@@ -18,7 +18,8 @@ using platform::CdPosition;
 namespace {
 QList<qint64> Seconds(const QList<int>& seconds) {
     QList<qint64> frames;
-    for (int s : seconds) frames << s * 75;
+    for (int s : seconds)
+        frames << s * 75;
     return frames;
 }
 const QList<qint64> EightTracks = Seconds({30, 30, 30, 30, 30, 30, 30, 30});
@@ -253,9 +254,11 @@ private slots:
             for (int current = 1; current <= tracks; ++current)
                 for (int digit = 0; digit <= 9; ++digit) {
                     const int r = CDplayer::RandomTrackFor(tracks, current, digit);
-                    QVERIFY2(r >= 1 && r <= tracks,
-                             qPrintable(QString("%1 of %2, digit %3: %4")
-                                            .arg(current).arg(tracks).arg(digit).arg(r)));
+                    QVERIFY2(r >= 1 && r <= tracks, qPrintable(QString("%1 of %2, digit %3: %4")
+                                                                   .arg(current)
+                                                                   .arg(tracks)
+                                                                   .arg(digit)
+                                                                   .arg(r)));
                 }
     }
 
@@ -392,7 +395,8 @@ private slots:
         QCOMPARE(changed.at(1).at(0).toString(), QString("Repeat"));
         platform::PropertyBag bag;
         player.WriteProperties(bag);
-        QCOMPARE(bag.values(), (QVariantMap{{"Autoplay", true}, {"Repeat", true},
+        QCOMPARE(bag.values(), (QVariantMap{{"Autoplay", true},
+                                            {"Repeat", true},
                                             {"InFrontPlayTime", 20}})); // defaults unwritten
         CDplayer loaded(nullptr, nullptr, nullptr);
         loaded.ReadProperties(platform::PropertyBag(
