@@ -36,6 +36,8 @@ int main(int argc, char* argv[]) {
     midi.mapperPort = parsed.run->midiMapper;
     midi.synthLevels = volumes->levels(2);
     platform::MediaConfig media{midi, volumes->levels(1)};
+    services.cd = platform::createSystemCdDrive({parsed.run->cdDevice, volumes->levels(3)});
+    services.instance = std::make_unique<platform::InstanceLock>();
     services.volume = std::move(volumes);
     services.midi = platform::createSystemMidiOutput(midi);
     services.sound = std::make_unique<platform::AudioSinkWaveSound>();

@@ -15,6 +15,7 @@
 #include "modClipCousor.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
+#include "media/CDplayer.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
 #include "modGeneral.h"
@@ -142,7 +143,9 @@ void frmMain::BuildWidgets() {
     display.showTime = [this](std::int16_t t) { lblButton[17]->setText(QString::number(t)); };
     display.showBeat = [this](std::uint32_t colour) { lblButton[16]->setForeColor(colour); };
     metronome = new Metronome(shell_, *services_.sound, display, this);
-    Option = new frmOption(this);
+    Option = new frmOption(services_, this);
+    connect(Option, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
+    connect(Option, &frmOption::TipText, lblpiano[12], &QLabel::setText);
     connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
     connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
@@ -196,6 +199,8 @@ void frmMain::Form_Load() {
     }
     metronome->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[12]->setText(Klavora1->DeviceChangeErr());
+    Option->Form_Load(shell_.OnTop);
+    Option->CDplayer1->OnCDPlayer(Option, 500);
     Klavora1->PianoSetFocus();
 }
 
@@ -278,6 +283,7 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    Option->CDplayer1->OffCDPlayer();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome->Shutdown();

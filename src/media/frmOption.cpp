@@ -1,14 +1,167 @@
 #include "frmOption.h"
 
+#include "CDplayer.h"
+#include "platform/PropertyBag.h"
+#include "platform/Services.h"
+
 #include <QAction>
 #include <QMenu>
 
+namespace {
+const char* const CDPlayCaptions[15] = {"Play",   "Pause",  "Stop",   "-",     "Next",
+                                        "Prev",   "-",      "Tracks", "-",     "InFront",
+                                        "Repeat", "Random", "-",      "Eject", "Close"};
+constexpr int kPlay = 0, kPause = 1, kStop = 2, kNext = 4, kPrev = 5, kTracks = 7, kInFront = 9,
+              kRepeat = 10, kRandom = 11, kEject = 13, kClose = 14;
+} // namespace
+
 frmOption::frmOption(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    CDplayer1 = new CDplayer(nullptr, nullptr, nullptr, this);
+    BuildMenu();
+}
+
+frmOption::frmOption(platform::Services& services, QWidget* parent) : QWidget(parent, Qt::Tool) {
+    CDplayer1 =
+        new CDplayer(services.cd.get(), services.alerts.get(), services.instance.get(), this);
+    BuildMenu();
+}
+
+void frmOption::BuildMenu() {
     setWindowTitle("Melotrix preferences...");
+    // The player as the form stores it: it starts a disc by itself and plays on from track 1.
+    CDplayer1->ReadProperties(
+        platform::PropertyBag(QVariantMap{{"Autoplay", true}, {"ReCycle", true}}));
+
     mnuFile = new QMenu("&File", this);
+    mnuCDPlayback = mnuFile->addMenu("CD Playback");
+    for (int i = 0; i < 15; ++i) {
+        if (i == kTracks) {
+            mnuCDTracksMenu = mnuCDPlayback->addMenu("Tracks");
+            mnuCDPlay[i] = mnuCDTracksMenu->menuAction();
+            mnuCDTracks << mnuCDTracksMenu->addAction(QString());
+            connect(mnuCDTracks[0], &QAction::triggered, this, [this] { mnuCDTracks_Click(0); });
+            connect(mnuCDTracksMenu, &QMenu::aboutToShow, this,
+                    &frmOption::AttachMusicalComboRequested);
+        } else if (QString(CDPlayCaptions[i]) == "-") {
+            mnuCDPlay[i] = mnuCDPlayback->addSeparator();
+        } else {
+            mnuCDPlay[i] = mnuCDPlayback->addAction(CDPlayCaptions[i]);
+            connect(mnuCDPlay[i], &QAction::triggered, this, [this, i] { mnuCDPlay_Click(i); });
+        }
+    }
+    for (int i : {kInFront, kRepeat, kRandom})
+        mnuCDPlay[i]->setCheckable(true);
     mnuJukebox = mnuFile->addAction("Jukebox");
+    mnuAbout = mnuFile->addAction("&About Melotrix...");
     mnuSep1 = mnuFile->addSeparator();
     mnuClose = mnuFile->addAction("&Close");
+    connect(mnuFile, &QMenu::aboutToShow, this, &frmOption::CDPlayControlEnabled);
     connect(mnuJukebox, &QAction::triggered, this, &frmOption::JukeboxRequested);
+    connect(mnuAbout, &QAction::triggered, this, &frmOption::AboutRequested);
     connect(mnuClose, &QAction::triggered, this, &frmOption::CloseRequested);
+
+    tmrCDUpdate.setInterval(1000);
+    connect(&tmrCDUpdate, &QTimer::timeout, this, &frmOption::tmrCDUpdate_Timer);
+    tmrCDUpdate.start();
+}
+
+void frmOption::Form_Load(bool onTop) {
+    if (onTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void frmOption::CDPlayControlEnabled() {
+    const CDplayer& cd = *CDplayer1;
+    const bool loaded = cd.GetCDLoaded();
+    const bool playing = loaded && cd.GetPlaying();
+    const bool paused = loaded && !cd.GetPlaying() && cd.GetPause();
+    mnuCDPlay[kPlay]->setEnabled(loaded && !playing);
+    mnuCDPlay[kPause]->setEnabled(playing);
+    mnuCDPlay[kStop]->setEnabled(playing || paused);
+    for (int i : {kNext, kPrev, kTracks, kInFront, kRepeat, kRandom})
+        mnuCDPlay[i]->setEnabled(loaded);
+    mnuCDPlay[kEject]->setEnabled(true);
+    mnuCDPlay[kClose]->setEnabled(!loaded);
+    if (loaded) FillTrackMenu();
+    mnuCDPlay[kInFront]->setChecked(cd.InFrontPlay());
+    mnuCDPlay[kRepeat]->setChecked(cd.Repeat());
+    mnuCDPlay[kRandom]->setChecked(cd.RandomPlay());
+}
+
+void frmOption::FillTrackMenu() {
+    for (int i = int(mnuCDTracks.size()) - 1; i >= 0; --i) {
+        mnuCDTracks[i]->setText(QString());
+        if (i > 0) delete mnuCDTracks.takeAt(i);
+    }
+    const int count = CDplayer1->GetNumTracks().toInt();
+    for (int t = 1; t <= count; ++t) {
+        if (t >= 2) {
+            QAction* item = mnuCDTracksMenu->addAction(QString());
+            const int index = t - 1;
+            connect(item, &QAction::triggered, this, [this, index] { mnuCDTracks_Click(index); });
+            mnuCDTracks << item;
+        }
+        mnuCDTracks[t - 1]->setText(QString("Track %1 - %2").arg(t).arg(CDplayer1->GetTrackLen(t)));
+    }
+}
+
+void frmOption::mnuCDPlay_Click(int index) {
+    CDplayer& cd = *CDplayer1;
+    switch (index) {
+    case kPlay:
+        cd.CDPlay();
+        break;
+    case kPause:
+        cd.CDPause();
+        break;
+    case kStop:
+        cd.CDStop();
+        break;
+    case kNext:
+        cd.NextTrack(1);
+        break;
+    case kPrev:
+        cd.PrevTrack(1);
+        break;
+    case kInFront:
+        cd.setInFrontPlay(!cd.InFrontPlay());
+        break;
+    case kRepeat:
+        cd.setRepeat(!cd.Repeat());
+        break;
+    case kRandom:
+        cd.setRandomPlay(!cd.RandomPlay());
+        break;
+    case kEject:
+        cd.EjectCD();
+        break;
+    case kClose:
+        cd.ClosedCD();
+        break;
+    default:
+        break;
+    }
+    emit AttachMusicalComboRequested();
+}
+
+void frmOption::mnuCDTracks_Click(int index) {
+    CDplayer1->SeekTrackCD(index + 1);
+    emit AttachMusicalComboRequested();
+}
+
+void frmOption::ShowCDStatus() {
+    const CDplayer& cd = *CDplayer1;
+    const QString state = cd.GetPlaying() ? "CD Playing - "
+                          : cd.GetPause() ? "CD Paused - "
+                                          : "CD Stoped - ";
+    emit TipText(state + "track " + cd.GetTrack() + " [" + cd.GetMin() + ":" + cd.GetSec() + "]");
+}
+
+void frmOption::tmrCDUpdate_Timer() {
+    if (CDplayer1->GetCDLoaded()) {
+        ShowCDStatus();
+        CDStatusShown = true;
+    } else if (CDStatusShown) {
+        emit TipText(QString()); // once: later tips stay
+        CDStatusShown = false;
+    }
 }

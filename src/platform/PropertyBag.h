@@ -13,8 +13,13 @@ public:
     PropertyBag() = default;
     explicit PropertyBag(QVariantMap values) : values_(std::move(values)) {}
 
+    // Keys match without regard to case, as the host form stores them.
     QVariant ReadProperty(const QString& key, const QVariant& defaultValue) const {
-        return values_.value(key, defaultValue);
+        const auto exact = values_.constFind(key);
+        if (exact != values_.constEnd()) return exact.value();
+        for (auto it = values_.constBegin(); it != values_.constEnd(); ++it)
+            if (it.key().compare(key, Qt::CaseInsensitive) == 0) return it.value();
+        return defaultValue;
     }
     void WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue) {
         if (value == defaultValue)

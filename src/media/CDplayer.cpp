@@ -1,0 +1,366 @@
+#include "CDplayer.h"
+
+#include "platform/Alerts.h"
+#include "platform/CdDrive.h"
+#include "platform/Clock.h"
+#include "platform/InstanceLock.h"
+#include "platform/PropertyBag.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+constexpr int kFace = 32; // the control's face, a disc picture of this many pixels
+} // namespace
+
+CDplayer::CDplayer(platform::CdDrive* drive, platform::Alerts* alerts,
+                   platform::InstanceLock* instance, QWidget* parent)
+    : SkinnedWidget(0, parent), drive_(drive), alerts_(alerts), instance_(instance) {
+    setFixedSize(kFace, kFace);
+    connect(&tmrCDUpDate, &QTimer::timeout, this, &CDplayer::UpdateCDStatus);
+}
+
+CDplayer::~CDplayer() {
+    if (on_) OffCDPlayer();
+}
+
+// ---- properties ----
+
+QString CDplayer::GetCDLen() const {
+    return CDLoaded ? CDLength : QString("00:00:00");
+}
+
+QString CDplayer::GetPlayTrackLen() const {
+    if (!CDLoaded || CurTrack < 1 || CurTrack > TrackLengths.size()) return "00:00:00";
+    return TrackLengths[CurTrack - 1];
+}
+
+QString CDplayer::GetTrackLen(int iTrack) const {
+    if (!CDLoaded || iTrack < 1 || iTrack > TrackLengths.size()) return {};
+    return TrackLengths[iTrack - 1].left(5);
+}
+
+void CDplayer::setInFrontPlayTime(int iInFrontPlayTime) {
+    inFrontPlayTime_ = std::clamp(iInFrontPlayTime, 5, 60);
+    emit PropertyChanged("InFrontPlayTime");
+}
+
+void CDplayer::setInFrontPlay(bool bInFrontPlay) {
+    inFrontPlay_ = bInFrontPlay;
+    emit PropertyChanged("InFrontPlay");
+}
+
+void CDplayer::setRepeat(bool bRepeat) {
+    repeat_ = bRepeat;
+    emit PropertyChanged("Repeat");
+}
+
+void CDplayer::setReCycle(bool bReCycle) {
+    reCycle_ = bReCycle;
+    emit PropertyChanged("ReCycle");
+}
+
+void CDplayer::setClosedPlay(bool bClosedPlay) {
+    closedPlay_ = bClosedPlay;
+    emit PropertyChanged("ClosedPlay");
+}
+
+void CDplayer::setRandomPlay(bool bRandom) {
+    randomPlay_ = bRandom;
+    emit PropertyChanged("RandomPlay");
+}
+
+void CDplayer::setAutoplay(bool CDAUTOPLAY) {
+    autoplay_ = CDAUTOPLAY;
+    emit PropertyChanged("AutoPlay");
+}
+
+void CDplayer::ReadProperties(const platform::PropertyBag& bag) {
+    autoplay_ = bag.ReadProperty("AutoPlay", false).toBool();
+    randomPlay_ = bag.ReadProperty("RandomPlay", false).toBool();
+    closedPlay_ = bag.ReadProperty("ClosedPlay", false).toBool();
+    reCycle_ = bag.ReadProperty("ReCycle", false).toBool();
+    repeat_ = bag.ReadProperty("Repeat", false).toBool();
+    inFrontPlay_ = bag.ReadProperty("InFrontPlay", false).toBool();
+    inFrontPlayTime_ = std::clamp(bag.ReadProperty("InFrontPlayTime", 10).toInt(), 5, 60);
+}
+
+void CDplayer::WriteProperties(platform::PropertyBag& bag) const {
+    bag.WriteProperty("Autoplay", autoplay_, false);
+    bag.WriteProperty("RandomPlay", randomPlay_, false);
+    bag.WriteProperty("ClosedPlay", closedPlay_, false);
+    bag.WriteProperty("ReCycle", reCycle_, false);
+    bag.WriteProperty("Repeat", repeat_, false);
+    bag.WriteProperty("InFrontPlay", inFrontPlay_, false);
+    bag.WriteProperty("InFrontPlayTime", inFrontPlayTime_, 10);
+}
+
+void CDplayer::Paint(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.setBrush(QColor(0xc0, 0xc8, 0xd0));
+    painter.drawEllipse(QRectF(1, 1, kFace - 2, kFace - 2));
+    painter.setBrush(palette().window());
+    painter.drawEllipse(QRectF(kFace / 2.0 - 4, kFace / 2.0 - 4, 8, 8));
+}
+
+// ---- the device ----
+
+// A refused command beeps when asked to; the caller's flags are set all the same.
+bool CDplayer::SendCDCommand(bool accepted, bool beep) {
+    if (!accepted && beep && alerts_) alerts_->beep();
+    return accepted;
+}
+
+// A move keeps a playing disc playing and leaves a stopped one stopped.
+void CDplayer::MoveToTrack(int track) {
+    const platform::CdPlace place = platform::CdPlace::track(track);
+    SendCDCommand(Playing ? drive_->playFrom(place) : drive_->seekTo(place), true);
+}
+
+void CDplayer::MoveToMs(qint64 ms) {
+    const platform::CdPlace place = platform::CdPlace::ms(ms);
+    if (Playing)
+        drive_->playFrom(place);
+    else
+        drive_->seekTo(place);
+}
+
+void CDplayer::ForgetDisc() {
+    CDLoaded = false;
+    Playing = false;
+    TrackLengths.clear();
+    NumTracks = CurTrack = CurMin = CurSec = 0;
+}
+
+void CDplayer::ReadPosition() {
+    const platform::CdPosition at = drive_->position();
+    CurTrack = at.track;
+    CurMin = at.minute;
+    CurSec = at.second;
+}
+
+bool CDplayer::ReadPlaying() {
+    return drive_->mode().left(7) == "playing";
+}
+
+// ---- start and end ----
+
+void CDplayer::OnCDPlayer(QWidget* fParent, int iInterval) {
+    parentWindow_ = fParent;
+    if (!drive_ || (instance_ && instance_->OtherInstanceRunning())) {
+        tmrCDUpDate.stop(); // the CD belongs to the instance that came first
+        return;
+    }
+    on_ = true;
+    CDLoaded = false;
+    opened_ = SendCDCommand(drive_->open(), true);
+    if (opened_) SendCDCommand(true, true); // the time format is track:minute:second:frame
+    UpdateCDStatus();
+    tmrCDUpDate.setInterval(iInterval);
+    tmrCDUpDate.start();
+}
+
+void CDplayer::OffCDPlayer() {
+    if (!drive_) return;
+    on_ = false;
+    if (!Playing) {
+        tmrCDUpDate.stop();
+        UpdateCDStatus();
+    } else if (!closedPlay_) {
+        tmrCDUpDate.stop();
+        SendCDCommand(drive_->stop(), true);
+        SendCDCommand(drive_->seekTo(platform::CdPlace::track(CurTrack)), true);
+        Playing = Pause = false;
+        UpdateCDStatus();
+    }
+    drive_->close(); // no beep
+    opened_ = false;
+}
+
+// ---- the poll ----
+
+void CDplayer::UpdateCDStatus() {
+    if (!drive_) return;
+    if (!drive_->mediaPresent()) {
+        ForgetDisc(); // the pause flag stays as it was
+        return;
+    }
+    if (!CDLoaded) {
+        NumTracks = std::min(drive_->trackCount(), 99);
+        if (NumTracks == 1) return; // a single track is a data disc, not an audio CD
+        CDLength = drive_->discLength();
+        TrackLengths.clear();
+        for (int t = 1; t <= NumTracks; ++t)
+            TrackLengths << drive_->trackLength(t);
+        CDLoaded = true;
+        Playing = ReadPlaying();
+        if (!Playing) {
+            SendCDCommand(drive_->seekTo(platform::CdPlace::track(1)), true);
+            if (repeat_ || randomPlay_) {
+                playTrack_ = 1;
+            } else {
+                CurTrack = drive_->position().track;
+                playTrack_ = CurTrack;
+            }
+        }
+        Pause = false;
+        if (autoplay_) CDPlay();
+    }
+    NumTracks = std::min(drive_->trackCount(), 99);
+    if (NumTracks == 1) return;
+    ReadPosition();
+    CheckPlayMode();
+    Playing = ReadPlaying();
+}
+
+bool CDplayer::AtTrackEnd(int minute, int second, const QString& length) {
+    int m = minute, s = second + 1;
+    if (s >= 60) m += s / 60, s %= 60;
+    const QString next = QString("%1:%2").arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0'));
+    return next == length.left(5);
+}
+
+void CDplayer::CheckPlayMode() {
+    const auto move = [this](int track) {
+        MoveToTrack(track);
+        ReadPlayTrack();
+    };
+    const bool atEnd = CurTrack >= 1 && CurTrack <= TrackLengths.size() &&
+                       AtTrackEnd(CurMin, CurSec, TrackLengths[CurTrack - 1]);
+    if (inFrontPlay_) {
+        if (CurMin == 0 && CurSec == inFrontPlayTime_)
+            move(CurTrack < NumTracks ? CurTrack + 1 : 1);
+        else if (CurSec > inFrontPlayTime_)
+            move(playTrack_); // switched on late, or its second was missed: intro again
+    } else if (repeat_) {
+        if (atEnd) move(playTrack_);
+    } else if (!randomPlay_) {
+        if (CurTrack != NumTracks) {
+            playTrack_ = CurTrack;
+        } else if (!atEnd) {
+            playTrack_ = NumTracks;
+        } else { // the end of the disc
+            SeekTrackCD(1);
+            playTrack_ = 1;
+            if (reCycle_) {
+                SendCDCommand(drive_->play(), true);
+                Playing = true;
+            } else {
+                SendCDCommand(drive_->stop(), true);
+                Playing = false;
+            }
+            Pause = false;
+        }
+    } else if (atEnd) {
+        move(RandomTrack());
+    }
+}
+
+int CDplayer::RandomTrackFor(int numTracks, int curTrack, int digit) {
+    if (numTracks < 1) return 0;
+    int r = digit % 2 == 0 ? curTrack + digit : curTrack - digit;
+    if (r > curTrack) {
+        while (r > numTracks)
+            r -= numTracks;
+    } else {
+        while (r < 1)
+            r += numTracks;
+    }
+    return r;
+}
+
+int CDplayer::RandomTrack() const {
+    return RandomTrackFor(NumTracks, CurTrack, platform::Clock::Second() % 10);
+}
+
+void CDplayer::ReadPlayTrack() {
+    SendCDCommand(opened_, true); // back to track:minute:second:frame
+    CurTrack = drive_->position().track;
+    playTrack_ = CurTrack;
+}
+
+// ---- commands ----
+
+void CDplayer::CDPlay() {
+    if (!drive_) return;
+    SendCDCommand(drive_->play(), true);
+    Playing = true;
+    Pause = false;
+}
+
+void CDplayer::CDPause() {
+    if (!drive_) return;
+    SendCDCommand(drive_->pause(), true);
+    Playing = false;
+    Pause = true;
+    UpdateCDStatus();
+}
+
+void CDplayer::CDStop() {
+    if (!drive_) return;
+    SendCDCommand(drive_->stop(), true);
+    SendCDCommand(drive_->seekTo(platform::CdPlace::track(CurTrack)), true);
+    Playing = Pause = false;
+    UpdateCDStatus();
+}
+
+void CDplayer::NextTrack(int iTrk) {
+    if (!drive_) return;
+    const int target = CurTrack < NumTracks ? CurTrack + iTrk : 1;
+    MoveToTrack(target);
+    ReadPlayTrack();
+    Pause = false;
+    UpdateCDStatus();
+}
+
+void CDplayer::PrevTrack(int iTrk) {
+    if (!drive_) return;
+    int target;
+    if (CurMin != 0 || CurSec > 5)
+        target = CurTrack; // back to the start of this track
+    else if (CurTrack < 2)
+        target = NumTracks;
+    else
+        target = CurTrack - iTrk;
+    MoveToTrack(target);
+    ReadPlayTrack();
+    Pause = false;
+    UpdateCDStatus();
+}
+
+void CDplayer::SeekTrackCD(int iTrack) {
+    if (!drive_) return;
+    MoveToTrack(iTrack);
+    ReadPlayTrack();
+    Pause = false;
+    UpdateCDStatus();
+}
+
+void CDplayer::RewindCD(long iSpeed) {
+    if (!drive_) return;
+    SendCDCommand(opened_, true); // milliseconds for this move
+    MoveToMs(drive_->positionMs() - qint64(iSpeed) * 1000);
+    ReadPlayTrack();
+    UpdateCDStatus();
+}
+
+void CDplayer::FastForwardCD(long iSpeed) {
+    if (!drive_) return;
+    SendCDCommand(opened_, true);
+    MoveToMs(drive_->positionMs() + qint64(iSpeed) * 1000);
+    ReadPlayTrack();
+    UpdateCDStatus();
+}
+
+void CDplayer::EjectCD() {
+    if (!drive_) return;
+    SendCDCommand(drive_->setDoor(true), true);
+    UpdateCDStatus();
+}
+
+void CDplayer::ClosedCD() {
+    if (!drive_) return;
+    SendCDCommand(drive_->setDoor(false), true);
+    UpdateCDStatus();
+}

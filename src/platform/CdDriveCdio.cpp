@@ -1,0 +1,655 @@
+#include "CdDriveCdio.h"
+
+#include "OutputLevels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+#include <pulse/simple.h>
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRate = 44100;
+constexpr int kSectorBytes = kCdSamplesPerFrame * 4;
+constexpr int kChunkSectors = 2; // per write: a command is heard within about 27 ms
+constexpr int kBufferMs = 150;   // what the audio server holds ahead
+constexpr int kLoadWaitMs = 300; // open and "door closed" wait this long for the disc to load
+constexpr int kDriveCheckMs = 1000;
+
+// libcdio reports through its return values; its log would only repeat them on stderr.
+void QuietLog(cdio_log_level_t, const char*) {}
+
+// The disc as its table of contents gives it, in frames from the first track's start.
+struct Toc {
+    lsn_t base = 0;          // the first track's sector on the disc
+    std::vector<int> starts; // per track
+    std::vector<bool> audio; // per track; data tracks play as silence
+    int leadout = 0;         // the whole disc
+
+    int tracks() const { return int(starts.size()); }
+    int trackOf(int frame) const {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), frame);
+        return std::max(1, int(next - starts.begin()));
+    }
+    int end(int track) const { return track < tracks() ? starts[std::size_t(track)] : leadout; }
+    int length(int track) const { return end(track) - starts[std::size_t(track - 1)]; }
+};
+
+// libcdio looks for the files a cdrdao table names from the working folder, not from the
+// table's own folder: a copy of the table with those names made absolute opens anywhere.
+CdIo_t* OpenCdrdaoImage(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QString text = QString::fromLocal8Bit(file.readAll());
+    const QDir folder = QFileInfo(path).absoluteDir();
+    static const QRegularExpression name(R"((\b(?:FILE|AUDIOFILE|DATAFILE)\s+")([^"]+)("))");
+    QString fixed;
+    qsizetype last = 0;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fixed += text.mid(last, m.capturedStart(2) - last);
+        fixed +=
+            QDir::isAbsolutePath(m.captured(2)) ? m.captured(2) : folder.filePath(m.captured(2));
+        last = m.capturedEnd(2);
+    }
+    fixed += text.mid(last);
+    QTemporaryFile copy(QDir::tempPath() + "/melotrix-XXXXXX.toc");
+    if (!copy.open()) return nullptr;
+    copy.write(fixed.toLocal8Bit());
+    copy.flush();
+    return cdio_open_cdrdao(copy.fileName().toLocal8Bit().constData());
+}
+
+CdIo_t* OpenImage(const QByteArray& path) {
+    if (path.toLower().endsWith(".toc")) return OpenCdrdaoImage(QString::fromLocal8Bit(path));
+    return cdio_open(path.constData(), DRIVER_UNKNOWN);
+}
+
+std::optional<Toc> ReadToc(CdIo_t* cdio) {
+    const track_t first = cdio_get_first_track_num(cdio);
+    const track_t count = cdio_get_num_tracks(cdio);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return {};
+    Toc toc;
+    toc.base = cdio_get_track_lsn(cdio, first);
+    const lsn_t leadout = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
+    if (toc.base == CDIO_INVALID_LSN || leadout == CDIO_INVALID_LSN) return {};
+    for (int t = first; t < first + count; ++t) {
+        const lsn_t lsn = cdio_get_track_lsn(cdio, track_t(t));
+        if (lsn == CDIO_INVALID_LSN) return {};
+        toc.starts.push_back(lsn - toc.base);
+        toc.audio.push_back(cdio_get_track_format(cdio, track_t(t)) == TRACK_FORMAT_AUDIO);
+    }
+    toc.leadout = leadout - toc.base;
+    // A cut-off image ends before some of its tracks begin: such a disc is unreadable.
+    for (int t = 1; t <= toc.tracks(); ++t)
+        if (toc.length(t) <= 0) return {};
+    return toc;
+}
+
+// A stream to the audio server; without one, a clock that paces the same way.
+class AudioOut {
+public:
+    ~AudioOut() { close(); }
+
+    void begin() {
+        close();
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        pa_buffer_attr attr;
+        attr.maxlength = std::uint32_t(-1);
+        attr.tlength = std::uint32_t(kRate * 4 * kBufferMs / 1000);
+        attr.prebuf = std::uint32_t(-1);
+        attr.minreq = std::uint32_t(-1);
+        attr.fragsize = std::uint32_t(-1);
+        int error = 0;
+        pa_ = pa_simple_new(nullptr, "Melotrix", PA_STREAM_PLAYBACK, nullptr, "CD audio", &spec,
+                            nullptr, &attr, &error);
+        start_ = Clock::now();
+        written_ = 0;
+    }
+    void write(const char* data, int sectors) {
+        if (pa_) {
+            int error = 0;
+            if (pa_simple_write(pa_, data, std::size_t(sectors) * kSectorBytes, &error) < 0) {
+                // The server went away: go on at the clock's pace from what was written.
+                pa_simple_free(pa_);
+                pa_ = nullptr;
+                start_ = Clock::now() - duration(written_);
+            }
+        }
+        written_ += qint64(sectors) * kCdSamplesPerFrame;
+    }
+    // Samples written but not heard yet.
+    qint64 latency() {
+        if (pa_) {
+            int error = 0;
+            const pa_usec_t us = pa_simple_get_latency(pa_, &error);
+            return std::min<qint64>(written_, qint64(us) * kRate / 1000000);
+        }
+        const auto ahead = due() - Clock::now();
+        const qint64 samples =
+            std::chrono::duration_cast<std::chrono::microseconds>(ahead).count() * kRate / 1000000;
+        return std::clamp<qint64>(samples, 0, written_);
+    }
+    void drain() {
+        if (pa_) {
+            int error = 0;
+            pa_simple_drain(pa_, &error);
+        }
+    }
+    void close() {
+        if (pa_) pa_simple_free(pa_); // drops what was not heard yet
+        pa_ = nullptr;
+    }
+    bool paced() const { return pa_ == nullptr; }
+    // When the clock-paced stream has played all that was written.
+    Clock::time_point due() const { return start_ + duration(written_); }
+    qint64 written() const { return written_; }
+
+private:
+    static Clock::duration duration(qint64 samples) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::microseconds(samples * 1000000 / kRate));
+    }
+    pa_simple* pa_ = nullptr;
+    Clock::time_point start_;
+    qint64 written_ = 0;
+};
+
+enum class PlayMode { Stopped, Playing, Paused };
+enum class DoorAction { None, Open, Close };
+
+class CdioDrive final : public CdDrive {
+public:
+    CdioDrive(const CdConfig& config, bool image) : config_(config), image_(image) {
+        cdio_log_set_handler(QuietLog);
+        worker_ = std::thread([this] { run(); });
+    }
+    ~CdioDrive() override {
+        {
+            std::lock_guard lock(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+        release();
+    }
+
+    bool open() override {
+        std::unique_lock lock(m_);
+        if (opened_) return true;
+        const QString path = devicePath();
+        if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+        path_ = path.toLocal8Bit();
+        opened_ = true;
+        doorOpen_ = false;
+        requestLoad(lock);
+        return true;
+    }
+    void close() override {
+        {
+            std::lock_guard lock(m_);
+            if (!opened_) return;
+            moveTo(place_, PlayMode::Stopped);
+            opened_ = false;
+            forget();
+        }
+        cv_.notify_all();
+    }
+    bool mediaPresent() override {
+        std::lock_guard lock(m_);
+        return ready();
+    }
+    int trackCount() override {
+        std::lock_guard lock(m_);
+        return ready() ? toc_.tracks() : 0;
+    }
+    QString discLength() override {
+        std::lock_guard lock(m_);
+        return ready() ? CdMsf(toc_.leadout) : QString();
+    }
+    QString trackLength(int track) override {
+        std::lock_guard lock(m_);
+        if (!ready() || track < 1 || track > toc_.tracks()) return {};
+        return CdMsf(toc_.length(track));
+    }
+    CdPosition position() override {
+        std::lock_guard lock(m_);
+        if (!ready()) return {};
+        const int frame = std::min<int>(int(heardSamples() / kCdSamplesPerFrame), toc_.leadout);
+        const int track = toc_.trackOf(std::min(frame, toc_.leadout - 1));
+        const int in = frame - toc_.starts[std::size_t(track - 1)];
+        return {track, in / (60 * kCdFramesPerSecond), in / kCdFramesPerSecond % 60,
+                in % kCdFramesPerSecond};
+    }
+    qint64 positionMs() override {
+        std::lock_guard lock(m_);
+        return ready() ? heardSamples() * 1000 / kRate : 0;
+    }
+    QString mode() override {
+        std::lock_guard lock(m_);
+        if (!opened_) return {};
+        if (doorOpen_) return "open";
+        if (!ready()) return "not ready";
+        switch (mode_) {
+        case PlayMode::Playing:
+            return "playing";
+        case PlayMode::Paused:
+            return "paused";
+        case PlayMode::Stopped:
+            break;
+        }
+        return "stopped";
+    }
+    bool play() override {
+        std::unique_lock lock(m_);
+        if (!ready()) return false;
+        if (mode_ != PlayMode::Playing) moveTo(heardFrame(), PlayMode::Playing);
+        lock.unlock();
+        cv_.notify_all();
+        return true;
+    }
+    bool playFrom(CdPlace place) override { return go(place, PlayMode::Playing); }
+    bool seekTo(CdPlace place) override { return go(place, PlayMode::Stopped); }
+    bool pause() override {
+        std::unique_lock lock(m_);
+        if (!ready()) return false;
+        if (mode_ == PlayMode::Playing) moveTo(heardFrame(), PlayMode::Paused);
+        lock.unlock();
+        cv_.notify_all();
+        return true;
+    }
+    bool stop() override {
+        std::unique_lock lock(m_);
+        if (!ready()) return false;
+        moveTo(heardFrame(), PlayMode::Stopped);
+        lock.unlock();
+        cv_.notify_all();
+        return true;
+    }
+    bool setDoor(bool open) override {
+        std::unique_lock lock(m_);
+        if (!opened_) return false;
+        if (image_) {
+            // The image is taken out and put back, as a tray would give the same disc back.
+            if (open) {
+                moveTo(place_, PlayMode::Stopped);
+                doorOpen_ = true;
+                forget();
+                cv_.notify_all();
+            } else if (doorOpen_ || !ready()) {
+                doorOpen_ = false;
+                requestLoad(lock);
+            }
+            return true;
+        }
+        moveTo(place_, PlayMode::Stopped);
+        door_ = open ? DoorAction::Open : DoorAction::Close;
+        if (!open) busy_ = true; // the closed tray's disc is waited for, as after open()
+        cv_.notify_all();
+        if (!open)
+            cv_.wait_for(lock, std::chrono::milliseconds(kLoadWaitMs), [this] { return !busy_; });
+        return true;
+    }
+
+private:
+    // ---- the user-interface side; all with m_ held ----
+
+    QString devicePath() const {
+        if (!config_.device.isEmpty()) return config_.device;
+        for (const char* name : {"/dev/cdrom", "/dev/sr0", "/dev/sr1", "/dev/sr2", "/dev/sr3"})
+            if (QFileInfo::exists(name)) return name;
+        return {};
+    }
+    bool ready() const { return opened_ && hasDisc_ && !doorOpen_; }
+    void forget() {
+        hasDisc_ = false;
+        toc_ = Toc();
+        ++generation_;
+    }
+    void requestLoad(std::unique_lock<std::mutex>& lock) {
+        loadWanted_ = true;
+        busy_ = true;
+        cv_.notify_all();
+        // An image loads in a moment and a drive answers its status quickly: the first
+        // query after this already sees the disc. A drive that spins up longer is seen later.
+        cv_.wait_for(lock, std::chrono::milliseconds(kLoadWaitMs), [this] { return !busy_; });
+    }
+
+    // Samples from the disc's start to what is heard now.
+    qint64 heardSamples() const {
+        qint64 at = qint64(place_) * kCdSamplesPerFrame;
+        if (mode_ != PlayMode::Playing || !streaming_) return at;
+        const auto since =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - stamp_);
+        const qint64 heard = std::min(written_, heardAtStamp_ + since.count() * kRate / 1000000);
+        return at + std::max<qint64>(heard, 0);
+    }
+    int heardFrame() const {
+        return std::min<int>(int(heardSamples() / kCdSamplesPerFrame), toc_.leadout);
+    }
+    void moveTo(int frame, PlayMode mode) {
+        place_ = frame;
+        mode_ = mode;
+        streaming_ = false;
+        ++generation_;
+    }
+    bool go(CdPlace place, PlayMode mode) {
+        std::unique_lock lock(m_);
+        if (!ready()) return false;
+        int frame = -1;
+        if (place.kind == CdPlace::Kind::Track) {
+            if (place.value >= 1 && place.value <= toc_.tracks())
+                frame = toc_.starts[std::size_t(place.value - 1)];
+        } else if (place.value >= 0) {
+            const qint64 f = place.value * kCdFramesPerSecond / 1000;
+            if (f < toc_.leadout) frame = int(f);
+        }
+        if (frame < 0) return false;
+        moveTo(frame, mode);
+        lock.unlock();
+        cv_.notify_all();
+        return true;
+    }
+
+    // ---- the layer's thread ----
+
+    void run() {
+        std::unique_lock lock(m_);
+        auto nextCheck = Clock::now();
+        while (!quit_) {
+            if (!opened_ && handle_) {
+                lock.unlock();
+                release();
+                lock.lock();
+                continue;
+            }
+            if (door_ != DoorAction::None) {
+                const DoorAction action = std::exchange(door_, DoorAction::None);
+                lock.unlock();
+                moveDoor(action);
+                lock.lock();
+                if (action == DoorAction::Close) loadWanted_ = true;
+                continue;
+            }
+            if (loadWanted_ || (!image_ && opened_ && Clock::now() >= nextCheck)) {
+                loadWanted_ = false;
+                lock.unlock();
+                if (image_)
+                    loadImage();
+                else
+                    checkDrive();
+                lock.lock();
+                busy_ = false;
+                nextCheck = Clock::now() + std::chrono::milliseconds(kDriveCheckMs);
+                cv_.notify_all();
+                continue;
+            }
+            if (ready() && mode_ == PlayMode::Playing) {
+                playSession(lock);
+                continue;
+            }
+            if (!image_ && opened_)
+                cv_.wait_until(lock, nextCheck);
+            else
+                cv_.wait(lock);
+        }
+    }
+
+    // Takes the disc's table of contents in, or finds none; runs without m_.
+    void takeDisc(std::optional<Toc> toc, bool doorOpen) {
+        std::lock_guard lock(m_);
+        if (!opened_) return;
+        const bool had = hasDisc_;
+        doorOpen_ = doorOpen;
+        if (!toc) {
+            if (had) forget();
+            return;
+        }
+        if (had) return; // the same disc stays where it is
+        toc_ = *toc;
+        hasDisc_ = true;
+        place_ = 0;
+        mode_ = PlayMode::Stopped;
+        streaming_ = false;
+        ++generation_;
+    }
+
+    void loadImage() {
+        release();
+        bool gone = false;
+        {
+            std::lock_guard lock(m_);
+            gone = !opened_ || doorOpen_;
+        }
+        if (gone) return;
+        handle_ = OpenImage(path_);
+        std::optional<Toc> toc;
+        if (handle_) toc = ReadToc(handle_);
+        std::vector<char> sector(kSectorBytes);
+        // The last sector must be there: a cut-off image is no disc.
+        if (toc && !readSectors(*toc, toc->leadout - 1, 1, sector.data())) toc.reset();
+        if (!toc) release();
+        takeDisc(toc, false);
+    }
+
+    void checkDrive() {
+        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
+        const int status = fd >= 0 ? ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT) : -1;
+        if (fd >= 0) ::close(fd);
+        if (status != CDS_DISC_OK) {
+            release();
+            takeDisc(std::nullopt, status == CDS_TRAY_OPEN);
+            return;
+        }
+        {
+            std::lock_guard lock(m_);
+            if (hasDisc_) return;
+        }
+        release();
+        handle_ = cdio_open(path_.constData(), DRIVER_LINUX);
+        std::optional<Toc> toc;
+        if (handle_) toc = ReadToc(handle_);
+        if (toc) {
+            drive_ = cdio_cddap_identify_cdio(handle_, CDDA_MESSAGE_FORGETIT, nullptr);
+            if (drive_ && cdio_cddap_open(drive_) == 0) {
+                paranoia_ = cdio_paranoia_init(drive_);
+                cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+            }
+        }
+        if (!toc) release();
+        takeDisc(toc, false);
+    }
+
+    void moveDoor(DoorAction action) {
+        release();
+        takeDisc(std::nullopt, action == DoorAction::Open);
+        if (action == DoorAction::Open)
+            cdio_eject_media_drive(path_.constData());
+        else
+            cdio_close_tray(path_.constData(), nullptr);
+    }
+
+    void release() {
+        if (paranoia_) cdio_paranoia_free(paranoia_);
+        paranoia_ = nullptr;
+        if (drive_) cdio_cddap_close_no_free_cdio(drive_);
+        drive_ = nullptr;
+        if (handle_) cdio_destroy(handle_);
+        handle_ = nullptr;
+        nextRead_ = -1;
+    }
+
+    bool readSectors(const Toc& toc, int frame, int count, char* out) {
+        for (int i = 0; i < count; ++i) {
+            char* sector = out + std::ptrdiff_t(i) * kSectorBytes;
+            const int at = frame + i;
+            if (!toc.audio[std::size_t(toc.trackOf(at) - 1)]) {
+                std::memset(sector, 0, kSectorBytes);
+                continue;
+            }
+            if (paranoia_) {
+                if (nextRead_ != at) cdio_paranoia_seek(paranoia_, toc.base + at, SEEK_SET);
+                const int16_t* data = cdio_paranoia_read(paranoia_, nullptr);
+                if (!data) return false;
+                std::memcpy(sector, data, kSectorBytes);
+                nextRead_ = at + 1;
+            } else if (!handle_ || cdio_read_audio_sectors(handle_, sector, toc.base + at, 1) !=
+                                       DRIVER_OP_SUCCESS) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void applyLevels(char* data, int sectors) const {
+        if (!config_.levels) return;
+        const float left = config_.levels->leftGain(), right = config_.levels->rightGain();
+        if (left >= 1.0f && right >= 1.0f) return;
+        auto* s = reinterpret_cast<std::int16_t*>(data);
+        for (int i = 0; i < sectors * kCdSamplesPerFrame; ++i) {
+            s[2 * i] = std::int16_t(std::lrint(s[2 * i] * left));
+            s[2 * i + 1] = std::int16_t(std::lrint(s[2 * i + 1] * right));
+        }
+    }
+
+    // Plays from place_ until a command moves the place, the disc ends or a read fails.
+    // Entered and left with m_ held; reads and writes without it.
+    void playSession(std::unique_lock<std::mutex>& lock) {
+        const std::uint64_t session = generation_;
+        const Toc toc = toc_;
+        int at = place_;
+        written_ = heardAtStamp_ = 0;
+        stamp_ = Clock::now();
+        streaming_ = true;
+        lock.unlock();
+
+        AudioOut out;
+        out.begin();
+        std::vector<char> buffer(std::size_t(kChunkSectors) * kSectorBytes);
+        bool ended = false, failed = false;
+        for (;;) {
+            lock.lock();
+            if (out.paced()) {
+                // Without an audio server the clock sets the pace, and a command cuts in.
+                cv_.wait_until(lock, out.due() - std::chrono::milliseconds(kBufferMs),
+                               [&] { return generation_ != session || quit_; });
+            }
+            const bool moved = generation_ != session || quit_;
+            lock.unlock();
+            if (moved) break;
+            if (at >= toc.leadout) {
+                out.drain();
+                ended = true;
+                break;
+            }
+            const int count = std::min(kChunkSectors, toc.leadout - at);
+            if (!readSectors(toc, at, count, buffer.data())) {
+                failed = true;
+                break;
+            }
+            applyLevels(buffer.data(), count);
+            out.write(buffer.data(), count);
+            at += count;
+            const qint64 latency = out.latency();
+            lock.lock();
+            if (generation_ == session) {
+                written_ = out.written();
+                heardAtStamp_ = std::max(heardAtStamp_, written_ - latency);
+                stamp_ = Clock::now();
+            }
+            lock.unlock();
+        }
+        out.close();
+        lock.lock();
+        if (generation_ != session) return;
+        // The disc ran out, or was taken away while it played.
+        const int heard = ended ? toc.leadout : heardFrame();
+        moveTo(heard, PlayMode::Stopped);
+        if (failed) {
+            lock.unlock();
+            release();
+            lock.lock();
+            forget();
+            loadWanted_ = image_ ? false : true;
+        }
+    }
+
+    const CdConfig config_;
+    const bool image_;
+    QByteArray path_;
+    std::thread worker_;
+
+    // Shared between the user-interface thread and the layer's thread.
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool quit_ = false;
+    bool opened_ = false;
+    bool doorOpen_ = false;
+    bool hasDisc_ = false;
+    bool loadWanted_ = false;
+    bool busy_ = false;
+    DoorAction door_ = DoorAction::None;
+    Toc toc_;
+    PlayMode mode_ = PlayMode::Stopped;
+    int place_ = 0;                // frame where playing started, or where the disc stands
+    std::uint64_t generation_ = 0; // moves on with every move, stop and disc change
+    bool streaming_ = false;       // the layer's thread plays from place_
+    qint64 written_ = 0;           // samples handed to the audio server since place_
+    qint64 heardAtStamp_ = 0;      // of which heard at stamp_
+    Clock::time_point stamp_;
+
+    // The layer's thread only.
+    CdIo_t* handle_ = nullptr;
+    cdrom_drive_t* drive_ = nullptr;
+    cdrom_paranoia_t* paranoia_ = nullptr;
+    int nextRead_ = -1;
+};
+
+bool IsBlockOrCharDevice(const QString& path) {
+    return path.startsWith("/dev/");
+}
+
+} // namespace
+
+bool cdImageAvailable(const CdConfig& config) {
+    return !config.device.isEmpty() && !IsBlockOrCharDevice(config.device);
+}
+
+std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config) {
+    return std::make_unique<CdioDrive>(config, true);
+}
+
+bool cdDeviceAvailable(const CdConfig& config) {
+    return config.device.isEmpty() || IsBlockOrCharDevice(config.device);
+}
+
+std::unique_ptr<CdDrive> createCdDeviceDrive(const CdConfig& config) {
+    return std::make_unique<CdioDrive>(config, false);
+}
+
+} // namespace platform

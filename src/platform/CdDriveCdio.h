@@ -1,0 +1,18 @@
+#pragma once
+// The real CD layer on libcdio: disc images (.cue/.bin, .toc, .nrg) and CD drives (read with
+// libcdio-paranoia). The audio sectors play through the audio server at 44.1 kHz stereo; with
+// no audio server they play silently at the same pace, so the place still moves on.
+
+#include "CdDrive.h"
+
+namespace platform {
+
+// An image: the path names a file.
+bool cdImageAvailable(const CdConfig& config);
+std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config);
+
+// A drive: the path names a device, or no path is given and the system has a drive.
+bool cdDeviceAvailable(const CdConfig& config);
+std::unique_ptr<CdDrive> createCdDeviceDrive(const CdConfig& config);
+
+} // namespace platform

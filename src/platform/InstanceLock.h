@@ -1,0 +1,33 @@
+#pragma once
+// InstanceLock: tells whether another running instance of the program came first. The first
+// instance holds a lock file in the user's runtime folder for as long as it runs; a lock left
+// by an instance that died is taken over.
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace platform {
+
+class InstanceLock {
+public:
+    // folder: where the lock lives; empty means the user's runtime folder.
+    explicit InstanceLock(QString folder = {});
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // True when another instance holds the lock. The first call tries to take it; once
+    // taken it is kept, so the answer stays the same for the whole run.
+    bool OtherInstanceRunning();
+
+private:
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
+    bool asked_ = false;
+    bool other_ = false;
+};
+
+} // namespace platform

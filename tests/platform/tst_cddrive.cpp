@@ -1,0 +1,262 @@
+// The CD layer: one contract run against the test double and against the real libcdio layer
+// on images the test writes (.cue/.bin and .toc), and what only the real layer can show:
+// single-track and cut-off images, and the sound of a track at the audio server.
+
+#include "CdDriveDouble.h"
+#include "CdImage.h"
+#include "Harness.h"
+#include "platform/CdDrive.h"
+#include "platform/CdDriveCdio.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using platform::CdPlace;
+using platform::CdPosition;
+
+namespace {
+
+qint64 Ms(qint64 frames) {
+    return frames * 1000 / 75;
+}
+
+QList<qint64> Frames(const QList<cdimage::Track>& tracks) {
+    QList<qint64> frames;
+    for (const cdimage::Track& t : tracks)
+        frames << t.frames;
+    return frames;
+}
+
+// The frequency of the loud part of a recording (left channel, 48 kHz), by its upward
+// zero crossings.
+double Frequency(const QByteArray& s16le) {
+    const auto* s = reinterpret_cast<const std::int16_t*>(s16le.constData());
+    const qint64 frames = s16le.size() / 4;
+    qint64 first = -1, last = -1, crossings = 0;
+    for (qint64 i = 0; i < frames; ++i)
+        if (std::abs(s[2 * i]) > 3000) (first < 0 ? first : last) = i;
+    for (qint64 i = std::max<qint64>(first, 1); i <= last; ++i)
+        if (s[2 * (i - 1)] < 0 && s[2 * i] >= 0) ++crossings;
+    return last > first ? crossings * 48000.0 / double(last - first) : 0;
+}
+
+} // namespace
+
+class TestCdDrive : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString cue, toc, data, cut;
+    QList<qint64> disc = Frames(cdimage::ToneDisc());
+    std::unique_ptr<platform::CdDrive> drive;
+    doubles::CdDriveDouble* fake = nullptr;
+
+    // The subject of one row: the double, or the real layer on an image.
+    bool make(const QString& backend) {
+        fake = nullptr;
+        if (backend == "double") {
+            auto d = std::make_unique<doubles::CdDriveDouble>(disc);
+            fake = d.get();
+            drive = std::move(d);
+        } else {
+            drive = platform::createSystemCdDrive({backend == "cue" ? cue : toc});
+        }
+        return drive->open();
+    }
+    // Time passes: for the double only when told.
+    void wait(int ms) {
+        if (fake)
+            fake->advance(ms);
+        else
+            QThread::msleep(ulong(ms));
+    }
+    void backends() {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("double") << "double";
+        QTest::newRow("cue") << "cue";
+        QTest::newRow("toc") << "toc";
+    }
+    std::unique_ptr<platform::CdDrive> real(const QString& image) {
+        return platform::createSystemCdDrive({image});
+    }
+
+private slots:
+    void initTestCase() {
+        cue = cdimage::WriteCue(dir.path(), "tones", cdimage::ToneDisc());
+        toc = cdimage::WriteToc(dir.path(), "tones", cdimage::ToneDisc());
+        data = cdimage::WriteCue(dir.path(), "data", cdimage::DataDisc());
+        cut = cdimage::WriteCue(dir.path(), "cut", cdimage::ToneDisc());
+        cdimage::Truncate(dir.path(), "cut", cdimage::Msf(0, 5, 0)); // into track 2
+        QVERIFY(!cue.isEmpty() && !toc.isEmpty());
+    }
+    void cleanup() { drive.reset(); }
+
+    // ---- the contract ----
+
+    void lengthsAndFirstPlace_data() { backends(); }
+    void lengthsAndFirstPlace() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        QVERIFY(drive->mediaPresent());
+        QCOMPARE(drive->trackCount(), 5);
+        QCOMPARE(drive->trackLength(1), QString("00:04:00"));
+        QCOMPARE(drive->trackLength(4), QString("04:00:12"));
+        QCOMPARE(drive->trackLength(6), QString());
+        QCOMPARE(drive->discLength(), QString("04:14:12"));
+        QCOMPARE(drive->mode(), QString("stopped"));
+        QCOMPARE(drive->position(), (CdPosition{1, 0, 0, 0}));
+    }
+
+    void playFromATrackMovesOn_data() { backends(); }
+    void playFromATrackMovesOn() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        QVERIFY(drive->playFrom(CdPlace::track(3)));
+        QCOMPARE(drive->mode(), QString("playing"));
+        wait(1000);
+        const CdPosition at = drive->position();
+        QCOMPARE(at.track, 3);
+        const qint64 in = drive->positionMs() - Ms(disc[0] + disc[1]);
+        QVERIFY2(in >= 600 && in <= 1100, qPrintable(QString::number(in)));
+        QVERIFY(std::abs((at.second * 75 + at.frame) * 1000 / 75 - in) <= 14); // place and ms agree
+    }
+
+    void pauseHoldsThePlaceAndPlayGoesOn_data() { backends(); }
+    void pauseHoldsThePlaceAndPlayGoesOn() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        QVERIFY(drive->playFrom(CdPlace::track(2)));
+        wait(600);
+        QVERIFY(drive->pause());
+        QCOMPARE(drive->mode(), QString("paused"));
+        const qint64 held = drive->positionMs();
+        wait(400);
+        QCOMPARE(drive->positionMs(), held);
+        QVERIFY(drive->play());
+        QCOMPARE(drive->mode(), QString("playing"));
+        wait(500);
+        const qint64 on = drive->positionMs() - held;
+        QVERIFY2(on > 200 && on <= 520, qPrintable(QString::number(on)));
+        QVERIFY(drive->stop());
+        QCOMPARE(drive->mode(), QString("stopped"));
+        const qint64 stopped = drive->positionMs();
+        wait(300);
+        QCOMPARE(drive->positionMs(), stopped);
+    }
+
+    void seekLeavesTheDiscStopped_data() { backends(); }
+    void seekLeavesTheDiscStopped() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        QVERIFY(drive->playFrom(CdPlace::track(1)));
+        QVERIFY(drive->seekTo(CdPlace::track(5)));
+        QCOMPARE(drive->mode(), QString("stopped"));
+        QCOMPARE(drive->position(), (CdPosition{5, 0, 0, 0}));
+        const qint64 into4 = Ms(disc[0] + disc[1] + disc[2]) + 61000; // 01:01 of track 4
+        QVERIFY(drive->seekTo(CdPlace::ms(into4)));
+        QCOMPARE(drive->position(), (CdPosition{4, 1, 1, 0}));
+        QCOMPARE(drive->positionMs(), into4);
+        QVERIFY(!drive->seekTo(CdPlace::track(6)));
+        QVERIFY(!drive->playFrom(CdPlace::track(0)));
+        QVERIFY(!drive->seekTo(CdPlace::ms(Ms(cdimage::Msf(4, 14, 12)) + 10)));
+        QVERIFY(!drive->playFrom(CdPlace::ms(-1000)));
+        QCOMPARE(drive->position(), (CdPosition{4, 1, 1, 0})); // a refusal moves nothing
+    }
+
+    void theEndOfTheDiscStops_data() { backends(); }
+    void theEndOfTheDiscStops() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        QVERIFY(drive->playFrom(CdPlace::ms(Ms(cdimage::Msf(4, 14, 12)) - 300)));
+        wait(1200);
+        QCOMPARE(drive->mode(), QString("stopped"));
+        QCOMPARE(drive->position().track, 5);
+    }
+
+    void theDoorTakesTheDiscOutAndBack_data() { backends(); }
+    void theDoorTakesTheDiscOutAndBack() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        QVERIFY(drive->playFrom(CdPlace::track(2)));
+        QVERIFY(drive->setDoor(true));
+        QVERIFY(!drive->mediaPresent());
+        QCOMPARE(drive->mode(), QString("open"));
+        QCOMPARE(drive->trackCount(), 0);
+        QCOMPARE(drive->discLength(), QString());
+        QVERIFY(!drive->play());
+        QVERIFY(drive->setDoor(false));
+        QVERIFY(drive->mediaPresent());
+        QCOMPARE(drive->trackCount(), 5);
+        QCOMPARE(drive->mode(), QString("stopped"));
+        QCOMPARE(drive->position(), (CdPosition{1, 0, 0, 0}));
+    }
+
+    void aClosedDeviceRefusesEverything_data() { backends(); }
+    void aClosedDeviceRefusesEverything() {
+        QFETCH(QString, backend);
+        QVERIFY(make(backend));
+        drive->close();
+        QVERIFY(!drive->mediaPresent());
+        QCOMPARE(drive->mode(), QString());
+        QCOMPARE(drive->trackCount(), 0);
+        QVERIFY(!drive->play());
+        QVERIFY(!drive->seekTo(CdPlace::track(1)));
+        QVERIFY(!drive->setDoor(true));
+        QVERIFY(drive->open()); // and opens again
+        QVERIFY(drive->mediaPresent());
+    }
+
+    // ---- the real layer only ----
+
+    void aDataDiscHasOneTrack() {
+        auto d = real(data);
+        QVERIFY(d->open());
+        QVERIFY(d->mediaPresent());
+        QCOMPARE(d->trackCount(), 1);
+    }
+
+    void badImagesAreNoDisc_data() {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("cut off") << "cut.cue" << true;
+        QTest::newRow("missing") << "nothing.cue" << false;
+        QTest::newRow("not an image") << "tones.toc.txt" << true;
+    }
+    void badImagesAreNoDisc() {
+        QFETCH(QString, image);
+        QFETCH(bool, opens);
+        QFile(dir.filePath("tones.toc.txt")).open(QIODevice::WriteOnly); // an empty file
+        auto d = real(dir.filePath(image));
+        QCOMPARE(d->open(), opens);
+        QVERIFY(!d->mediaPresent());
+        QCOMPARE(d->trackCount(), 0);
+        QCOMPARE(d->mode(), opens ? QString("not ready") : QString());
+        QVERIFY(!d->play());
+        QVERIFY(!d->playFrom(CdPlace::track(1)));
+    }
+
+    void noDriveDoesNotOpen() {
+        auto d = platform::createCdDrive({"/dev/melotrix-no-such-drive"}, platform::cdBackends());
+        QVERIFY(!d->open());
+        QVERIFY(!d->mediaPresent());
+        QVERIFY(!d->setDoor(true));
+    }
+
+    void trackThreeIsHeardAtTheAudioServer() {
+        HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
+        auto d = real(cue);
+        QVERIFY(d->open());
+        QVERIFY(d->playFrom(CdPlace::track(3)));
+        harness::Recorder recorder(QCoreApplication::applicationPid());
+        QVERIFY2(recorder.start(), qPrintable(recorder.error()));
+        recorder.recordFor(1000);
+        const harness::Level level = recorder.stop();
+        QVERIFY2(level.peak > 0.3, qPrintable(QString("peak %1").arg(level.peak)));
+        const double hz = Frequency(recorder.samples());
+        QVERIFY2(std::abs(hz - cdimage::ToneOf(3)) < 15, qPrintable(QString("%1 Hz").arg(hz)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCdDrive)
+#include "tst_cddrive.moc"
