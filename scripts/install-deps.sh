@@ -12,6 +12,7 @@ runtime=(
 )
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
+  desktop-file-utils appstream
 )
 
 wanted=("${runtime[@]}")
