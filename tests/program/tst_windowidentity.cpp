@@ -35,7 +35,8 @@ QList<QImage> WindowIcons(const QString& window) {
         if (width <= 0 || height <= 0 || at + qsizetype(width) * height > values.size()) break;
         QImage image(width, height, QImage::Format_ARGB32);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) image.setPixel(x, y, values[at++]);
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, values[at++]);
         icons.append(image);
     }
     return icons;
@@ -71,7 +72,8 @@ private slots:
 
         const QList<QImage> icons = WindowIcons(program.windowId());
         QList<int> sizes;
-        for (const QImage& icon : icons) sizes.append(icon.width());
+        for (const QImage& icon : icons)
+            sizes.append(icon.width());
         for (const int size : {16, 32, 48, 64}) {
             QVERIFY2(sizes.contains(size), qPrintable(QString("no %1 px icon").arg(size)));
             const QImage drawn =
