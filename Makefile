@@ -1,9 +1,11 @@
-# The two front doors: `make run` and `make test`. Each installs what it is missing first.
+# The front doors: `make run`, `make test` and `make install`. Each installs what it is
+# missing first.
 BUILD ?= build
+PREFIX ?= /usr/local
 SERVICES := $(BUILD)/test-services
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build
+.PHONY: run test build install
 
 run:
 	scripts/install-deps.sh
@@ -20,3 +22,11 @@ test:
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
+
+# Installs the program, its readme, desktop entry, icons and man page under $(PREFIX)
+# (DESTDIR is honoured, as packagers expect).
+install:
+	scripts/install-deps.sh
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD)
+	cmake --install $(BUILD) --prefix $(PREFIX)

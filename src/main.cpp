@@ -6,6 +6,7 @@
 #include "platform/AudioVolume.h"
 #include "platform/MidiOutput.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Services.h"
 #include "platform/TermSignals.h"
 
@@ -16,7 +17,8 @@
 int main(int argc, char* argv[]) {
     // Parsed before the window system is reached, so --help works without a display.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLineResult parsed = ParseCommandLine(arguments);
     if (!parsed.run) {
         std::fputs(parsed.output.toLocal8Bit().constData(), parsed.exitCode ? stderr : stdout);
@@ -24,8 +26,12 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Melotrix");
+    // The lower-case name is the window's class (WM_CLASS) and the desktop entry's name, so
+    // task bars and window lists match the window with melotrix.desktop and its icon.
+    QApplication::setApplicationName("melotrix");
     QApplication::setApplicationVersion(MELOTRIX_VERSION);
+    QGuiApplication::setDesktopFileName("melotrix");
+    QApplication::setWindowIcon(platform::ProgramIcon());
 
     platform::Services services;
     services.alerts = std::make_unique<platform::DesktopAlerts>();

@@ -14,8 +14,14 @@ const char* const Usage =
     "  --midi-mapper NAME    send the MIDI mapper's notes to the system MIDI port\n"
     "                        whose name contains NAME instead of the built-in synthesizer\n"
     "  --cd-device PATH      CD drive or CD image (.cue, .toc, .nrg) to play\n"
-    "  --help                show this help and exit\n"
-    "  --version             show the version and exit\n";
+    "  -h, --help            show this help and exit\n"
+    "  -v, --version         show the version and exit\n"
+    "\n"
+    "Settings are kept in Melotrix.ini beside the program, or in\n"
+    "$XDG_CONFIG_HOME/melotrix/Melotrix.ini (normally ~/.config/melotrix/Melotrix.ini)\n"
+    "when that folder is not writable.\n"
+    "The playing and command keys are described in the manual page (man melotrix) and\n"
+    "in Readme.txt, which F1 opens.\n";
 
 CommandLineResult Fail(const QString& message) {
     return {std::nullopt, 2, "melotrix: " + message + " (see melotrix --help)\n"};
@@ -29,8 +35,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption audioDriver("audio-driver", "", "NAME");
     const QCommandLineOption midiMapper("midi-mapper", "", "NAME");
     const QCommandLineOption cdDevice("cd-device", "", "PATH");
-    const QCommandLineOption help("help");
-    const QCommandLineOption version("version");
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version(QStringList{"v", "version"});
     parser.addOptions({soundFont, audioDriver, midiMapper, cdDevice, help, version});
 
     if (!parser.parse(arguments)) return Fail(parser.errorText());

@@ -261,6 +261,9 @@ int ShiftState(Qt::KeyboardModifiers modifiers, int virtualKey, bool keyDown) {
     if (modifiers.testFlag(Qt::ShiftModifier)) state |= ShiftMask;
     if (modifiers.testFlag(Qt::ControlModifier)) state |= CtrlMask;
     if (modifiers.testFlag(Qt::AltModifier)) state |= AltMask;
+    // AltGr (the third-level shift of most European layouts) reaches Qt as the group switch;
+    // it counts as Ctrl+Alt, so AltGr with a note key plays nothing, as on a US layout.
+    if (modifiers.testFlag(Qt::GroupSwitchModifier)) state |= CtrlMask | AltMask;
     int own = 0;
     if (virtualKey == VK_SHIFT) own = ShiftMask;
     if (virtualKey == VK_CONTROL) own = CtrlMask;

@@ -92,7 +92,7 @@ int FromKeyEvent(const QKeyEvent& event, bool xkbScanCodes = PlatformGivesXkbSca
 
 // The shift state (ShiftMask | CtrlMask | AltMask) as it stands once the key event has happened:
 // a Shift, Ctrl or Alt key going down counts itself, one going up does not, whatever the toolkit
-// reports for the modifier keys themselves.
+// reports for the modifier keys themselves. AltGr held counts as Ctrl+Alt.
 int ShiftState(Qt::KeyboardModifiers modifiers, int virtualKey, bool keyDown);
 
 } // namespace platform::KeyCodes

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 namespace platform {
@@ -127,23 +128,33 @@ struct Shared {
 
 // Pulled by the audio sink: the sum of every sound that plays, silence between sounds.
 //
-// The sink pulls in bursts (tens of milliseconds at a time, not evenly spaced), so a sound
-// started at the next pull would be heard up to a burst late. Instead each sound goes to the
-// frame that belongs to its due time: the mixer keeps a map from the clock to frames,
-// anchored at the newest frame handed out (which leads what is heard by the sink's buffer),
-// and places a sound kLeadMs after its due time on that map. Sounds due at even intervals are
-// then heard at even intervals, exactly, and the map follows a sink whose clock runs a little
-// apart from the system's.
+// The sink pulls in bursts (a whole buffer at the start, then a period at a time, not evenly
+// spaced), so a sound started at the next pull would be heard up to a burst late. Instead
+// each sound goes to the frame that belongs to its due time, on a map from the clock to the
+// frames as the sink plays them: the sink's own played position (QAudioSink::processedUSecs),
+// not the newest frame handed to it, which runs ahead by however full the sink keeps its
+// buffer. A sound is placed a fixed lead (the sink's buffer, two periods and a late call)
+// after its due time on that map. The map never moves with the buffer's fill, so sounds due at
+// even intervals are heard at even intervals from the first one; it follows the played
+// position only by small steps every few seconds (a sink clock a little apart from the
+// system's) and starts afresh after a stall.
 class Mixer final : public QIODevice {
 public:
-    static constexpr double kLeadMs = 70;       // covers a late call and the gap between pulls
-    static constexpr double kRestartMs = 200;   // a stall this long starts the map afresh
-    static constexpr double kJumpMs = 10;       // a pull this far ahead moves the map at once
+    // The sink's played position in microseconds since it started; 0 until it plays.
+    using PlayedClock = std::function<qint64()>;
+    // The length of the sink's buffer in milliseconds, known once it pulls.
+    using BufferLength = std::function<double()>;
+
+    static constexpr double kPeriodMs = 20;     // the most the sink pulls at a time, bar the start
+    static constexpr double kLateMs = 30;       // a call this late is still on time
+    static constexpr double kRestartMs = 200;   // a played position this far off starts afresh
+    static constexpr int kNoClockMs = 300;      // a sink that reports no position by then has none
     static constexpr int kStaleMs = 1000;       // a sound this overdue is dropped, not played
     static constexpr int kDriftWindowS = 4;     // the map follows a drifting sink clock ...
     static constexpr double kDriftStepMs = 0.4; // ... by at most this much per window (100 ppm)
 
-    explicit Mixer(Shared& shared) : shared_(shared) {}
+    Mixer(Shared& shared, PlayedClock played, BufferLength buffer)
+        : shared_(shared), played_(std::move(played)), buffer_(std::move(buffer)) {}
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return (1 << 16) + QIODevice::bytesAvailable(); }
@@ -154,8 +165,12 @@ protected:
         const qint64 frames = maxSize / qint64(sizeof(std::int16_t));
         if (frames <= 0) return 0;
         const Clock::time_point now = Clock::now();
-        follow(now, produced_ + frames);
-        take(now);
+        if (!opened_) {
+            opened_ = now;
+            leadFrames_ = framesOf((buffer_ ? buffer_() : 0) + 2 * kPeriodMs + kLateMs);
+        }
+        follow(now);
+        if (anchored_) take(now);
 
         auto* out = reinterpret_cast<std::int16_t*>(data);
         mix_.assign(std::size_t(frames), 0.0f);
@@ -187,44 +202,58 @@ private:
         qint64 start; // frame of its first sample
     };
 
+    static double framesOf(double ms) { return ms * AudioSinkWaveSound::kSampleRate / 1000.0; }
+
     double framesBetween(Clock::time_point from, Clock::time_point to) const {
         return std::chrono::duration<double>(to - from).count() * AudioSinkWaveSound::kSampleRate;
     }
 
-    // Keeps the map on the newest frame handed out. A pull that runs far ahead of it (the
-    // sink filling its buffer at the start, or after a stall) moves it at once. Otherwise the
-    // map stays put, since the sink plays at a steady rate however unevenly it pulls (its
-    // fill level changes by a whole pull at times); only a small step every few seconds
-    // follows a sink whose clock runs a little apart from the system's.
-    void follow(Clock::time_point now, qint64 newest) {
-        constexpr double kPerMs = AudioSinkWaveSound::kSampleRate / 1000.0;
+    // The frame the sink plays now, by its own position; by the newest frame handed out for a
+    // sink that reports no position (placed after the start's burst, so never moved by it).
+    std::optional<double> playedFrame(Clock::time_point now) {
+        if (!clockless_) {
+            const qint64 usecs = played_ ? played_() : 0;
+            if (usecs > 0) return double(usecs) * AudioSinkWaveSound::kSampleRate / 1e6;
+            if (now - *opened_ < std::chrono::milliseconds(kNoClockMs)) return std::nullopt;
+            clockless_ = true;
+            anchored_ = false;
+        }
+        return double(produced_);
+    }
+
+    // Anchors the map on the played position once the sink plays, then keeps it there: only a
+    // small step every few seconds, or a fresh start when the position is far off (a stall).
+    void follow(Clock::time_point now) {
+        const std::optional<double> played = playedFrame(now);
+        if (!played) return;
         if (!anchored_) {
-            anchored_ = true;
-            restart(now, newest);
+            restart(now, *played);
             return;
         }
-        const double ahead = double(newest) - (anchorFrame_ + framesBetween(anchorTime_, now));
-        if (ahead < -kRestartMs * kPerMs) {
-            restart(now, newest);
-        } else if (ahead > kJumpMs * kPerMs) {
-            anchorFrame_ += ahead;
-            windowPeak_ = -kRestartMs * kPerMs;
-        } else {
-            windowPeak_ = std::max(windowPeak_, ahead);
-            if (now - windowStart_ >= std::chrono::seconds(kDriftWindowS)) {
-                anchorFrame_ +=
-                    std::clamp(windowPeak_ / 2, -kDriftStepMs * kPerMs, kDriftStepMs * kPerMs);
-                windowStart_ = now;
-                windowPeak_ = -kRestartMs * kPerMs;
-            }
+        if (clockless_) return; // nothing to follow
+        const double off = *played - (anchorFrame_ + framesBetween(anchorTime_, now));
+        if (std::abs(off) > framesOf(kRestartMs)) {
+            restart(now, *played);
+            return;
+        }
+        windowSum_ += off;
+        ++windowCount_;
+        if (now - windowStart_ >= std::chrono::seconds(kDriftWindowS)) {
+            const double step = framesOf(kDriftStepMs);
+            anchorFrame_ += std::clamp(windowSum_ / windowCount_, -step, step);
+            windowStart_ = now;
+            windowSum_ = 0;
+            windowCount_ = 0;
         }
     }
 
-    void restart(Clock::time_point now, qint64 newest) {
+    void restart(Clock::time_point now, double played) {
+        anchored_ = true;
         anchorTime_ = now;
-        anchorFrame_ = double(newest);
+        anchorFrame_ = played;
         windowStart_ = now;
-        windowPeak_ = -kRestartMs * AudioSinkWaveSound::kSampleRate / 1000.0;
+        windowSum_ = 0;
+        windowCount_ = 0;
     }
 
     void take(Clock::time_point now) {
@@ -233,24 +262,34 @@ private:
             std::lock_guard lock(shared_.mutex);
             requests.swap(shared_.requests);
         }
-        const double lead = kLeadMs * AudioSinkWaveSound::kSampleRate / 1000.0;
         for (auto& request : requests) {
             if (now - request.due > std::chrono::milliseconds(kStaleMs)) continue;
-            const double at = anchorFrame_ + framesBetween(anchorTime_, request.due) + lead;
-            voices_.push_back({std::move(request.samples), std::max(produced_, qint64(at))});
+            const double at = anchorFrame_ + framesBetween(anchorTime_, request.due) + leadFrames_;
+            // A sink that keeps more than its buffer ahead would have this sound late: lengthen
+            // the lead once, for this sound and the ones after it.
+            if (at < double(produced_)) leadFrames_ += double(produced_) - at + framesOf(kPeriodMs);
+            const double start =
+                anchorFrame_ + framesBetween(anchorTime_, request.due) + leadFrames_;
+            voices_.push_back({std::move(request.samples), std::max(produced_, qint64(start))});
         }
         if (!requests.empty()) lastSound_ = now;
     }
 
     Shared& shared_;
+    PlayedClock played_;
+    BufferLength buffer_;
+    double leadFrames_ = 0;
     std::vector<Voice> voices_;
     std::vector<float> mix_;
     qint64 produced_ = 0; // frames handed to the sink so far
+    std::optional<Clock::time_point> opened_;
+    bool clockless_ = false;
     bool anchored_ = false;
     Clock::time_point anchorTime_;
-    double anchorFrame_ = 0;
+    double anchorFrame_ = 0; // the frame played at anchorTime_
     Clock::time_point windowStart_;
-    double windowPeak_ = 0; // the largest lead over the map in the current window
+    double windowSum_ = 0; // the played position's offsets from the map in the current window
+    int windowCount_ = 0;
     Clock::time_point lastSound_ = Clock::now();
 };
 
@@ -286,7 +325,9 @@ public:
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
         sink_ = new QAudioSink(device, format, this);
-        mixer_ = new Mixer(shared);
+        mixer_ = new Mixer(
+            shared, [sink = sink_] { return sink->processedUSecs(); },
+            [sink = sink_, format] { return BufferMs(*sink, format); });
         mixer_->setParent(this);
         // Unbuffered, or the sink reads ahead through QIODevice's own buffer.
         mixer_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -320,6 +361,12 @@ public:
     }
 
 private:
+    // The sink's buffer; a usual length for a sink that does not tell.
+    static double BufferMs(const QAudioSink& sink, const QAudioFormat& format) {
+        const qsizetype bytes = sink.bufferSize();
+        return bytes > 0 ? format.durationForBytes(qint32(bytes)) / 1000.0 : 150.0;
+    }
+
     void fail() {
         shared.failed = true;
         close();

@@ -15,7 +15,10 @@ private slots:
         const QString here = QFINDTESTDATA("tst_commandline.cpp");
         QTest::newRow("no options") << QStringList{} << -1 << "";
         QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: melotrix [OPTION]...";
+        QTest::newRow("help, short") << QStringList{"-h"} << 0 << "Usage: melotrix [OPTION]...";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "melotrix " MELOTRIX_VERSION;
+        QTest::newRow("version, short") << QStringList{"-v"} << 0 << "melotrix " MELOTRIX_VERSION "\n";
+        QTest::newRow("short options do not bundle") << QStringList{"-hv"} << 2 << "melotrix: Unknown option 'hv'.";
         QTest::newRow("unknown option") << QStringList{"--loud"} << 2 << "melotrix: Unknown option 'loud'.";
         QTest::newRow("missing value") << QStringList{"--soundfont"} << 2 << "melotrix: Missing value after '--soundfont'.";
         QTest::newRow("missing soundfont") << QStringList{"--soundfont", "/no/such.sf2"} << 2 << "melotrix: SoundFont '/no/such.sf2' not found";
@@ -37,6 +40,23 @@ private slots:
         if (exitCode == 2) QCOMPARE(result.output.count('\n'), 1); // one line
     }
 
+    // The help is the user's map: every option, where the settings live, where the keys are.
+    void helpNamesOptionsSettingsAndKeys_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* option : {"--soundfont FILE", "--audio-driver NAME", "--midi-mapper NAME",
+                                   "--cd-device PATH", "-h, --help", "-v, --version"})
+            QTest::newRow(option) << option;
+        QTest::newRow("settings beside the program") << "Melotrix.ini beside the program";
+        QTest::newRow("settings in the config folder") << "~/.config/melotrix/Melotrix.ini";
+        QTest::newRow("manual page") << "man melotrix";
+        QTest::newRow("readme") << "Readme.txt, which F1 opens";
+    }
+    void helpNamesOptionsSettingsAndKeys() {
+        QFETCH(QString, text);
+        const CommandLineResult result = ParseCommandLine({"melotrix", "--help"});
+        QVERIFY2(result.output.contains(text), qPrintable(result.output));
+    }
+
     void optionsReachTheRun() {
         const CommandLineResult result =
             ParseCommandLine({"melotrix", "--audio-driver", "jack", "--midi-mapper", "dump"});
@@ -50,6 +70,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("-h") << QStringList{"-h"} << 0;
+        QTest::newRow("-v") << QStringList{"-v"} << 0;
         QTest::newRow("unknown") << QStringList{"--nope"} << 2;
     }
     void programExitsWithTheStatus() {

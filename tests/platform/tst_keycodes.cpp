@@ -241,6 +241,13 @@ void TestKeyCodes::shiftState_data() {
     QTest::newRow("Ctrl going up, Shift held")
         << M(Qt::ShiftModifier | Qt::ControlModifier) << 17 << false << 1;
     QTest::newRow("Alt going down, Ctrl held") << M(Qt::ControlModifier) << 18 << true << 6;
+    // AltGr arrives as the group switch, on the key itself and on the keys pressed with it.
+    QTest::newRow("AltGr+Q") << M(Qt::GroupSwitchModifier) << 81 << true << 6;
+    QTest::newRow("AltGr+Q up") << M(Qt::GroupSwitchModifier) << 81 << false << 6;
+    QTest::newRow("Shift+AltGr+Q")
+        << M(Qt::GroupSwitchModifier | Qt::ShiftModifier) << 81 << true << 7;
+    QTest::newRow("AltGr going down") << M(Qt::GroupSwitchModifier) << 18 << true << 6;
+    QTest::newRow("AltGr going up") << M(Qt::NoModifier) << 18 << false << 0;
 }
 
 void TestKeyCodes::shiftState() {

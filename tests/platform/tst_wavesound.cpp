@@ -6,6 +6,7 @@
 #include "Harness.h"
 
 #include "app/Metronome.h"
+#include "platform/MidiOutput.h"
 #include "platform/WaveSound.h"
 
 #include <QCoreApplication>
@@ -196,6 +197,53 @@ private slots:
             QVERIFY2(
                 std::fabs(gap - 250.0) < 1.0,
                 qPrintable(QString("click %1 came %2 ms after the one before").arg(k).arg(gap)));
+        }
+    }
+
+    // The metronome's way: the output opens with the first click, which is due at once, and
+    // every later click is due a beat later, while the built-in synthesizer plays a note on
+    // the same server (its short stream makes the server change its latency). Every beat is
+    // heard a beat after the one before, to the millisecond, from the first one.
+    void clicksOnTheBeatFromTheFirstWithTheSynthPlaying() {
+        HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
+        platform::MidiConfig config;
+        config.audioDriver = "pulseaudio";
+        const std::unique_ptr<MidiOutput> synth = createSystemMidiOutput(config);
+        QVERIFY(synth->open(-1));
+        synth->shortMsg(0x90 | 60 << 8 | 12 << 16); // a soft note, well below the clicks
+        harness::Recorder recorder; // the sink's monitor: the clicks and the synth together
+        QVERIFY2(recorder.start(), qPrintable(recorder.error()));
+
+        AudioSinkWaveSound sound;
+        const QByteArray accent = Metronome::LoadResData(Metronome::ResourceAccent);
+        const QByteArray beat = Metronome::LoadResData(Metronome::ResourceBeat);
+        constexpr int kClicks = 6;
+        constexpr int kBeatMs = 500;
+        sound.prepare();
+        const auto first = WaveSound::Clock::now();
+        for (int k = 0; k < kClicks; ++k) {
+            const auto due = first + std::chrono::milliseconds(kBeatMs * k);
+            std::this_thread::sleep_until(due + std::chrono::milliseconds(2));
+            QVERIFY(sound.play(k % 4 == 0 ? accent : beat, due));
+            recorder.recordFor(1);
+        }
+        recorder.recordFor(800);
+        recorder.stop();
+        synth->shortMsg(0x80 | 60 << 8);
+
+        const QList<double> onsets = OnsetsMs(recorder.samples());
+        QStringList heard;
+        for (const double onset : onsets)
+            heard << QString::number(onset, 'f', 2);
+        qInfo("clicks at %s ms", qPrintable(heard.join(' ')));
+        QVERIFY2(onsets.size() == kClicks, qPrintable(heard.join(' ')));
+        for (int k = 1; k < kClicks; ++k) {
+            const double gap = onsets[k] - onsets[k - 1];
+            QVERIFY2(std::fabs(gap - kBeatMs) < 1.0,
+                     qPrintable(QString("click %1 came %2 ms after the one before (%3)")
+                                    .arg(k)
+                                    .arg(gap)
+                                    .arg(heard.join(' '))));
         }
     }
 

@@ -1,0 +1,76 @@
+// The real program's metronome heard from the moment it is switched on while a note of the
+// built-in synthesizer sounds: every click a beat after the one before, the first included.
+
+#include "Harness.h"
+#include "Program.h"
+
+#include <QtTest>
+#include <cmath>
+#include <csignal>
+
+namespace {
+// Where each click starts in interleaved stereo s16le: a rise above a fifth of full scale
+// after at least 100 ms below it (the held note stays below that).
+QList<double> OnsetsMs(const QByteArray& s16le) {
+    const auto* samples = reinterpret_cast<const qint16*>(s16le.constData());
+    const qint64 frames = s16le.size() / 4;
+    const int rate = harness::Recorder::kSampleRate;
+    QList<double> onsets;
+    qint64 lastLoud = -rate;
+    for (qint64 f = 0; f < frames; ++f) {
+        if (std::abs(int(samples[2 * f])) < 0.2 * 32768) continue;
+        if (f - lastLoud >= rate / 10) onsets << 1000.0 * double(f) / rate;
+        lastLoud = f;
+    }
+    return onsets;
+}
+} // namespace
+
+class TestMetronomeOnBeat : public QObject {
+    Q_OBJECT
+private slots:
+    void everyBeatOnTimeFromTheFirst() {
+        HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
+        harness::Program program;
+        program.writeSettings("[Melotrix]\nLeft=100\nTop=100\nTempo=120\nTime=4\n");
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        QTest::qWait(400);
+        harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+        harness::Recorder recorder; // the sink's monitor: the note and the clicks together
+        QVERIFY2(recorder.start(), qPrintable(recorder.error()));
+        harness::Program::xdotool({"keydown", "z"}); // a low note, held through the beats
+        recorder.recordFor(300);
+        // Button 16, the metronome, at (433, 57) 14 x 11 on the skin.
+        const QPoint at = program.windowPosition() + QPoint(440, 62);
+        harness::Program::xdotool(
+            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        recorder.recordFor(3000);
+        recorder.stop();
+        harness::Program::xdotool({"keyup", "z"});
+        QVERIFY(program.stop(SIGTERM));
+
+        // The note sounds before the first click (the synth's stream is open and playing).
+        const QByteArray before = recorder.samples().left(4 * harness::Recorder::kSampleRate / 5);
+        const double notePeak = harness::Recorder::measure(before.mid(before.size() / 2)).peak;
+        QVERIFY2(notePeak > 0.01 && notePeak < 0.2,
+                 qPrintable(QString("note peak %1").arg(notePeak)));
+
+        const QList<double> onsets = OnsetsMs(recorder.samples());
+        QStringList heard;
+        for (const double onset : onsets)
+            heard << QString::number(onset, 'f', 2);
+        qInfo("clicks at %s ms", qPrintable(heard.join(' ')));
+        QVERIFY2(onsets.size() >= 5, qPrintable(heard.join(' ')));
+        for (int k = 1; k < onsets.size(); ++k) {
+            const double gap = onsets[k] - onsets[k - 1];
+            QVERIFY2(std::fabs(gap - 500.0) < 1.0,
+                     qPrintable(QString("click %1 came %2 ms after the one before (%3)")
+                                    .arg(k)
+                                    .arg(gap)
+                                    .arg(heard.join(' '))));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMetronomeOnBeat)
+#include "tst_metronome_onbeat.moc"
