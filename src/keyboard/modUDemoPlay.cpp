@@ -290,7 +290,9 @@ void DemoPlayer::OffDemoPlay() {
 
 void DemoPlayer::PlayDemoStep() {
     const int s = demoStep_;
-    if (s >= StepCount) return;
+    // A tick that was already on its way when the demo stopped would start step 0 again,
+    // with nothing left to stop its notes.
+    if (s >= StepCount || !kb_.DemoPlay()) return;
     demoStep_ = std::int16_t(s + 1); // before the events: the stop of the last step resets it
     const TuneStep& step = Tune[s];
     if (step.End) {
