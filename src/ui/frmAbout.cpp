@@ -133,8 +133,8 @@ void frmAbout::Form_Load(int versionMajor, int versionMinor) {
     lblVersion->setCaption(QStringLiteral("Version: %1.%2").arg(versionMajor).arg(versionMinor));
     lblCopyRight->setCaption(QStringLiteral("Copyright © 2024 the Melotrix authors"));
     lblEmail->setCaption(QStringLiteral("E-mail: melotrix@example.org"));
-    lblDescription->setText(QStringLiteral("Play the keys with the mouse or the computer "
-                                           "keys.\nRight-click for the menu, F1 for help.\n"
+    lblDescription->setText(QStringLiteral("Play with the mouse or the keyboard.\n"
+                                           "Right-click for the menu, F1 for help.\n"
                                            "Free to use, copy and share."));
 }
 
