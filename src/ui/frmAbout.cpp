@@ -1,0 +1,202 @@
+#include "frmAbout.h"
+
+#include "ActvLabel.h"
+#include "Label3D.h"
+#include "SystemInfo.h"
+#include "UiColors.h"
+#include "platform/Alerts.h"
+#include "platform/KeyCodes.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+const char* const frmAbout::NoSysInfoText = "지금은 시스템 정보를 사용할 수 없습니다.";
+
+namespace {
+
+using ui::Px;
+
+// Arial and MS Sans Serif 8.25 are both set in their metric twin, at the pixel size 8.25
+// points have at 96 dots per inch.
+QFont SkinFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+ActvLabel* MakeButton(QWidget* parent, const QString& caption, int left) {
+    auto* button = new ActvLabel(parent);
+    Place(button, left, 2400, 1275, 315);
+    button->setCaption(caption);
+    button->setAlignment(1);
+    button->setFont(SkinFont());
+    button->setForecolor(0x000000);
+    button->setBorderStyle(1);
+    button->setHighlightForecolor(0xFFFFFF);
+    button->setHighlightBackcolor(0xFF0000);
+    button->setHighlightFont(SkinFont());
+    return button;
+}
+
+Label3D* MakeLine(QWidget* parent, int top) {
+    auto* line = new Label3D(parent);
+    Place(line, 840, top, 3015, 255);
+    line->setForeColor1(0xFFFFFF);
+    line->setForeColor2(0x000000);
+    line->setFont(SkinFont());
+    return line;
+}
+
+} // namespace
+
+QPixmap frmAbout::ProgramIcon() {
+    // A small keyboard: eight white keys with their black keys, on a dark case.
+    QPixmap icon(32, 32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.fillRect(1, 6, 30, 21, QColor(0x30, 0x30, 0x40));
+    p.fillRect(2, 9, 28, 16, Qt::white);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    for (int x = 5; x < 30; x += 4 - (x % 7 == 0))
+        p.drawLine(x, 9, x, 24);
+    for (int x : {4, 8, 16, 20, 24})
+        p.fillRect(x, 9, 3, 9, Qt::black);
+    p.fillRect(2, 7, 5, 1, QColor(0xE0, 0x40, 0x40)); // the power lamp
+    return icon;
+}
+
+frmAbout::frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMajor,
+                   int versionMinor, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      alerts_(alerts), hooks_(std::move(hooks)) {
+    setWindowTitle(QStringLiteral("About Melotrix"));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(Px(WidthTwips), Px(HeightTwips));
+    setFont(SkinFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::UiColor(platform::SysColor::ButtonFace));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    picIcon = new QLabel(this);
+    picIcon->setPixmap(ProgramIcon());
+    picIcon->setGeometry(Px(180), Px(180), 32, 32); // sized to the picture
+
+    lblTitle = MakeLine(this, 120);
+    lblVersion = MakeLine(this, 360);
+    lblCopyRight = MakeLine(this, 600);
+
+    lblEmail = new ActvLabel(this);
+    Place(lblEmail, 840, 1080, 2655, 255);
+    lblEmail->setAlignment(1);
+    lblEmail->setFont(SkinFont());
+    lblEmail->setForecolor(platform::SysColor::WindowText);
+    lblEmail->setHighlightForecolor(0xFFFFFF);
+    lblEmail->setHighlightBackcolor(0xFF0000);
+    lblEmail->setHighlightFont(SkinFont());
+
+    Picture1 = new QWidget(this);
+    Place(Picture1, 120, 1440, 3675, 855);
+    Picture1->setAutoFillBackground(true);
+    QPalette dark = Picture1->palette();
+    dark.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    Picture1->setPalette(dark);
+    lblDescription = new QLabel(Picture1);
+    Place(lblDescription, 120, 100, 3375, 615);
+    lblDescription->setWordWrap(true);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDescription->setStyleSheet(QStringLiteral("color: white"));
+
+    cmdOK = MakeButton(this, QStringLiteral("&OK"), 540);
+    cmdSysInfo = MakeButton(this, QStringLiteral("&System Info..."), 2100);
+    connect(cmdOK, &ActvLabel::Click, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo, &ActvLabel::Click, this, &frmAbout::cmdSysInfo_Click);
+
+    Form_Load(versionMajor, versionMinor);
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::Form_Load(int versionMajor, int versionMinor) {
+    if (hooks_.MakeTopMost) hooks_.MakeTopMost(this);
+    if (hooks_.PauseMetronome) hooks_.PauseMetronome(true);
+    lblTitle->setCaption(QStringLiteral("Program: Melotrix"));
+    lblVersion->setCaption(QStringLiteral("Version: %1.%2").arg(versionMajor).arg(versionMinor));
+    lblCopyRight->setCaption(QStringLiteral("Copyright © 2024 the Melotrix authors"));
+    lblEmail->setCaption(QStringLiteral("E-mail: melotrix@example.org"));
+    lblDescription->setText(QStringLiteral("Play with the mouse or the keyboard.\n"
+                                           "Right-click for the menu, F1 for help.\n"
+                                           "Free to use, copy and share."));
+}
+
+void frmAbout::Form_Unload() {
+    if (hooks_.PauseMetronome) hooks_.PauseMetronome(false);
+    if (hooks_.JukeboxMode && hooks_.JukeboxMode()) return;
+    if (hooks_.DemoPlay && hooks_.DemoPlay() && hooks_.OffDemoPlay) hooks_.OffDemoPlay();
+    if (hooks_.AttachMusicalCombo) hooks_.AttachMusicalCombo();
+}
+
+// However the box goes, the main window gets its part back once.
+void frmAbout::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    Form_Unload();
+}
+
+void frmAbout::cmdOK_Click() {
+    hide();
+    Unload();
+    done(QDialog::Accepted);
+}
+
+void frmAbout::cmdSysInfo_Click() {
+    hide();
+    StartSysInfo();
+    Unload();
+    done(QDialog::Accepted);
+}
+
+void frmAbout::StartSysInfo() {
+    // No registry names the tool here: the desktop's own program is looked up on PATH.
+    const QString program = SystemInfo::FindProgram(qEnvironmentVariable("PATH"));
+    if (!program.isEmpty() && SystemInfo::Start(program)) return;
+    alerts_.message(QString::fromUtf8(NoSysInfoText), QStringLiteral("Melotrix"),
+                    platform::AlertIcon::None);
+}
+
+void frmAbout::Form_KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
+    (void)Shift; // O, Enter and S act with any shift state
+    if (KeyCode == 'O' || KeyCode == platform::KeyCodes::VK_RETURN)
+        cmdOK_Click();
+    else if (KeyCode == 'S')
+        cmdSysInfo_Click();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    // Escape and the dialog's other keys do nothing: the box closes by its own keys only.
+    const int code = platform::KeyCodes::FromKeyEvent(*event);
+    Form_KeyDown(std::int16_t(code),
+                 std::int16_t(platform::KeyCodes::ShiftState(event->modifiers(), code, true)));
+}
+
+void frmAbout::closeEvent(QCloseEvent* event) {
+    Unload();
+    QDialog::closeEvent(event);
+}
+
+void frmAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen()) { // centred on the screen
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
