@@ -7,10 +7,11 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test build install
 
+# Only the program: the tests and benchmarks wait for `make test`.
 run:
 	scripts/install-deps.sh
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) --target melotrix
 	$(BUILD)/melotrix
 
 test:

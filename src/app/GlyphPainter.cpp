@@ -1,5 +1,7 @@
 #include "GlyphPainter.h"
 
+#include "StripButtons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -203,13 +205,8 @@ void DrawSymbol(QPainter& p, const QRectF& rect, Glyph glyph, double em, bool ri
 } // namespace
 
 ButtonFont FontOf(int index) {
-    if (index >= 0 && index <= 11) return {Face::Webdings, 6.75, false, false};
-    if (index == 14 || index == 15) return {Face::Webdings, 5.25, true, true};
-    if (index == 16) return {Face::Webdings, 6.75, false, false};
-    if (index == 17) return {Face::Arial, 9, true, false};
-    if (index >= 18 && index <= 24) return {Face::Mediascape, 8.25, false, false};
-    if (index == 25) return {Face::Wingdings, 8.25, false, false};
-    return {Face::Arial, 6.75, false, false}; // 12, 13, 26 to 28
+    if (index >= 0 && index < StripButton::Count) return StripButtons::Rows[index].font;
+    return {Face::Arial, 6.75, false, false};
 }
 
 QFont TextFont(double points, bool bold) {

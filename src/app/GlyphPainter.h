@@ -22,7 +22,8 @@ struct ButtonFont {
     bool rightAligned;
 };
 
-// The design face and size of lblButton(index); indexes outside 0..28 get Arial 6.75 pt.
+// The design face and size of lblButton(index), from its row of the strip's table;
+// indexes outside 0..28 get Arial 6.75 pt.
 ButtonFont FontOf(int index);
 
 // Liberation Sans at the pixel size that the point size has at 96 dots per inch.

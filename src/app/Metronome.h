@@ -4,6 +4,8 @@
 // every 60 / Tempo seconds from the first, without drift, however long each click takes.
 
 #include "ShellState.h"
+#include "StripButtons.h"
+#include "platform/WinColor.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -97,21 +99,21 @@ private:
 class Metronome : public QObject {
     Q_OBJECT
 public:
-    static constexpr int TempoUp = 14;
-    static constexpr int TempoDown = 15;
+    static constexpr int TempoUp = StripButton::TempoUp; // the button codes of the tempo
+    static constexpr int TempoDown = StripButton::TempoDown;
     static constexpr std::int16_t MinTempo = 12;
     static constexpr std::int16_t MaxTempo = 240;
-    static constexpr std::uint32_t AccentColour = 0x0000FF; // RGB 255, 0, 0
-    static constexpr std::uint32_t BeatColour = 0x80000005; // the window background
+    static constexpr std::uint32_t AccentColour = platform::Rgb(255, 0, 0);
+    static constexpr std::uint32_t BeatColour = platform::SysColor::Window;
     static constexpr int RepeatDelayMs = 500;
     static constexpr int RepeatIntervalMs = 10;
     static constexpr int ResourceAccent = 1;
     static constexpr int ResourceBeat = 2;
 
     struct Display {
-        std::function<void(std::int16_t)> showTempo; // lblpiano(15)
-        std::function<void(std::int16_t)> showTime;  // lblButton(17)'s caption
-        std::function<void(std::uint32_t)> showBeat; // lblButton(16)'s colour (Windows value)
+        std::function<void(std::int16_t)> showTempo; // the tempo label
+        std::function<void(std::int16_t)> showTime;  // the beats button's caption
+        std::function<void(std::uint32_t)> showBeat; // the metronome button's colour value
     };
 
     Metronome(ShellState& shell, platform::WaveSound& sound, Display display,

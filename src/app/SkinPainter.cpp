@@ -2,6 +2,8 @@
 
 #include "GlyphPainter.h"
 #include "SkinLayout.h"
+#include "StatusLabels.h"
+#include "StripButtons.h"
 #include "platform/WinColor.h"
 
 #include <QEvent>
@@ -16,11 +18,17 @@
 namespace SkinPainter {
 
 namespace {
-using SkinLayout::Buttons;
-using SkinLayout::Labels;
+using platform::SysColor::ButtonShadow;
+using platform::SysColor::Highlight3D;
+namespace B = StripButton;
+namespace L = StatusLabel;
 
-constexpr std::uint32_t Highlight3D = 0x80000014;
-constexpr std::uint32_t ButtonShadow = 0x80000010;
+QRect Button(int index) {
+    return StripButtons::Rows[index].place;
+}
+QRect Label(int index) {
+    return StatusLabels::Rows[index].place;
+}
 
 // The case's own shades around the base grey.
 const QColor CaseLight(0x5e, 0x5e, 0x5e);
@@ -57,7 +65,7 @@ void Bevel(QPainter& p, const QRect& r, bool raised) {
 void ButtonWell(QPainter& p, std::initializer_list<int> indexes) {
     QRect well;
     for (int i : indexes)
-        well = well.united(SkinLayout::FrameArea(Buttons[i]));
+        well = well.united(SkinLayout::FrameArea(Button(i)));
     p.fillRect(well, Qt::black);
     Bevel(p, well, false);
 }
@@ -106,7 +114,7 @@ void Case(QPainter& p) {
 }
 
 void Logo(QPainter& p) {
-    const QRect r = Labels[13];
+    const QRect r = Label(L::Logo);
     QFont font = GlyphPainter::TextFont(9.75, true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
     QPainterPath text;
@@ -152,23 +160,23 @@ void Display(QPainter& p) {
     p.fillRect(QRect(s.left(), s.top(), s.width(), s.height() / 2), QColor(255, 255, 255, 8));
     // Rules between the fields and above the tip bar.
     Pixels(p, s.left() + 3, 28, s.width() - 6, 1, ScreenRule);
-    for (int x : {Labels[1].left() - 4, Labels[2].left() - 4})
+    for (int x : {Label(L::ChannelLegend).left() - 4, Label(L::OctaveLegend).left() - 4})
         Pixels(p, x, s.top() + 3, 1, 28 - s.top() - 5, ScreenRule);
 
-    const QColor silver = Win(LabelLooks[0].color);
-    Legend(p, Labels[0], "DEVICE", silver, 6.75, false, Qt::AlignLeft);
-    Legend(p, Labels[1], "CHANNEL", silver, 6.75, false, Qt::AlignLeft);
-    Legend(p, Labels[2], "OCTAVE", silver, 6.75, false, Qt::AlignLeft);
+    const QColor silver = Win(StatusLabels::Rows[L::DeviceLegend].color);
+    Legend(p, Label(L::DeviceLegend), "DEVICE", silver, 6.75, false, Qt::AlignLeft);
+    Legend(p, Label(L::ChannelLegend), "CHANNEL", silver, 6.75, false, Qt::AlignLeft);
+    Legend(p, Label(L::OctaveLegend), "OCTAVE", silver, 6.75, false, Qt::AlignLeft);
 }
 
 void UpperControls(QPainter& p) {
     using namespace SkinLayout;
-    const QColor white = Win(0x00FFFFFF);
+    const QColor white = Win(StatusLabels::Rows[L::DevicePairLegend].color);
     const QColor grey(0xa8, 0xa8, 0xa8);
 
     // Key style words.
-    EngravedLegend(p, Labels[11], "KEY STYLE", white, 6.75, false);
-    ButtonWell(p, {12, 13});
+    EngravedLegend(p, Label(L::KeyStyleLegend), "KEY STYLE", white, 6.75, false);
+    ButtonWell(p, {B::KeyStyle, B::KeyPlay});
 
     // Instrument selector.
     EngravedLegend(p, QRect(Musical.left(), 47, Musical.width(), 9), "INSTRUMENT", white, 6, true,
@@ -177,14 +185,14 @@ void UpperControls(QPainter& p) {
     Bevel(p, Musical, false);
 
     // The pairs under the display.
-    EngravedLegend(p, Labels[6], "DEVICE", white, 6, true);
-    EngravedLegend(p, Labels[7], "CHANNEL", white, 6, true);
-    EngravedLegend(p, Labels[8], "OCTAVE", white, 6, true);
-    EngravedLegend(p, Labels[9], "SPEAKER", white, 6, true);
-    ButtonWell(p, {0, 1});
-    ButtonWell(p, {2, 3});
-    ButtonWell(p, {4, 5});
-    ButtonWell(p, {6, 7, 8});
+    EngravedLegend(p, Label(L::DevicePairLegend), "DEVICE", white, 6, true);
+    EngravedLegend(p, Label(L::ChannelPairLegend), "CHANNEL", white, 6, true);
+    EngravedLegend(p, Label(L::OctavePairLegend), "OCTAVE", white, 6, true);
+    EngravedLegend(p, Label(L::SpeakerLegend), "SPEAKER", white, 6, true);
+    ButtonWell(p, {B::PrevDevice, B::NextDevice});
+    ButtonWell(p, {B::PrevChannel, B::NextChannel});
+    ButtonWell(p, {B::OctaveDown, B::OctaveUp});
+    ButtonWell(p, {B::SpeakerLeft, B::SpeakerCenter, B::SpeakerRight});
 
     // Slots of the three bars, with the scale marks between them.
     for (const QRect& bar : VolumeBars) {
@@ -196,20 +204,20 @@ void UpperControls(QPainter& p) {
         Pixels(p, VolumeBars[0].right() + 2, y, 1, 1, grey);
         Pixels(p, VolumeBars[2].left() - 3, y, 1, 1, grey);
     }
-    EngravedLegend(p, Labels[10], "VOLUME", white, 6, true);
+    EngravedLegend(p, Label(L::VolumeLegend), "VOLUME", white, 6, true);
 
     // Window buttons, tempo and beats.
-    ButtonWell(p, {9, 10, 11});
-    EngravedLegend(p, Labels[14], "TEMPO", grey, 6.75, true);
-    const QRect tempo = Labels[15];
+    ButtonWell(p, {B::Close, B::OnTop, B::Icon});
+    EngravedLegend(p, Label(L::TempoLegend), "TEMPO", grey, 6.75, true);
+    const QRect tempo = Label(L::TempoNumber);
     QLinearGradient glass(0, tempo.top(), 0, tempo.bottom());
     glass.setColorAt(0, ScreenTop);
     glass.setColorAt(1, ScreenBottom);
     p.fillRect(tempo, glass);
     Bevel(p, tempo, false);
-    ButtonWell(p, {14, 15});
-    EngravedLegend(p, Labels[16], "TIME", grey, 6.75, false);
-    ButtonWell(p, {16, 17});
+    ButtonWell(p, {B::TempoUp, B::TempoDown});
+    EngravedLegend(p, Label(L::TimeLegend), "TIME", grey, 6.75, false);
+    ButtonWell(p, {B::Tempo, B::Time});
 }
 
 void KeyboardWell(QPainter& p) {
@@ -232,11 +240,11 @@ void KeyboardWell(QPainter& p) {
     p.fillRect(JukeboxList, Qt::black);
     Bevel(p, JukeboxList, false);
 
-    ButtonWell(p, {18, 19, 20, 21, 22, 23, 24});
-    ButtonWell(p, {25});
-    ButtonWell(p, {26, 27, 28});
-    const QRect open = SkinLayout::FrameArea(Buttons[25]);
-    const QRect modes = SkinLayout::FrameArea(Buttons[26]);
+    ButtonWell(p, {B::Play, B::Pause, B::Stop, B::PrevFile, B::Rewind, B::Forward, B::NextFile});
+    ButtonWell(p, {B::Open});
+    ButtonWell(p, {B::AutoPlay, B::Repeat, B::RandomPlay});
+    const QRect open = SkinLayout::FrameArea(Button(B::Open));
+    const QRect modes = SkinLayout::FrameArea(Button(B::AutoPlay));
     EngravedLegend(
         p, QRect(open.right() + 4, modes.top(), modes.left() - open.right() - 9, modes.height()),
         "MODE", QColor(0x9a, 0x9a, 0x9a), 6, true, Qt::AlignRight);

@@ -3,6 +3,7 @@
 #include "keyboard/Klavora.h"
 #include "modClipCousor.h"
 #include "modTips.h"
+#include "platform/MouseCodes.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -46,9 +47,8 @@ void ApplyVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavora&
 
 } // namespace modVolumeLine
 
-namespace {
-constexpr std::int16_t LeftButton = 1, RightButton = 2;
-}
+using platform::LeftButton;
+using platform::RightButton;
 
 VolumeBars::VolumeBars(const std::array<VolumeBar*, Count>& bars,
                        modVolumeLine::VolumeLineState& values, Klavora& keyboard, QLabel* tipBar,
@@ -85,8 +85,8 @@ void VolumeBars::ApplyVolumeBar(int index) {
     if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, keyboard_);
 }
 
-void VolumeBars::picPianoVolume_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t,
-                                          float, float Y) {
+void VolumeBars::picPianoVolume_MouseDown(int Index, std::int16_t Button, std::int16_t, float,
+                                          float Y) {
     VolumeBar* b = bar(Index);
     if (!b || Button != LeftButton) return;
     b->setCursor(mouseDown_);
@@ -95,17 +95,17 @@ void VolumeBars::picPianoVolume_MouseDown(std::int16_t Index, std::int16_t Butto
     SetVolumeBarFromY(Index, Y, true, true);
 }
 
-void VolumeBars::picPianoVolume_MouseMove(std::int16_t Index, std::int16_t Button, std::int16_t,
-                                          float, float Y) {
+void VolumeBars::picPianoVolume_MouseMove(int Index, std::int16_t Button, std::int16_t, float,
+                                          float Y) {
     if (!bar(Index)) return;
     if (Button == LeftButton)
         SetVolumeBarFromY(Index, Y, true, true);
     else if (Button == 0 && tipBar_)
-        tipBar_->setText(modTips::TipText(FirstTip + Index, TipState{}));
+        tipBar_->setText(modTips::TipText(modTips::FirstBarTip + Index, TipState{}));
 }
 
-void VolumeBars::picPianoVolume_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t,
-                                        float, float) {
+void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int16_t, float,
+                                        float) {
     VolumeBar* b = bar(Index);
     if (!b) return;
     if (Button == LeftButton) {

@@ -37,8 +37,6 @@ public:
     static constexpr int Count = modVolumeLine::BarCount;
     // Places on the skin, in pixels of the skin, by bar index: the bender bar is leftmost.
     static constexpr QRect BarGeometry(int index) { return SkinLayout::VolumeBars[index]; }
-    // Tip numbers of the bars' names are this plus the bar index.
-    static constexpr int FirstTip = 46;
 
     // What the main window does for the bars. Any hook may be left empty.
     struct Hooks {
@@ -63,12 +61,12 @@ public:
     void ApplyVolumeBar(int index);
 
     // The bars' mouse events (connected to them by the constructor).
-    void picPianoVolume_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift,
-                                  float X, float Y);
-    void picPianoVolume_MouseMove(std::int16_t Index, std::int16_t Button, std::int16_t Shift,
-                                  float X, float Y);
-    void picPianoVolume_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift,
-                                float X, float Y);
+    void picPianoVolume_MouseDown(int Index, std::int16_t Button, std::int16_t Shift, float X,
+                                  float Y);
+    void picPianoVolume_MouseMove(int Index, std::int16_t Button, std::int16_t Shift, float X,
+                                  float Y);
+    void picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int16_t Shift, float X,
+                                float Y);
 
     // One tick of tmrMidiVolumeSet: bar 1 follows a MIDI volume changed elsewhere, then the
     // window's hover check runs.

@@ -1,3 +1,6 @@
+// frmMain, part one: building the window, start-up and shutdown. The window's event
+// handlers and the glyph buttons' commands are the same class's, in frmMainEvents.cpp.
+
 #include "frmMain.h"
 #include "platform/modRandom.h"
 
@@ -33,15 +36,6 @@
 #include <QStyleFactory>
 #include <cmath>
 
-namespace {
-// Design captions of the glyph buttons (their symbol-font characters).
-const char* const ButtonCaptions[29] = {"3", "4", "3", "4", "3", "4", "3", "<", "4", "r",
-                                        "2", "0", "Digital", "Stop", "5", "6", "=", "4",
-                                        "A", "B", "C", "G", "I", "H", "F", "1", "AT", "RP", "RD"};
-const char* const PianoCaptions[17] = {"", "", "", "MIDI MAPPER", "1", "BASE", "", "", "",
-                                       "", "", "", "MELOTRIX", "", "", "120", ""};
-} // namespace
-
 frmMain::frmMain(platform::Services& services) : services_(services) {
     setWindowTitle("Melotrix");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -72,10 +66,10 @@ void frmMain::BuildWidgets() {
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
     lstJukebox->setCursor(imgMouseUp);
     picPosition->setCursor(imgMouseUp);
-    for (int i = 0; i < 29; ++i) {
-        lblButton[i] = new GlyphButton(i, ButtonCaptions[i], picKlavora);
-        lblButton[i]->setObjectName(QString("lblButton(%1)").arg(i));
-        lblButton[i]->setGeometry(SkinLayout::Buttons[i]);
+    for (int i = 0; i < StripButton::Count; ++i) {
+        const StripButtonRow& row = StripButtons::Rows[i];
+        lblButton[i] = new GlyphButton(i, row.caption, picKlavora);
+        lblButton[i]->setGeometry(row.place);
         lblButton[i]->setCursor(imgMouseUp);
     }
     buttonLooks_ = std::make_unique<modButtonDownUp>(*picKlavora, lblButton);
@@ -85,7 +79,7 @@ void frmMain::BuildWidgets() {
     Klavora1->setGeometry(SkinLayout::Keyboard);
     // The main window keeps its keyboard on a shadow-coloured, single-bordered background.
     Klavora1->ReadProperties(platform::PropertyBag(
-        QVariantMap{{"BackColor", 0x80000010u}, {"BorderStyle", 1}}));
+        QVariantMap{{"BackColor", platform::SysColor::ButtonShadow}, {"BorderStyle", 1}}));
     Klavora1->raise();
 
     for (int i = 0; i < 3; ++i) {
@@ -120,11 +114,11 @@ void frmMain::BuildWidgets() {
     selector.setColor(QPalette::Highlight, QColor(0x3a, 0x5a, 0x8a));
     cboMusical->setPalette(selector);
 
-    for (int i = 0; i < 17; ++i) {
-        const SkinLayout::LabelLook& look = SkinLayout::LabelLooks[i];
-        lblpiano[i] = new QLabel(PianoCaptions[i], picKlavora);
+    for (int i = 0; i < StatusLabel::Count; ++i) {
+        const StatusLabelRow& look = StatusLabels::Rows[i];
+        lblpiano[i] = new QLabel(look.caption, picKlavora);
         lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i));
-        lblpiano[i]->setGeometry(SkinLayout::Labels[i]);
+        lblpiano[i]->setGeometry(look.place);
         lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
         QPalette p = lblpiano[i]->palette();
         p.setColor(QPalette::WindowText, platform::WinColor(look.color));
@@ -133,19 +127,26 @@ void frmMain::BuildWidgets() {
                                   Qt::AlignVCenter);
         if (look.border) lblpiano[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
-    lblpiano[13]->setCursor(imgMouseUp);
-    volumeBars_ = new VolumeBars(picPianoVolume, volumeLine_, *Klavora1, lblpiano[12],
-                                 *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
+    lblpiano[StatusLabel::Logo]->setCursor(imgMouseUp);
+    volumeBars_ =
+        new VolumeBars(picPianoVolume, volumeLine_, *Klavora1, lblpiano[StatusLabel::TipBar],
+                       *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
 
     Jukebox = new MMedia(this);
     Metronome::Display display;
-    display.showTempo = [this](std::int16_t t) { lblpiano[15]->setText(QString::number(t)); };
-    display.showTime = [this](std::int16_t t) { lblButton[17]->setText(QString::number(t)); };
-    display.showBeat = [this](std::uint32_t colour) { lblButton[16]->setForeColor(colour); };
+    display.showTempo = [this](std::int16_t t) {
+        lblpiano[StatusLabel::TempoNumber]->setText(QString::number(t));
+    };
+    display.showTime = [this](std::int16_t t) {
+        lblButton[StripButton::Time]->setText(QString::number(t));
+    };
+    display.showBeat = [this](std::uint32_t colour) {
+        lblButton[StripButton::Tempo]->setForeColor(colour);
+    };
     metronome = new Metronome(shell_, *services_.sound, display, this);
     Option = new frmOption(services_, this);
     connect(Option, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
-    connect(Option, &frmOption::TipText, lblpiano[12], &QLabel::setText);
+    connect(Option, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
     connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
     connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
@@ -178,9 +179,9 @@ void frmMain::Form_Load() {
     LoadMainSettings();
     if (shell_.OnTop) {
         modOnTop::SetTopMost(*this);
-        lblButton[10]->setText("1");
+        lblButton[StripButton::OnTop]->setText("1");
     }
-    lblpiano[12]->setText("Reading");
+    lblpiano[StatusLabel::TipBar]->setText("Reading");
     ShowMainWindow();
     if (!Klavora1->OnPiano()) {
         services_.alerts->message("Couldn't open Melotrix.", "Melotrix",
@@ -195,10 +196,10 @@ void frmMain::Form_Load() {
     FillMusicalList();
     if (!shell_.KeyUse) {
         Klavora1->setKeyPlaying(false);
-        lblButton[13]->setText("Play");
+        lblButton[StripButton::KeyPlay]->setText("Play");
     }
     metronome->StartUp(); // unset tempo and beats, shown, then limited
-    lblpiano[12]->setText(Klavora1->DeviceChangeErr());
+    lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     Option->Form_Load(shell_.OnTop);
     Option->CDplayer1->OnCDPlayer(Option, 500);
     Klavora1->PianoSetFocus();
@@ -258,7 +259,7 @@ void frmMain::FillMusicalList() {
         for (int n = 1; n <= 129; ++n) cboMusical->addItem(MusicalNames::SelectorName(n));
         cboMusical->setCurrentIndex(-1);
     }
-    lblpiano[4]->setText(QString::number(Klavora1->Channel()));
+    ShowChannel();
     shell_.CurrentMusical = Klavora1->GetChannelMusical();
     cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // frmMain: the program's one window. Loading it runs the start-up sequence; unloading it
-// runs the shutdown sequence and ends the program.
+// runs the shutdown sequence and ends the program. One class in two source files on
+// purpose: frmMain.cpp builds the window and runs start-up and shutdown, frmMainEvents.cpp
+// holds its event handlers and the glyph buttons' commands.
 
 #include "MainSettings.h"
 #include "ShellState.h"
+#include "StatusLabels.h"
+#include "StripButtons.h"
 #include "volume/modVolumeLine.h"
 
 #include <QCursor>
@@ -45,22 +49,6 @@ public:
     ShellState& shell() { return shell_; }
     bool unloaded() const { return unloaded_; }
 
-    // Widgets
-    SkinWidget* picKlavora = nullptr;
-    Klavora* Klavora1 = nullptr;
-    QListWidget* lstJukebox = nullptr;
-    QWidget* picPosition = nullptr;
-    QLabel* lblJukeboxTip = nullptr;
-    std::array<VolumeBar*, 3> picPianoVolume{};
-    QComboBox* cboMusical = nullptr;
-    std::array<GlyphButton*, 29> lblButton{};
-    std::array<QLabel*, 17> lblpiano{};
-    QCursor imgMouseUp, imgMouseDown;
-    QTimer tmrPositionFF, tmrMidiVolumeSet;
-    Metronome* metronome = nullptr; // tmrTempo and tmrTempoFF live in it
-    MMedia* Jukebox = nullptr;
-    frmOption* Option = nullptr; // the hidden form with the popup menu
-
     // Handlers of the widget sets, with the index of the widget
     void lblButton_MouseDown(int index, int button);
     void lblButton_MouseMove(int index);
@@ -84,18 +72,69 @@ public:
     void DrawButtonHover(int index);
     void ClearHoverOutside();
 
-    // Command-key state of the Shift+digit instrument choice
-    bool DigitPending = false;
-    bool DigitSelecting = false;
-    std::int16_t DigitValue = 0;
-    std::int16_t DigitMusical = 0;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend struct StripButtons;      // its rows name the buttons' commands below
+    friend struct frmMainTestAccess; // the tests' one way to the widgets
+
+    // Widgets
+    SkinWidget* picKlavora = nullptr;
+    Klavora* Klavora1 = nullptr;
+    QListWidget* lstJukebox = nullptr;
+    QWidget* picPosition = nullptr;
+    QLabel* lblJukeboxTip = nullptr;
+    std::array<VolumeBar*, 3> picPianoVolume{};
+    QComboBox* cboMusical = nullptr;
+    std::array<GlyphButton*, StripButton::Count> lblButton{};
+    std::array<QLabel*, StatusLabel::Count> lblpiano{};
+    QCursor imgMouseUp, imgMouseDown;
+    QTimer tmrPositionFF, tmrMidiVolumeSet;
+    Metronome* metronome = nullptr; // tmrTempo and tmrTempoFF live in it
+    MMedia* Jukebox = nullptr;
+    frmOption* Option = nullptr; // the hidden form with the popup menu
+
+    // Command-key state of the Shift+digit instrument choice
+    bool DigitPending = false;
+    bool DigitSelecting = false;
+    std::int16_t DigitValue = 0;
+    std::int16_t DigitMusical = 0;
+
+    // The glyph buttons' commands, run from their rows (StripButtons.cpp)
+    void RunButtonCommand(int index);
+    void PrevDeviceCommand();
+    void NextDeviceCommand();
+    void PrevChannelCommand();
+    void NextChannelCommand();
+    void OctaveDownCommand();
+    void OctaveUpCommand();
+    void SpeakerLeftCommand();
+    void SpeakerCenterCommand();
+    void SpeakerRightCommand();
+    void OnTopCommand();
+    void IconCommand();
+    void KeyStyleCommand();
+    void KeyPlayCommand();
+    void TempoUpPress();
+    void TempoUpCommand();
+    void TempoDownPress();
+    void TempoDownCommand();
+    void TempoCommand();
+    void TimeCommand();
+    void PauseMetronomePress(); // the metronome pauses while the button is held
+    void RewindCommand();
+    void ForwardCommand();
+    void AutoPlayCommand();
+    void RepeatCommand();
+    void RandomPlayCommand();
+    void StepChannelCommand(bool next);
+    void ShowDeviceName();
+    void ShowChannel();
+    void ShowOctave();
+
     void BuildWidgets();
     void WireEvents();
     void PlaceWindow(QPointF position);
@@ -103,8 +142,6 @@ private:
     void LoadMainSettings();
     void SaveMainSettings();
     void FillMusicalList();
-    void RunButtonCommand(int index);
-    void StepChannelCommand(bool next);
     void OpenReadme(int kind);
     bool ButtonPressed = false;
     modVolumeLine::VolumeLineState volumeLine_;

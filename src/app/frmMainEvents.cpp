@@ -1,25 +1,29 @@
-// The main window's mouse, key and selector handlers, and the commands of its glyph buttons.
+// frmMain, part two: the window's mouse, key and selector handlers and the commands of its
+// glyph buttons. Building the window, start-up and shutdown are the same class's, in
+// frmMain.cpp.
 
 #include "frmMain.h"
 
+#include "GlyphButton.h"
+#include "Metronome.h"
+#include "SkinPainter.h"
+#include "StatusLabels.h"
+#include "StripButtons.h"
+#include "VolumeBars.h"
 #include "keyboard/Klavora.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
-#include "GlyphButton.h"
-#include "SkinPainter.h"
-#include "Metronome.h"
-#include "VolumeBars.h"
-#include "modFrmMove.h"
-#include "modOnTop.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
 #include "modCommandKeys.h"
+#include "modFrmMove.h"
+#include "modOnTop.h"
 #include "modTips.h"
 #include "platform/Alerts.h"
 #include "platform/Desktop.h"
 #include "platform/KeyCodes.h"
-#include "platform/Services.h"
 #include "platform/MouseCodes.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,35 +36,35 @@
 #include <exception>
 
 namespace {
-constexpr int Left = 1, Right = 2; // mouse buttons as the handlers number them
+using platform::LeftButton;
+using platform::RightButton;
+namespace B = StripButton;
+namespace L = StatusLabel;
 } // namespace
 
 // ---- glyph buttons ----
 
 void frmMain::lblButton_MouseDown(int index, int button) {
-    if (button == Left && !ButtonPressed) {
+    if (button == LeftButton && !ButtonPressed) {
         ButtonPressed = true;
         clipCursor_->ClipCursorTo(lblButton[index], picKlavora, modClipCousor::LabelInContainer,
                                   true);
         buttonLooks_->DrawButtonDown(index);
-        if (index == 14 || index == 15)
-            metronome->TempoButtonDown(index); // pauses the beat and starts the repeat
-        else if (index == 17 || index == 22 || index == 23)
-            metronome->Pause(); // the metronome pauses while the button is held
+        if (const auto press = StripButtons::Rows[index].press) (this->*press)();
     }
     lblButton[index]->setCursor(imgMouseDown);
 }
 
 void frmMain::lblButton_MouseMove(int index) {
     DrawButtonHover(index);
-    ShowTip(index + 17);
+    ShowTip(modTips::FirstButtonTip + index);
 }
 
 void frmMain::lblButton_MouseUp(int index, int button) {
     clipCursor_->FreeCursor();
     lblButton[index]->setCursor(imgMouseUp);
-    if (button == Right) ShowMainMenu();
-    if (button == Left) {
+    if (button == RightButton) ShowMainMenu();
+    if (button == LeftButton) {
         if (ButtonPressed) {
             ButtonPressed = false;
             buttonLooks_->DrawButtonUp(index);
@@ -78,9 +82,43 @@ void frmMain::lblButton_MouseUp(int index, int button) {
     Klavora1->PianoSetFocus();
 }
 
+void frmMain::RunButtonCommand(int index) {
+    if (index < 0 || index >= B::Count) return;
+    if (const auto command = StripButtons::Rows[index].command) (this->*command)();
+}
+
+// ---- the glyph buttons' commands ----
+
+void frmMain::ShowDeviceName() {
+    lblpiano[L::DeviceName]->setText(Klavora1->DeviceName());
+}
+void frmMain::ShowChannel() {
+    lblpiano[L::ChannelNumber]->setText(QString::number(Klavora1->Channel()));
+}
+void frmMain::ShowOctave() {
+    lblpiano[L::OctaveName]->setText(Klavora1->Octave());
+}
+
+void frmMain::PrevDeviceCommand() {
+    Klavora1->PrevDevice();
+    ShowDeviceName();
+}
+
+void frmMain::NextDeviceCommand() {
+    Klavora1->NextDevice();
+    ShowDeviceName();
+}
+
+void frmMain::PrevChannelCommand() {
+    StepChannelCommand(false);
+}
+void frmMain::NextChannelCommand() {
+    StepChannelCommand(true);
+}
+
 void frmMain::StepChannelCommand(bool next) {
     next ? Klavora1->NextChannel() : Klavora1->PrevChannel();
-    lblpiano[4]->setText(QString::number(Klavora1->Channel()));
+    ShowChannel();
     if (Klavora1->Channel() == 10) {
         cboMusical->setCurrentIndex(128); // the drum set
         return;
@@ -90,63 +128,87 @@ void frmMain::StepChannelCommand(bool next) {
     Klavora1->ChangeMusical(shell_.CurrentMusical);
 }
 
-void frmMain::RunButtonCommand(int index) {
-    switch (index) {
-    case 0:
-    case 1:
-        index == 0 ? Klavora1->PrevDevice() : Klavora1->NextDevice();
-        lblpiano[3]->setText(Klavora1->DeviceName());
-        break;
-    case 2:
-    case 3: StepChannelCommand(index == 3); break;
-    case 4:
-    case 5:
-        index == 4 ? Klavora1->DownOctave() : Klavora1->UpOctave();
-        lblpiano[5]->setText(Klavora1->Octave());
-        break;
-    case 6: Klavora1->LeftPan(); break;
-    case 7: Klavora1->CenterPan(); break;
-    case 8: Klavora1->RightPan(); break;
-    case 9: CloseMainWindow(); break;
-    case 10:
-        if (shell_.OnTop) {
-            shell_.OnTop = false;
-            modOnTop::SetNotTopMost(*this);
-            lblButton[10]->setText("2");
-        } else {
-            shell_.OnTop = true;
-            modOnTop::SetTopMost(*this);
-            lblButton[10]->setText("1");
-        }
-        break;
-    case 11: showMinimized(); break;
-    case 12:
-        if (Klavora1->KeyStyle() == 1) {
-            lblButton[12]->setText("Digital");
-            Klavora1->setKeyStyle(0);
-        } else {
-            lblButton[12]->setText("Normal");
-            Klavora1->setKeyStyle(1);
-        }
-        break;
-    case 13:
-        shell_.KeyUse = !shell_.KeyUse;
-        lblButton[13]->setText(shell_.KeyUse ? "Stop" : "Play");
-        Klavora1->setKeyPlaying(shell_.KeyUse);
-        break;
-    case 14:
-    case 15:
-        metronome->TempoButtonUp(index);
-        break;
-    case 16: metronome->SwitchOnOff(); break;
-    case 17: metronome->StepTime(); break;
-    case 22:
-    case 23: metronome->Resume(); break;
-    case 26: Jukebox->setAutoplay(!Jukebox->Autoplay()); break;
-    case 27: Jukebox->setRepeat(!Jukebox->Repeat()); break;
-    case 28: shell_.JukeboxRandom = !shell_.JukeboxRandom; break;
-    default: break; // the jukebox transport acts once a file is loaded
-    }
+void frmMain::OctaveDownCommand() {
+    Klavora1->DownOctave();
+    ShowOctave();
+}
+
+void frmMain::OctaveUpCommand() {
+    Klavora1->UpOctave();
+    ShowOctave();
+}
+
+void frmMain::SpeakerLeftCommand() {
+    Klavora1->LeftPan();
+}
+void frmMain::SpeakerCenterCommand() {
+    Klavora1->CenterPan();
+}
+void frmMain::SpeakerRightCommand() {
+    Klavora1->RightPan();
+}
+
+void frmMain::OnTopCommand() {
+    shell_.OnTop = !shell_.OnTop;
+    shell_.OnTop ? modOnTop::SetTopMost(*this) : modOnTop::SetNotTopMost(*this);
+    lblButton[B::OnTop]->setText(shell_.OnTop ? "1" : "2");
+}
+
+void frmMain::IconCommand() {
+    showMinimized();
+}
+
+void frmMain::KeyStyleCommand() {
+    const bool toNormal = Klavora1->KeyStyle() != 1;
+    lblButton[B::KeyStyle]->setText(toNormal ? "Normal" : "Digital");
+    Klavora1->setKeyStyle(toNormal ? 1 : 0);
+}
+
+void frmMain::KeyPlayCommand() {
+    shell_.KeyUse = !shell_.KeyUse;
+    lblButton[B::KeyPlay]->setText(shell_.KeyUse ? "Stop" : "Play");
+    Klavora1->setKeyPlaying(shell_.KeyUse);
+}
+
+void frmMain::TempoUpPress() {
+    metronome->TempoButtonDown(B::TempoUp);
+}
+void frmMain::TempoUpCommand() {
+    metronome->TempoButtonUp(B::TempoUp);
+}
+void frmMain::TempoDownPress() {
+    metronome->TempoButtonDown(B::TempoDown);
+}
+void frmMain::TempoDownCommand() {
+    metronome->TempoButtonUp(B::TempoDown);
+}
+void frmMain::TempoCommand() {
+    metronome->SwitchOnOff();
+}
+void frmMain::TimeCommand() {
+    metronome->StepTime();
+}
+void frmMain::PauseMetronomePress() {
+    metronome->Pause();
+}
+
+// Rewind and forward let the metronome run on; their steps through the file come with the
+// jukebox.
+void frmMain::RewindCommand() {
+    metronome->Resume();
+}
+void frmMain::ForwardCommand() {
+    metronome->Resume();
+}
+
+void frmMain::AutoPlayCommand() {
+    Jukebox->setAutoplay(!Jukebox->Autoplay());
+}
+void frmMain::RepeatCommand() {
+    Jukebox->setRepeat(!Jukebox->Repeat());
+}
+void frmMain::RandomPlayCommand() {
+    shell_.JukeboxRandom = !shell_.JukeboxRandom;
 }
 
 // ---- hover and tips ----
@@ -154,7 +216,7 @@ void frmMain::RunButtonCommand(int index) {
 void frmMain::ShowTip(int tip) {
     TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
                    shell_.JukeboxRandom};
-    lblpiano[12]->setText(modTips::TipText(tip, state));
+    lblpiano[L::TipBar]->setText(modTips::TipText(tip, state));
 }
 
 void frmMain::DrawButtonHover(int index) { buttonLooks_->DrawButtonHover(index); }
@@ -164,7 +226,7 @@ void frmMain::ClearHoverOutside() {
     const QPoint pointer = modClipCousor::GetCursorPoint();
     if (pointer.x() < window.left() || pointer.x() > window.left() + window.width() ||
         pointer.y() < window.top() || pointer.y() > window.top() + window.height())
-        DrawButtonHover(100);
+        DrawButtonHover(modButtonDownUp::NoButton);
 }
 
 void frmMain::ShowMainMenu() { Option->mnuFile->popup(QCursor::pos()); }
@@ -182,9 +244,10 @@ void frmMain::mnuJukebox_Click() {
 
 void frmMain::SwitchJukeboxMode() {
     const auto setKeyboardControls = [this](bool enabled) {
-        for (int i = 0; i <= 17; ++i)
-            if (i < 9 || i > 11) lblButton[i]->setEnabled(enabled);
-        for (VolumeBar* bar : picPianoVolume) bar->setEnabled(enabled);
+        for (int i = 0; i < B::Count; ++i)
+            if (!StripButtons::Rows[i].jukebox) lblButton[i]->setEnabled(enabled);
+        for (VolumeBar* bar : picPianoVolume)
+            bar->setEnabled(enabled);
     };
     if (!shell_.JukeboxMode) {
         Klavora1->OffPiano();
@@ -197,8 +260,8 @@ void frmMain::SwitchJukeboxMode() {
     Jukebox->mmClose();
     lstJukebox->clear();
     Klavora1->OnPiano();
-    lblpiano[3]->setText("MIDI MAPPER");
-    lblpiano[5]->setText("BASE");
+    lblpiano[L::DeviceName]->setText("MIDI MAPPER");
+    lblpiano[L::OctaveName]->setText("BASE");
     setKeyboardControls(true);
     volumeBars_->SetVolumeBarFromY(0, 22, false, false);
     volumeBars_->SetVolumeBarFromY(2, 22, false, false);
@@ -206,41 +269,42 @@ void frmMain::SwitchJukeboxMode() {
 
 // ---- status labels and skin ----
 
+// The logo shows the pressed pointer while held.
 void frmMain::lblpiano_MouseDown(int index, int button) {
-    if (index == 13) lblpiano[13]->setCursor(imgMouseDown);
-    if (button == Left) modFrmMove::FormMove(*this);
+    if (index == L::Logo) lblpiano[L::Logo]->setCursor(imgMouseDown);
+    if (button == LeftButton) modFrmMove::FormMove(*this);
 }
 
 void frmMain::lblpiano_MouseMove(int index) {
-    if (index == 13) lblpiano[13]->setCursor(imgMouseUp);
-    DrawButtonHover(100);
+    if (index == L::Logo) lblpiano[L::Logo]->setCursor(imgMouseUp);
+    DrawButtonHover(modButtonDownUp::NoButton);
     ShowTip(index);
 }
 
 void frmMain::lblpiano_MouseUp(int index, int button) {
-    if (index == 13) lblpiano[13]->setCursor(imgMouseUp);
-    if (button == Right) ShowMainMenu();
+    if (index == L::Logo) lblpiano[L::Logo]->setCursor(imgMouseUp);
+    if (button == RightButton) ShowMainMenu();
     Klavora1->PianoSetFocus();
 }
 
 void frmMain::picKlavora_MouseDown(int button) {
     Klavora1->PianoSetFocus();
-    if (button == Left) modFrmMove::FormMove(*this);
+    if (button == LeftButton) modFrmMove::FormMove(*this);
 }
 
 void frmMain::picKlavora_MouseMove() {
-    DrawButtonHover(100);
-    ShowTip(13);
+    DrawButtonHover(modButtonDownUp::NoButton);
+    ShowTip(L::Logo); // the version
 }
 
 void frmMain::picKlavora_MouseUp(int button) {
     Klavora1->PianoSetFocus();
-    if (button == Right) ShowMainMenu();
+    if (button == RightButton) ShowMainMenu();
 }
 
 void frmMain::Klavora1_MouseMove() {
-    DrawButtonHover(100);
-    lblpiano[12]->setText(Klavora1->KeyTip());
+    DrawButtonHover(modButtonDownUp::NoButton);
+    lblpiano[L::TipBar]->setText(Klavora1->KeyTip());
 }
 
 // ---- instrument selector ----
@@ -249,7 +313,7 @@ void frmMain::cboMusical_Click() {
     if (DigitPending || DigitSelecting) return;
     if (Klavora1->Channel() == 10) {
         cboMusical->setCurrentIndex(128);
-        lblpiano[4]->setText(QString::number(Klavora1->Channel()));
+        ShowChannel();
         return;
     }
     if (cboMusical->currentIndex() == 128) {
@@ -258,7 +322,7 @@ void frmMain::cboMusical_Click() {
     }
     shell_.CurrentMusical = static_cast<std::int16_t>(cboMusical->currentIndex() + 1);
     Klavora1->ChangeMusical(shell_.CurrentMusical);
-    lblpiano[4]->setText(QString::number(Klavora1->Channel()));
+    ShowChannel();
     Klavora1->PianoSetFocus();
 }
 
@@ -295,12 +359,24 @@ void frmMain::Form_KeyDown(int key, int shift) {
         case Command::Close: CloseMainWindow(); return;
         case Command::Mute: Klavora1->MuteKeyStopNote(); break;
         // The device and octave keys do what their buttons do, without the release handler.
-        case Command::PrevDevice: RunButtonCommand(0); break;
-        case Command::NextDevice: RunButtonCommand(1); break;
-        case Command::PrevChannel: lblButton_MouseUp(2, Left); break;
-        case Command::NextChannel: lblButton_MouseUp(3, Left); break;
-        case Command::DownOctave: RunButtonCommand(4); break;
-        case Command::UpOctave: RunButtonCommand(5); break;
+        case Command::PrevDevice:
+            RunButtonCommand(B::PrevDevice);
+            break;
+        case Command::NextDevice:
+            RunButtonCommand(B::NextDevice);
+            break;
+        case Command::PrevChannel:
+            lblButton_MouseUp(B::PrevChannel, LeftButton);
+            break;
+        case Command::NextChannel:
+            lblButton_MouseUp(B::NextChannel, LeftButton);
+            break;
+        case Command::DownOctave:
+            RunButtonCommand(B::OctaveDown);
+            break;
+        case Command::UpOctave:
+            RunButtonCommand(B::OctaveUp);
+            break;
         case Command::PrevMusical:
             Klavora1->PrevMusical();
             cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);
@@ -333,8 +409,12 @@ void frmMain::Form_KeyUp(int key, int shift) {
     DigitSelecting = false;
     if (PausesMetronome(key)) metronome->Resume();
     switch (CommandKeyUp(key, shift)) {
-    case Command::KeyStyle: lblButton_MouseUp(12, Left); break;
-    case Command::KeyPlay: lblButton_MouseUp(13, Left); break;
+    case Command::KeyStyle:
+        lblButton_MouseUp(B::KeyStyle, LeftButton);
+        break;
+    case Command::KeyPlay:
+        lblButton_MouseUp(B::KeyPlay, LeftButton);
+        break;
     default: break;
     }
 }

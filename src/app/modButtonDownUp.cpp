@@ -3,6 +3,11 @@
 #include "GlyphButton.h"
 #include "SkinPainter.h"
 
+using platform::SysColor::ButtonFace;
+using platform::SysColor::ButtonShadow;
+using platform::SysColor::Highlight3D;
+using platform::SysColor::Window;
+
 modButtonDownUp::modButtonDownUp(SkinWidget& skin, std::span<GlyphButton* const> buttons)
     : skin_(skin), buttons_(buttons) {}
 
@@ -31,7 +36,7 @@ void modButtonDownUp::DrawButtonUp(int index) {
     const QRect g = button->geometry();
     const int x0 = g.left() - 2, y0 = g.top() - 2;
     const int x1 = x0 + g.width() + 2, y1 = y0 + g.height() + 2;
-    button->setForeColor(WindowBackground);
+    button->setForeColor(Window);
     skin_.DrawBox({x0, y0}, {x1, y1}, Highlight3D);
     skin_.DrawLine({x1, y0}, {x1, y1}, ButtonShadow);
     skin_.DrawLine({x0, y1}, {x1 + 1, y1}, ButtonShadow);
@@ -51,7 +56,7 @@ void modButtonDownUp::DrawButtonHover(int index) {
             const QRect g = button->geometry();
             const int x0 = g.left() - 1, y0 = g.top() - 1;
             const int x1 = x0 + g.width() + 2, y1 = y0 + g.height() + 2;
-            button->setForeColor(WindowBackground);
+            button->setForeColor(Window);
             skin_.DrawBox({x0, y0}, {x1, y1}, Highlight3D);
             skin_.DrawLine({x1, y0}, {x1, y1}, ButtonShadow);
             skin_.DrawLine({x0, y1}, {x1, y1}, ButtonShadow);

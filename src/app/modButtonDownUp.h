@@ -3,6 +3,8 @@
 // frames on the skin around the button, with the glyph colour and the one-pixel press
 // shift. Owned by the main window; the frames stay on the skin until drawn over.
 
+#include "platform/WinColor.h"
+
 #include <QRect>
 #include <cstdint>
 #include <span>
@@ -14,13 +16,11 @@ class modButtonDownUp {
 public:
     static constexpr int NoButton = 100;
 
-    // Colour values the looks use.
-    static constexpr std::uint32_t ButtonFace = 0x8000000F;
-    static constexpr std::uint32_t WindowBackground = 0x80000005;
-    static constexpr std::uint32_t Highlight3D = 0x80000014;
-    static constexpr std::uint32_t ButtonShadow = 0x80000010;
-    static constexpr std::uint32_t Red = 0x000000FF;
-    static constexpr std::uint32_t Black = 0x00000000;
+    // The looks' own colour values; the rest are system colours (platform::SysColor): the
+    // glyph in the button face, or the window background while hovered or released, and the
+    // frames in the 3D highlight and the button shadow.
+    static constexpr std::uint32_t Red = platform::Rgb(255, 0, 0); // a pressed glyph
+    static constexpr std::uint32_t Black = platform::Rgb(0, 0, 0); // a hover frame erased
 
     // buttons: lblButton(0..n-1); the span is read at each call, so it may be filled later.
     modButtonDownUp(SkinWidget& skin, std::span<GlyphButton* const> buttons);

@@ -56,11 +56,9 @@ struct Surroundings {
 QPoint OriginPoint(int origin, const Surroundings& around);
 bool IsTrayOrigin(int origin);
 
-// The notification area: the system tray's rectangle when a tray is there and its window
-// lies on a screen (X11: the window that owns the tray selection), else nothing.
-std::optional<QRect> NotificationArea();
-// The target of the tray animation: one pixel wide and as high as the notification area, at
-// its horizontal centre; without a tray, the screen's bottom-right pixel.
+// The target of the tray animation: one pixel wide and as high as the notification area
+// (platform::WindowSystem::TrayArea), at its horizontal centre; without a tray, the screen's
+// bottom-right pixel.
 Edges TrayTarget(const std::optional<QRect>& notificationArea, const QRect& screen);
 
 // The caption bar's rectangle at progress p (0..1) of a flight from one rectangle to another.

@@ -1,34 +1,51 @@
 #include "modTips.h"
 
+#include "StatusLabels.h"
+#include "StripButtons.h"
+
+#include <array>
+
+QString Tip::Text(const TipState& state) const {
+    if (built) return built(state);
+    return text ? QString(text) : QString();
+}
+
 namespace modTips {
 
 namespace {
 QString Flag(bool value) { return value ? "True" : "False"; }
 
-const char* const FixedTips[49] = {
-    "Device", "Channel", "Octave", "Device", "Channel", "Octave", "Device", "Channel", "Octave",
-    "Speaker", "Volume", "Key style", "Tip bar", nullptr, "Tempo", "Tempo", "Time",
-    // glyph buttons 0..28
-    "Prev device", "Next device", "Prev channel", "Next channel", "Octave down", "Octave up",
-    "Speaker left", "Speaker center", "Speaker right", "Close", nullptr, "Icon",
-    "Key style change", nullptr, "Tempo up", "Tempo down", "Tempo", "Time", "Play", "Pause",
-    "Stop", "Prev file", "Rewind", "Forward", "Next file", "Open", nullptr, nullptr, nullptr,
-    // volume bars 0..2
-    "Piano volume", "Midi volume", "Bender"};
+// The bars' names, by bar index: velocity, MIDI volume, bender.
+constexpr std::array<const char*, 3> BarTips{"Piano volume", "Midi volume", "Bender"};
 } // namespace
 
+QString VersionTip(const TipState&) {
+    return QString("MELOTRIX %1.%2").arg(MELOTRIX_VERSION_MAJOR).arg(MELOTRIX_VERSION_MINOR);
+}
+QString OnTopTip(const TipState& s) {
+    return s.OnTop ? "Off top" : "On top";
+}
+QString KeyUseTip(const TipState& s) {
+    return s.KeyUse ? "Keyboard stop" : "Keyboard play";
+}
+QString AutoplayTip(const TipState& s) {
+    return "Auto play " + Flag(s.Autoplay);
+}
+QString RepeatTip(const TipState& s) {
+    return "Repeat " + Flag(s.Repeat);
+}
+QString RandomPlayTip(const TipState& s) {
+    return "Random play " + Flag(s.JukeboxRandom);
+}
+
 QString TipText(int tip, const TipState& state) {
-    switch (tip) {
-    case 13: return QString("MELOTRIX %1.%2").arg(MELOTRIX_VERSION_MAJOR).arg(MELOTRIX_VERSION_MINOR);
-    case 27: return state.OnTop ? "Off top" : "On top";
-    case 30: return state.KeyUse ? "Keyboard stop" : "Keyboard play";
-    case 43: return "Auto play " + Flag(state.Autoplay);
-    case 44: return "Repeat " + Flag(state.Repeat);
-    case 45: return "Random play " + Flag(state.JukeboxRandom);
-    default: break;
-    }
-    if (tip < 0 || tip > 48 || !FixedTips[tip]) return {};
-    return FixedTips[tip];
+    if (tip >= 0 && tip < StatusLabel::Count) return StatusLabels::Rows[tip].tip.Text(state);
+    const int button = tip - FirstButtonTip;
+    if (button >= 0 && button < StripButton::Count)
+        return StripButtons::Rows[button].tip.Text(state);
+    const int bar = tip - FirstBarTip;
+    if (bar >= 0 && bar < int(BarTips.size())) return BarTips[bar];
+    return {};
 }
 
 } // namespace modTips

@@ -7,11 +7,15 @@
 
 namespace platform {
 
+constexpr std::int16_t LeftButton = 1;
+constexpr std::int16_t RightButton = 2;
+constexpr std::int16_t MiddleButton = 4;
+
 inline std::int16_t ButtonCode(Qt::MouseButtons buttons) {
     std::int16_t code = 0;
-    if (buttons & Qt::LeftButton) code |= 1;
-    if (buttons & Qt::RightButton) code |= 2;
-    if (buttons & Qt::MiddleButton) code |= 4;
+    if (buttons & Qt::LeftButton) code |= LeftButton;
+    if (buttons & Qt::RightButton) code |= RightButton;
+    if (buttons & Qt::MiddleButton) code |= MiddleButton;
     return code;
 }
 

@@ -24,6 +24,12 @@ constexpr std::uint32_t Light3D = 0x80000016;
 constexpr std::uint32_t InfoBackground = 0x80000018;
 } // namespace SysColor
 
+// A colour value from its red, green and blue parts (0..255 each).
+constexpr std::uint32_t Rgb(int red, int green, int blue) {
+    return std::uint32_t(red & 0xFF) | std::uint32_t(green & 0xFF) << 8 |
+           std::uint32_t(blue & 0xFF) << 16;
+}
+
 QColor WinColor(std::uint32_t value);
 
 } // namespace platform

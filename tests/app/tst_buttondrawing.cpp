@@ -2,8 +2,8 @@
 // one-pixel press shift of DrawButtonDown, DrawButtonUp and DrawButtonHover.
 
 #include "app/GlyphButton.h"
-#include "app/SkinLayout.h"
 #include "app/SkinPainter.h"
+#include "app/StripButtons.h"
 #include "app/modButtonDownUp.h"
 #include "platform/WinColor.h"
 
@@ -13,6 +13,7 @@
 
 using Stroke = SkinWidget::Stroke;
 using M = modButtonDownUp;
+using namespace platform::SysColor;
 
 namespace {
 QString Describe(const std::vector<Stroke>& strokes) {
@@ -33,24 +34,24 @@ struct Frame {
     int x0, y0, x1, y1;
 };
 Frame FrameOf(int index) {
-    const QRect b = SkinLayout::Buttons[index];
+    const QRect b = StripButtons::Rows[index].place;
     return {b.left() - 1, b.top() - 1, b.left() + b.width() + 1, b.top() + b.height() + 1};
 }
 
 std::vector<Stroke> Sunk(const Frame& f) {
-    return {{{f.x0, f.y0}, {f.x1, f.y1}, true, M::ButtonShadow},
-            {{f.x1, f.y0}, {f.x1, f.y1}, false, M::Highlight3D},
-            {{f.x0, f.y1}, {f.x1 + 1, f.y1}, false, M::Highlight3D}};
+    return {{{f.x0, f.y0}, {f.x1, f.y1}, true, ButtonShadow},
+            {{f.x1, f.y0}, {f.x1, f.y1}, false, Highlight3D},
+            {{f.x0, f.y1}, {f.x1 + 1, f.y1}, false, Highlight3D}};
 }
 std::vector<Stroke> Lifted(const Frame& f) {
-    return {{{f.x0, f.y0}, {f.x1, f.y1}, true, M::Highlight3D},
-            {{f.x1, f.y0}, {f.x1, f.y1}, false, M::ButtonShadow},
-            {{f.x0, f.y1}, {f.x1 + 1, f.y1}, false, M::ButtonShadow}};
+    return {{{f.x0, f.y0}, {f.x1, f.y1}, true, Highlight3D},
+            {{f.x1, f.y0}, {f.x1, f.y1}, false, ButtonShadow},
+            {{f.x0, f.y1}, {f.x1 + 1, f.y1}, false, ButtonShadow}};
 }
 std::vector<Stroke> Hovered(const Frame& f) {
-    return {{{f.x0, f.y0}, {f.x1, f.y1}, true, M::Highlight3D},
-            {{f.x1, f.y0}, {f.x1, f.y1}, false, M::ButtonShadow},
-            {{f.x0, f.y1}, {f.x1, f.y1}, false, M::ButtonShadow}};
+    return {{{f.x0, f.y0}, {f.x1, f.y1}, true, Highlight3D},
+            {{f.x1, f.y0}, {f.x1, f.y1}, false, ButtonShadow},
+            {{f.x0, f.y1}, {f.x1, f.y1}, false, ButtonShadow}};
 }
 Stroke Erased(const Frame& f) {
     return {{f.x0, f.y0}, {f.x1, f.y1}, true, M::Black};
@@ -66,22 +67,22 @@ class TestButtonDrawing : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SkinWidget> skin;
-    std::array<GlyphButton*, 29> buttons{};
+    std::array<GlyphButton*, StripButton::Count> buttons{};
     std::unique_ptr<modButtonDownUp> looks;
 
     QRgb SkinPixel(int x, int y) { return skin->grab().toImage().pixel(x, y); }
     static QRgb Rgb(std::uint32_t color) { return platform::WinColor(color).rgb(); }
     void CheckColours(int lit, std::uint32_t litColor) {
-        for (int i = 0; i < 29; ++i)
-            QCOMPARE(buttons[i]->ForeColor(), i == lit ? litColor : M::ButtonFace);
+        for (int i = 0; i < StripButton::Count; ++i)
+            QCOMPARE(buttons[i]->ForeColor(), i == lit ? litColor : ButtonFace);
     }
 
 private slots:
     void init() {
         skin = std::make_unique<SkinWidget>();
-        for (int i = 0; i < 29; ++i) {
+        for (int i = 0; i < StripButton::Count; ++i) {
             buttons[i] = new GlyphButton(i, "3", skin.get());
-            buttons[i]->setGeometry(SkinLayout::Buttons[i]);
+            buttons[i]->setGeometry(StripButtons::Rows[i].place);
         }
         looks = std::make_unique<modButtonDownUp>(*skin, buttons);
     }
@@ -101,25 +102,25 @@ private slots:
     }
     void pressAndRelease() {
         QFETCH(int, index);
-        const QRect place = SkinLayout::Buttons[index];
+        const QRect place = StripButtons::Rows[index].place;
         const Frame f = FrameOf(index);
 
         looks->DrawButtonDown(index);
         QCOMPARE(Describe(skin->strokes()), Describe(Sunk(f)));
         QCOMPARE(buttons[index]->ForeColor(), M::Red);
         QCOMPARE(buttons[index]->pos(), place.topLeft() + QPoint(1, 1));
-        QCOMPARE(SkinPixel(f.x0, f.y0), Rgb(M::ButtonShadow));
-        QCOMPARE(SkinPixel(f.x1, f.y0 + 1), Rgb(M::Highlight3D));
-        QCOMPARE(SkinPixel(f.x0 + 1, f.y1), Rgb(M::Highlight3D));
+        QCOMPARE(SkinPixel(f.x0, f.y0), Rgb(ButtonShadow));
+        QCOMPARE(SkinPixel(f.x1, f.y0 + 1), Rgb(Highlight3D));
+        QCOMPARE(SkinPixel(f.x0 + 1, f.y1), Rgb(Highlight3D));
 
         // Up measures from the shifted place, which gives the same frame back.
         looks->DrawButtonUp(index);
         QCOMPARE(Describe(skin->strokes()), Describe(Lifted(f)));
-        QCOMPARE(buttons[index]->ForeColor(), M::WindowBackground);
+        QCOMPARE(buttons[index]->ForeColor(), Window);
         QCOMPARE(buttons[index]->geometry(), place);
-        QCOMPARE(SkinPixel(f.x0, f.y0), Rgb(M::Highlight3D));
-        QCOMPARE(SkinPixel(f.x1, f.y0 + 1), Rgb(M::ButtonShadow));
-        QCOMPARE(SkinPixel(f.x1, f.y1), Rgb(M::ButtonShadow));
+        QCOMPARE(SkinPixel(f.x0, f.y0), Rgb(Highlight3D));
+        QCOMPARE(SkinPixel(f.x1, f.y0 + 1), Rgb(ButtonShadow));
+        QCOMPARE(SkinPixel(f.x1, f.y1), Rgb(ButtonShadow));
         QCOMPARE(looks->HoverButton(), M::NoButton); // pressing leaves the hover state alone
     }
 
@@ -137,19 +138,20 @@ private slots:
 
         looks->DrawButtonHover(first);
         QCOMPARE(looks->HoverButton(), first);
-        QCOMPARE(looks->HoverFrame(), QRect(QPoint(a.x0, a.y0), SkinLayout::Buttons[first].size()));
+        QCOMPARE(looks->HoverFrame(),
+                 QRect(QPoint(a.x0, a.y0), StripButtons::Rows[first].place.size()));
         QCOMPARE(Describe(skin->strokes()), Describe(Hovered(a)));
-        CheckColours(first, M::WindowBackground);
-        QCOMPARE(buttons[first]->geometry(), SkinLayout::Buttons[first]); // no shift on hover
+        CheckColours(first, Window);
+        QCOMPARE(buttons[first]->geometry(), StripButtons::Rows[first].place); // no shift on hover
 
         looks->DrawButtonHover(second);
         QCOMPARE(looks->HoverButton(), second);
         QCOMPARE(Describe(skin->strokes()), Describe(std::vector{Erased(a)} + Hovered(b)));
-        CheckColours(second, M::WindowBackground);
+        CheckColours(second, Window);
         QCOMPARE(SkinPixel(a.x0, a.y0), qRgb(0, 0, 0));
         QCOMPARE(SkinPixel(a.x1, a.y1), qRgb(0, 0, 0));
-        QCOMPARE(SkinPixel(b.x0, b.y1 - 1), Rgb(M::Highlight3D));
-        QCOMPARE(SkinPixel(b.x0 + 1, b.y1), Rgb(M::ButtonShadow));
+        QCOMPARE(SkinPixel(b.x0, b.y1 - 1), Rgb(Highlight3D));
+        QCOMPARE(SkinPixel(b.x0 + 1, b.y1), Rgb(ButtonShadow));
     }
 
     void hoverOverTheSameButtonDrawsNothing() {

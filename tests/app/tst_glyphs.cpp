@@ -3,7 +3,7 @@
 
 #include "app/GlyphButton.h"
 #include "app/GlyphPainter.h"
-#include "app/SkinLayout.h"
+#include "app/StripButtons.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -28,7 +28,7 @@ const Caption Captions[] = {
 
 QImage Render(int index, const QString& caption, const QColor& color, qreal ratio,
               QSize size = {}) {
-    if (size.isEmpty()) size = SkinLayout::Buttons[index].size();
+    if (size.isEmpty()) size = StripButtons::Rows[index].place.size();
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -162,8 +162,8 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, code);
         QFETCH(int, shift);
-        GlyphButton button(22, "I");
-        button.setGeometry(SkinLayout::Buttons[22]);
+        GlyphButton button(StripButton::Rewind, "I");
+        button.setGeometry(StripButtons::Rows[StripButton::Rewind].place);
         QSignalSpy down(&button, &GlyphButton::MouseDown);
         QSignalSpy up(&button, &GlyphButton::MouseUp);
         QTest::mousePress(&button, mouse, modifiers, QPoint(3, 4));
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(down.size(), 1);
         QCOMPARE(up.size(), 1);
         const QList<QVariant> pressed = down.at(0), released = up.at(0);
-        QCOMPARE(pressed.at(0).toInt(), 22);
+        QCOMPARE(pressed.at(0).toInt(), int(StripButton::Rewind));
         QCOMPARE(pressed.at(1).toInt(), code);
         QCOMPARE(pressed.at(2).toInt(), shift);
         QCOMPARE(pressed.at(3).toFloat(), 3.0f);
@@ -182,8 +182,8 @@ private slots:
     }
 
     void moveReportsTheButtonsHeld() {
-        GlyphButton button(3, "4");
-        button.setGeometry(SkinLayout::Buttons[3]);
+        GlyphButton button(StripButton::NextChannel, "4");
+        button.setGeometry(StripButtons::Rows[StripButton::NextChannel].place);
         QSignalSpy moved(&button, &GlyphButton::MouseMove);
         QMouseEvent hover(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
@@ -192,7 +192,7 @@ private slots:
         QApplication::sendEvent(&button, &hover);
         QApplication::sendEvent(&button, &drag);
         QCOMPARE(moved.size(), 2);
-        QCOMPARE(moved.at(0).at(0).toInt(), 3);
+        QCOMPARE(moved.at(0).at(0).toInt(), int(StripButton::NextChannel));
         QCOMPARE(moved.at(0).at(1).toInt(), 0);
         QCOMPARE(moved.at(1).at(1).toInt(), 3);
         QCOMPARE(moved.at(1).at(3).toFloat(), 4.0f);

@@ -15,6 +15,19 @@
 #include <QtTest>
 
 using doubles::MessageTexts;
+namespace B = StripButton;
+namespace L = StatusLabel;
+
+// The tests' one way to the window's widgets.
+struct frmMainTestAccess {
+    frmMain& w;
+    GlyphButton* button(int index) const { return w.lblButton[index]; }
+    QLabel* label(int index) const { return w.lblpiano[index]; }
+    QComboBox* selector() const { return w.cboMusical; }
+    Klavora* keyboard() const { return w.Klavora1; }
+    QAction* jukeboxMenu() const { return w.Option->mnuJukebox; }
+    VolumeBar* volumeBar(int index) const { return w.picPianoVolume[index]; }
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -23,11 +36,14 @@ class TestMainWindow : public QObject {
     std::unique_ptr<doubles::TestServices> t;
     std::unique_ptr<frmMain> w;
 
-    void click(int button) {
-        QTest::mouseClick(w->lblButton[button], Qt::LeftButton, {}, QPoint(3, 3));
-    }
-    void hover(int button) { QTest::mouseMove(w->lblButton[button], QPoint(4, 4)); }
-    QString tip() const { return w->lblpiano[12]->text(); }
+    frmMainTestAccess window() const { return {*w}; }
+    GlyphButton* button(int index) const { return window().button(index); }
+    QString text(int label) const { return window().label(label)->text(); }
+    QComboBox* selector() const { return window().selector(); }
+    Klavora* keyboard() const { return window().keyboard(); }
+    void click(int index) { QTest::mouseClick(button(index), Qt::LeftButton, {}, QPoint(3, 3)); }
+    void hover(int index) { QTest::mouseMove(button(index), QPoint(4, 4)); }
+    QString tip() const { return text(L::TipBar); }
 
 private slots:
     void init() {
@@ -42,109 +58,112 @@ private slots:
 
     void startUpState() {
         QCOMPARE(tip(), QString("Ready"));
-        QCOMPARE(w->lblButton[13]->text(), QString("Play")); // a new file keeps keys still
-        QCOMPARE(w->lblpiano[15]->text(), QString("120"));
-        QCOMPARE(w->lblButton[17]->text(), QString("4"));
-        QCOMPARE(w->cboMusical->currentText(), QString("1:Acoustic Grand Piano"));
-        QCOMPARE(w->cboMusical->count(), 129);
-        QVERIFY(!w->Klavora1->KeyPlaying());
+        QCOMPARE(button(B::KeyPlay)->text(), QString("Play")); // a new file keeps keys still
+        QCOMPARE(text(L::TempoNumber), QString("120"));
+        QCOMPARE(button(B::Time)->text(), QString("4"));
+        QCOMPARE(selector()->currentText(), QString("1:Acoustic Grand Piano"));
+        QCOMPARE(selector()->count(), 129);
+        QVERIFY(!keyboard()->KeyPlaying());
     }
 
     void channelTenShowsTheDrumSet() {
-        w->Klavora1->setChannelMusical(1);
-        for (int i = 0; i < 8; ++i) click(3);
-        QCOMPARE(w->lblpiano[4]->text(), QString("9"));
-        w->Klavora1->ChangeMusical(41); // channel 9 plays a violin
+        keyboard()->setChannelMusical(1);
+        for (int i = 0; i < 8; ++i)
+            click(B::NextChannel);
+        QCOMPARE(text(L::ChannelNumber), QString("9"));
+        keyboard()->ChangeMusical(41); // channel 9 plays a violin
         t->midi->sent.clear();
-        click(3);
-        QCOMPARE(w->lblpiano[4]->text(), QString("10"));
-        QCOMPARE(w->cboMusical->currentText(), QString("129:Drum Set"));
+        click(B::NextChannel);
+        QCOMPARE(text(L::ChannelNumber), QString("10"));
+        QCOMPARE(selector()->currentText(), QString("129:Drum Set"));
         for (const QString& m : MessageTexts(t->midi->sent))
             QVERIFY2(!m.startsWith('c'), qPrintable("program change on channel 10: " + m));
         t->midi->sent.clear();
-        click(2);
-        QCOMPARE(w->cboMusical->currentText(), QString("41:Violin"));
+        click(B::PrevChannel);
+        QCOMPARE(selector()->currentText(), QString("41:Violin"));
         QVERIFY(MessageTexts(t->midi->sent).contains("c8 28"));
     }
 
     void anyChoiceOnChannelTenSnapsToTheDrumSet() {
-        w->Klavora1->ChangeChannel(9);
-        w->cboMusical->setCurrentIndex(40);
-        QCOMPARE(w->cboMusical->currentText(), QString("129:Drum Set"));
-        QCOMPARE(w->Klavora1->ChannelMusical(), 1);
-        w->Klavora1->ChangeChannel(10); // on to channel 11, with its own instrument
-        w->Klavora1->setChannelMusical(57);
-        w->Klavora1->ChangeChannel(9);
-        click(3);
-        QCOMPARE(w->lblpiano[4]->text(), QString("11"));
-        QCOMPARE(w->cboMusical->currentText(), QString("57:Trumpet"));
+        keyboard()->ChangeChannel(9);
+        selector()->setCurrentIndex(40);
+        QCOMPARE(selector()->currentText(), QString("129:Drum Set"));
+        QCOMPARE(keyboard()->ChannelMusical(), 1);
+        keyboard()->ChangeChannel(10); // on to channel 11, with its own instrument
+        keyboard()->setChannelMusical(57);
+        keyboard()->ChangeChannel(9);
+        click(B::NextChannel);
+        QCOMPARE(text(L::ChannelNumber), QString("11"));
+        QCOMPARE(selector()->currentText(), QString("57:Trumpet"));
     }
 
     void selectorSnapsBack() {
-        click(3);
-        click(3); // channel 3
-        w->cboMusical->setCurrentIndex(128);
-        QCOMPARE(w->cboMusical->currentIndex(), w->Klavora1->ChannelMusical() - 1);
-        QCOMPARE(w->Klavora1->ChannelMusical(), 1);
+        click(B::NextChannel);
+        click(B::NextChannel); // channel 3
+        selector()->setCurrentIndex(128);
+        QCOMPARE(selector()->currentIndex(), keyboard()->ChannelMusical() - 1);
+        QCOMPARE(keyboard()->ChannelMusical(), 1);
     }
 
     void octaveButtonsBeepAtTheEnds() {
-        click(4);
-        click(4);
-        QCOMPARE(w->lblpiano[5]->text(), QString("2 DOWN"));
+        click(B::OctaveDown);
+        click(B::OctaveDown);
+        QCOMPARE(text(L::OctaveName), QString("2 DOWN"));
         QCOMPARE(t->alerts->beeps, 0);
-        click(4);
+        click(B::OctaveDown);
         QCOMPARE(t->alerts->beeps, 1);
-        for (int i = 0; i < 5; ++i) click(5);
-        QCOMPARE(w->lblpiano[5]->text(), QString("2 UP"));
+        for (int i = 0; i < 5; ++i)
+            click(B::OctaveUp);
+        QCOMPARE(text(L::OctaveName), QString("2 UP"));
         QCOMPARE(t->alerts->beeps, 2);
     }
 
     void keyStyleSwapsTheKeySetsAndCaption() {
-        QCOMPARE(w->lblButton[12]->text(), QString("Digital"));
-        click(12);
-        QCOMPARE(w->lblButton[12]->text(), QString("Normal"));
-        QVERIFY(w->Klavora1->picPicKeyBack->isVisible());
-        QVERIFY(!w->Klavora1->picKeyBack->isVisible());
-        click(12);
-        QCOMPARE(w->lblButton[12]->text(), QString("Digital"));
-        QVERIFY(w->Klavora1->picKeyBack->isVisible());
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
+        click(B::KeyStyle);
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Normal"));
+        QVERIFY(keyboard()->picPicKeyBack->isVisible());
+        QVERIFY(!keyboard()->picKeyBack->isVisible());
+        click(B::KeyStyle);
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
+        QVERIFY(keyboard()->picKeyBack->isVisible());
     }
 
     void onTopTipFollowsTheState() {
-        hover(10);
+        hover(B::OnTop);
         QCOMPARE(tip(), QString("On top"));
-        click(10);
-        hover(11);
-        hover(10);
+        click(B::OnTop);
+        hover(B::Icon);
+        hover(B::OnTop);
         QCOMPARE(tip(), QString("Off top"));
-        QCOMPARE(w->lblButton[10]->text(), QString("1"));
+        QCOMPARE(button(B::OnTop)->text(), QString("1"));
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(w->isVisible());
     }
 
     void beatsWrapAtTwelve() {
-        for (int i = 0; i < 8; ++i) click(17);
-        QCOMPARE(w->lblButton[17]->text(), QString("12"));
-        click(17);
-        QCOMPARE(w->lblButton[17]->text(), QString("2"));
+        for (int i = 0; i < 8; ++i)
+            click(B::Time);
+        QCOMPARE(button(B::Time)->text(), QString("12"));
+        click(B::Time);
+        QCOMPARE(button(B::Time)->text(), QString("2"));
     }
 
     void jukeboxFlagsToggleTheirTips() {
-        w->Klavora1->hide(); // the jukebox buttons lie under the keyboard
-        hover(26);
+        keyboard()->hide(); // the jukebox buttons lie under the keyboard
+        hover(B::AutoPlay);
         QCOMPARE(tip(), QString("Auto play False"));
-        click(26);
-        hover(25);
-        hover(26);
+        click(B::AutoPlay);
+        hover(B::Open);
+        hover(B::AutoPlay);
         QCOMPARE(tip(), QString("Auto play True"));
-        click(28);
-        hover(28);
+        click(B::RandomPlay);
+        hover(B::RandomPlay);
         QCOMPARE(tip(), QString("Random play True"));
     }
 
     void escapeClosesAndWritesTheSettings() {
-        QTest::keyClick(w->Klavora1, Qt::Key_Escape);
+        QTest::keyClick(keyboard(), Qt::Key_Escape);
         QVERIFY(w->unloaded());
         QFile file(dir.filePath("Melotrix.ini"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -152,13 +171,16 @@ private slots:
     }
 
     void jukeboxModeTurnsTheCommandKeysOff() {
-        w->Option->mnuJukebox->trigger();
+        window().jukeboxMenu()->trigger();
         QVERIFY(w->shell().JukeboxMode);
-        QVERIFY(!w->Klavora1->isVisible());
-        QCOMPARE(w->Option->mnuJukebox->text(), QString("Piano"));
-        QVERIFY(!w->lblButton[3]->isEnabled());
-        QVERIFY(w->lblButton[9]->isEnabled());
-        QVERIFY(!w->picPianoVolume[1]->isEnabled());
+        QVERIFY(!keyboard()->isVisible());
+        QCOMPARE(window().jukeboxMenu()->text(), QString("Piano"));
+        // The window buttons and the jukebox's stay usable; the keyboard's rest.
+        for (int i = 0; i < B::Count; ++i) {
+            const bool usable = (i >= B::Close && i <= B::Icon) || i >= B::Play;
+            QVERIFY2(button(i)->isEnabled() == usable, qPrintable(button(i)->objectName()));
+        }
+        QVERIFY(!window().volumeBar(1)->isEnabled());
         t->midi->sent.clear();
         const int digitThree = '3', keypad2 = 98, space = 32, esc = 27, f1 = 112;
         for (int key : {esc, space, keypad2, f1}) w->Form_KeyDown(key, 0);
@@ -166,21 +188,21 @@ private slots:
         w->Form_KeyUp(digitThree, 1);
         w->Form_KeyUp('K', 2);
         QVERIFY(!w->unloaded());
-        QCOMPARE(w->cboMusical->currentIndex(), 0);
-        QCOMPARE(w->lblButton[12]->text(), QString("Digital"));
+        QCOMPARE(selector()->currentIndex(), 0);
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
         QVERIFY(t->midi->sent.isEmpty());
         w->Form_KeyDown(115, 4); // Alt+F4
         QVERIFY(w->unloaded());
     }
 
     void leavingJukeboxModeSwitchesTheKeyboardOn() {
-        w->Option->mnuJukebox->trigger();
-        w->Option->mnuJukebox->trigger();
+        window().jukeboxMenu()->trigger();
+        window().jukeboxMenu()->trigger();
         QVERIFY(!w->shell().JukeboxMode);
-        QVERIFY(w->Klavora1->isVisible());
-        QVERIFY(w->lblButton[3]->isEnabled());
-        QCOMPARE(w->lblpiano[3]->text(), QString("MIDI MAPPER"));
-        QCOMPARE(w->Option->mnuJukebox->text(), QString("Jukebox"));
+        QVERIFY(keyboard()->isVisible());
+        QVERIFY(button(B::NextChannel)->isEnabled());
+        QCOMPARE(text(L::DeviceName), QString("MIDI MAPPER"));
+        QCOMPARE(window().jukeboxMenu()->text(), QString("Jukebox"));
         QCOMPARE(t->midi->opens.size(), 2); // switched on again
     }
 
@@ -189,23 +211,23 @@ private slots:
         const int three = '3';
         w->Form_KeyDown(three, 1);
         w->Form_KeyDown(three, 1); // auto-repeat moves the selector on
-        QCOMPARE(w->cboMusical->currentIndex(), 12);
+        QCOMPARE(selector()->currentIndex(), 12);
         QVERIFY(t->midi->sent.isEmpty()); // the sound changes on release only
         w->Form_KeyUp(three, 0); // Shift let go first
-        QCOMPARE(w->Klavora1->ChannelMusical(), 13);
+        QCOMPARE(keyboard()->ChannelMusical(), 13);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 78 7f", "c0 0c"}));
     }
 
     void keypadStepsTheInstrument() {
         w->Form_KeyDown(102, 0); // keypad 6
-        QCOMPARE(w->cboMusical->currentText(), QString("2:Bright Acoustic Piano"));
+        QCOMPARE(selector()->currentText(), QString("2:Bright Acoustic Piano"));
         w->Form_KeyDown(100, 0); // keypad 4
-        QCOMPARE(w->Klavora1->ChannelMusical(), 1);
+        QCOMPARE(keyboard()->ChannelMusical(), 1);
     }
 
     void failingCommandIsReportedAndCloses() {
         t->midi->failSends = true;
-        click(6);
+        click(B::SpeakerLeft);
         QCOMPARE(t->alerts->messages.size(), 1);
         QCOMPARE(t->alerts->messages[0].text, QString("Error 5: the port went away\r\n"));
         QCOMPARE(t->alerts->messages[0].icon, platform::AlertIcon::Critical);
@@ -214,9 +236,9 @@ private slots:
     }
 
     void speakerButtonsPan() {
-        click(6);
-        click(8);
-        click(7);
+        click(B::SpeakerLeft);
+        click(B::SpeakerRight);
+        click(B::SpeakerCenter);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 0a 00", "b0 0a 7f", "b0 0a 40"}));
     }
 };

@@ -4,21 +4,34 @@
 #include "app/PointerPictures.h"
 #include "app/SkinLayout.h"
 #include "app/SkinPainter.h"
+#include "app/StatusLabels.h"
+#include "app/StripButtons.h"
 #include "platform/WinColor.h"
 
 #include <QtTest>
 
 using namespace SkinLayout;
+using platform::SysColor::ButtonShadow;
+using platform::SysColor::Highlight3D;
+
+namespace {
+QRect Button(int index) {
+    return StripButtons::Rows[index].place;
+}
+QRect Label(int index) {
+    return StatusLabels::Rows[index].place;
+}
+} // namespace
 
 class TestSkin : public QObject {
     Q_OBJECT
 private slots:
     void widgetsLieInsideTheWindow_data() {
         QTest::addColumn<QRect>("rect");
-        for (int i = 0; i < 29; ++i)
-            QTest::addRow("lblButton(%d) with its frames", i) << FrameArea(Buttons[i]);
-        for (int i = 0; i < 17; ++i)
-            QTest::addRow("lblpiano(%d)", i) << Labels[i];
+        for (int i = 0; i < StripButton::Count; ++i)
+            QTest::addRow("lblButton(%d) with its frames", i) << FrameArea(Button(i));
+        for (int i = 0; i < StatusLabel::Count; ++i)
+            QTest::addRow("lblpiano(%d)", i) << Label(i);
         for (int i = 0; i < 3; ++i)
             QTest::addRow("picPianoVolume(%d)", i) << VolumeBars[i];
         QTest::newRow("cboMusical") << Musical;
@@ -33,18 +46,18 @@ private slots:
 
     void buttonsAndTheirFramesDoNotOverlap_data() {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < 29; ++i)
+        for (int i = 0; i < StripButton::Count; ++i)
             QTest::addRow("lblButton(%d)", i) << i;
     }
     void buttonsAndTheirFramesDoNotOverlap() {
         QFETCH(int, index);
-        const QRect frame = FrameArea(Buttons[index]);
-        for (int other = 0; other < 29; ++other)
+        const QRect frame = FrameArea(Button(index));
+        for (int other = 0; other < StripButton::Count; ++other)
             if (other != index)
-                QVERIFY2(!frame.intersects(FrameArea(Buttons[other])),
+                QVERIFY2(!frame.intersects(FrameArea(Button(other))),
                          qPrintable(QString("meets lblButton(%1)").arg(other)));
         // The strip's buttons stay clear of the keyboard; the jukebox's lie under it.
-        if (index < 18)
+        if (index < StripButton::Play)
             QVERIFY(!frame.intersects(Keyboard));
         else
             QVERIFY(JukeboxArea.contains(frame));
@@ -80,9 +93,9 @@ private slots:
     }
     void displayLabelsSitOnTheScreen() {
         QFETCH(int, index);
-        QVERIFY(DisplayScreen.contains(Labels[index]));
+        QVERIFY(DisplayScreen.contains(Label(index)));
         for (int other : {0, 1, 2, 3, 4, 5, 12})
-            if (other != index) QVERIFY(!Labels[index].intersects(Labels[other]));
+            if (other != index) QVERIFY(!Label(index).intersects(Label(other)));
     }
 
     void skinPixels_data() {
@@ -95,12 +108,14 @@ private slots:
                 << ratio << QPoint(152, 62) << SkinPainter::BaseColor;
             QTest::newRow("base under the legends @" + r)
                 << ratio << QPoint(240, 46) << SkinPainter::BaseColor;
-            QTest::newRow("Line1 @" + r) << ratio << QPoint(102, 30) << 0x80000014u;
-            QTest::newRow("Line2 @" + r) << ratio << QPoint(240, 3) << 0x80000014u;
-            QTest::newRow("Line3 @" + r) << ratio << QPoint(378, 30) << 0x80000010u;
-            QTest::newRow("Line4 @" + r) << ratio << QPoint(240, 45) << 0x80000010u;
-            QTest::newRow("top right of the frame @" + r) << ratio << QPoint(378, 3) << 0x80000010u;
-            QTest::newRow("button well @" + r) << ratio << FrameArea(Buttons[7]).topLeft() << 0u;
+            QTest::newRow("Line1 @" + r) << ratio << QPoint(102, 30) << Highlight3D;
+            QTest::newRow("Line2 @" + r) << ratio << QPoint(240, 3) << Highlight3D;
+            QTest::newRow("Line3 @" + r) << ratio << QPoint(378, 30) << ButtonShadow;
+            QTest::newRow("Line4 @" + r) << ratio << QPoint(240, 45) << ButtonShadow;
+            QTest::newRow("top right of the frame @" + r)
+                << ratio << QPoint(378, 3) << ButtonShadow;
+            QTest::newRow("button well @" + r)
+                << ratio << FrameArea(Button(StripButton::SpeakerCenter)).topLeft() << 0u;
         }
     }
     void skinPixels() {

@@ -114,9 +114,9 @@ private slots:
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<uint>("color"); // a colour value; 0 is black
-        const uint red = VolumeBar::TickActiveColor, face = VolumeBar::ButtonFaceColor,
-                   window = VolumeBar::WindowColor, light = VolumeBar::HighlightColor,
-                   border = VolumeBar::InactiveBorderColor;
+        namespace Sys = platform::SysColor;
+        const uint red = VolumeBar::TickActiveColor, face = Sys::ButtonFace, window = Sys::Window,
+                   light = Sys::Highlight3D, border = Sys::InactiveBorder;
         QTest::newRow("active, background") << true << 4 << 0 << 0u;
         QTest::newRow("active, tick start") << true << 3 << 2 << red;
         QTest::newRow("active, tick end") << true << 6 << 42 << red;
