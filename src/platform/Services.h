@@ -1,11 +1,10 @@
 #pragma once
 // The platform services one run of the program uses, created once and handed to the
-// controls that need them.
+// controls that need them. The MIDI output and the media devices are only declared here: the
+// parts that play through them include their own headers.
 
 #include "Alerts.h"
 #include "AudioVolume.h"
-#include "MediaDevice.h"
-#include "MidiOutput.h"
 #include "WaveSound.h"
 
 #include <QString>
@@ -13,13 +12,34 @@
 
 namespace platform {
 
+class MediaDevices;
+class MidiOutput;
+
 struct Services {
+    Services();
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<AudioVolume> volume;
     std::unique_ptr<MidiOutput> midi;
     std::unique_ptr<MediaDevices> media; // the jukebox's MIDI, wave and video files
     std::unique_ptr<WaveSound> sound; // the metronome's clicks
-    QString settingsFile; // full path of the settings file
+    QString settingsFile;             // full path of the settings file
 };
+
+// What the command line chooses for the real services.
+struct SystemOptions {
+    QString soundFont;   // empty: the system's General MIDI SoundFont
+    QString audioDriver; // empty: the built-in synth's own order
+    QString midiMapper;  // non-empty: the mapper is the system port whose name contains this
+};
+
+// The real services of one run: message boxes, the output volumes, the MIDI output with the
+// built-in synth at the MIDI volume's levels, the clicks' sound, the media devices, and the
+// settings file found for the program in `programFolder`.
+void CreateSystemServices(Services& services, const SystemOptions& options,
+                          const QString& programFolder);
 
 } // namespace platform
