@@ -116,7 +116,8 @@ void BM_MouseSlideRepaint(benchmark::State& state) {
     k.OnPiano();
     k.show();
     Flush();
-    PianoKey* pressed = (state.range(0) == 1 ? k.picKey : k.Key)[12];
+    // The key widgets carry their names from the form: Key(n) and picKey(n).
+    auto* pressed = k.findChild<QWidget*>(state.range(0) == 1 ? "picKey(12)" : "Key(12)");
     const QPointF key12(8, 60);
     const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
         QMouseEvent event(type, local, pressed->mapToGlobal(local), Qt::LeftButton, buttons,

@@ -2,14 +2,14 @@
 // released, the check-box keys pushed in, the hand pointers, and that a key press repaints only
 // the key that changed.
 
-#include "Doubles.h"
+#include "KeyboardRig.h"
 #include "keyboard/HandCursors.h"
-#include "keyboard/Klavora.h"
 #include "platform/WinColor.h"
 
 #include <QPaintEvent>
-#include <QTemporaryDir>
 #include <QtTest>
+
+using Access = KlavoraTestAccess;
 
 namespace {
 
@@ -50,20 +50,12 @@ void Flush() {
 class TestKeyLook : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-
-    struct Fixture {
-        explicit Fixture(const QString& settings, int style) : t(0, settings), k(t.services) {
-            k.resize(466, 74);
-            k.setKeyStyle(style);
-            k.OnPiano();
-            k.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&k));
+    struct Fixture : KeyboardRig {
+        explicit Fixture(int style) {
+            Show(style);
+            SwitchOn();
         }
-        doubles::TestServices t;
-        Klavora k;
     };
-    QString settingsFile() const { return dir.filePath("Melotrix.ini"); }
 
 private slots:
     void geometry_data() {
@@ -84,8 +76,8 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, key);
         QFETCH(QRect, rect);
-        Fixture f(settingsFile(), style);
-        PianoKey* w = (style == 0 ? f.k.Key : f.k.picKey)[key];
+        Fixture f(style);
+        PianoKey* w = Access::Key(f.k, style, key);
         QCOMPARE(w->geometry(), rect);
         // Black keys lie in front: the pixel in the middle of the key belongs to it.
         QCOMPARE(w->parentWidget()->childAt(rect.center()), w);
@@ -137,7 +129,7 @@ private slots:
         QFETCH(bool, down);
         QFETCH(QPoint, point);
         QFETCH(QColor, colour);
-        Fixture f(settingsFile(), 1);
+        Fixture f(1);
         if (down) f.k.MouseNoteOn(key);
         const QImage shot = f.k.grab().toImage();
         QCOMPARE(shot.pixelColor(point), colour);
@@ -145,7 +137,7 @@ private slots:
 
     // A pressed white key leaves the background showing above it.
     void pressedWhiteKeyShowsTheBackgroundAbove() {
-        Fixture f(settingsFile(), 1);
+        Fixture f(1);
         f.k.setBackcolor(0x00FF0000); // blue
         f.k.MouseNoteOn(14);
         const QImage shot = f.k.grab().toImage();
@@ -155,8 +147,8 @@ private slots:
 
     // Check-box keys: a push button standing out, pushed in while the key is down.
     void checkBoxKeyPushedIn() {
-        Fixture f(settingsFile(), 0);
-        PianoKey* key = f.k.Key[14];
+        Fixture f(0);
+        PianoKey* key = f.key(14);
         const QImage up = key->grab().toImage();
         f.k.MouseNoteOn(14);
         QCOMPARE(key->Value(), 1);
@@ -164,29 +156,31 @@ private slots:
         QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
         QCOMPARE(down.pixelColor(8, 40), QColor(Qt::white));
         const auto system = [](std::uint32_t colour) { return platform::WinColor(colour).rgb(); };
-        QCOMPARE(up.pixel(0, 0), system(0x80000014));   // highlight
-        QCOMPARE(down.pixel(0, 0), system(0x80000010)); // shadow
-        QCOMPARE(up.pixel(16, 40), system(0x80000015)); // dark shadow
-        QCOMPARE(down.pixel(16, 40), system(0x80000014));
+        using namespace platform::SysColor;
+        QCOMPARE(up.pixel(0, 0), system(Highlight3D));
+        QCOMPARE(down.pixel(0, 0), system(ButtonShadow));
+        QCOMPARE(up.pixel(16, 40), system(DarkShadow3D));
+        QCOMPARE(down.pixel(16, 40), system(Highlight3D));
         f.k.MouseNoteOff(14);
         QCOMPARE(key->grab().toImage(), up);
     }
 
     void handPointers() {
-        Fixture f(settingsFile(), 0);
-        for (const QCursor& hand : {f.k.imgHand, f.k.imgHanddown}) {
+        Fixture f(0);
+        const KeyView& view = Access::View(f.k);
+        for (const QCursor& hand : {view.Hand(), view.Handdown()}) {
             QCOMPARE(hand.hotSpot(), QPoint(5, 0));
             const QImage picture = hand.pixmap().toImage();
             QCOMPARE(picture.pixelColor(5, 0), QColor(Qt::black)); // the fingertip
             QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
         }
-        QVERIFY(f.k.imgHand.pixmap().toImage() != f.k.imgHanddown.pixmap().toImage());
+        QVERIFY(view.Hand().pixmap().toImage() != view.Handdown().pixmap().toImage());
         const auto shape = [](const QWidget* w) { return w->cursor().pixmap().toImage(); };
-        QCOMPARE(shape(f.k.Key[14]), HandCursors::HandPicture().toImage());
+        QCOMPARE(shape(f.key(14)), HandCursors::HandPicture().toImage());
         f.k.MouseNoteOn(14);
-        QCOMPARE(shape(f.k.Key[14]), HandCursors::HanddownPicture().toImage());
+        QCOMPARE(shape(f.key(14)), HandCursors::HanddownPicture().toImage());
         f.k.MouseNoteOff(14);
-        QCOMPARE(shape(f.k.Key[14]), HandCursors::HandPicture().toImage());
+        QCOMPARE(shape(f.key(14)), HandCursors::HandPicture().toImage());
     }
 
     void pressRepaintsOnlyThatKey_data() {
@@ -202,9 +196,9 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, qtKey);
         QFETCH(int, key);
-        Fixture f(settingsFile(), style);
+        Fixture f(style);
         Flush();
-        PianoKey* w = (style == 0 ? f.k.Key : f.k.picKey)[key];
+        PianoKey* w = Access::Key(f.k, style, key);
         for (bool press : {true, false}) {
             const QRect before = w->geometry();
             PaintRecorder recorder(&f.k);
