@@ -3,49 +3,14 @@
 // the key that changed.
 
 #include "KeyboardRig.h"
+#include "PaintMeter.h"
 #include "keyboard/HandCursors.h"
 #include "platform/WinColor.h"
 
-#include <QPaintEvent>
 #include <QtTest>
 
 using Access = KlavoraTestAccess;
 
-namespace {
-
-// Collects the areas that the keyboard's widgets repaint, in keyboard coordinates.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* root) : root_(root) {
-        root->installEventFilter(this);
-        for (QWidget* w : root->findChildren<QWidget*>())
-            w->installEventFilter(this);
-    }
-    QRegion painted;
-    QSet<QString> widgets;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            auto* w = static_cast<QWidget*>(object);
-            const QRegion region = static_cast<QPaintEvent*>(event)->region();
-            painted += region.translated(w->mapTo(root_, QPoint(0, 0)));
-            widgets.insert(w->objectName());
-        }
-        return false;
-    }
-
-private:
-    QWidget* root_;
-};
-
-// Lets the pending repaints happen.
-void Flush() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 class TestKeyLook : public QObject {
     Q_OBJECT
@@ -197,13 +162,13 @@ private slots:
         QFETCH(int, qtKey);
         QFETCH(int, key);
         Fixture f(style);
-        Flush();
+        PaintMeter::Flush();
         PianoKey* w = Access::Key(f.k, style, key);
         for (bool press : {true, false}) {
             const QRect before = w->geometry();
-            PaintRecorder recorder(&f.k);
+            PaintMeter recorder(&f.k);
             press ? QTest::keyPress(&f.k, Qt::Key(qtKey)) : QTest::keyRelease(&f.k, Qt::Key(qtKey));
-            Flush();
+            PaintMeter::Flush();
             QVERIFY(recorder.widgets.contains(w->objectName()));
             // Where the key was and where it is now, nothing else.
             const QPoint origin = w->parentWidget()->mapTo(&f.k, QPoint(0, 0));
