@@ -13,8 +13,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
+// The five octave steps, lowest first.
+struct OctaveStep {
+    const char* name;
+    std::int16_t baseNote;
+};
+constexpr OctaveStep OctaveSteps[] = {
+    {"2 DOWN", 36}, {"1 DOWN", 48}, {"BASE", 60}, {"1 UP", 72}, {"2 UP", 84}};
+
 bool ValidKey(int key) {
     return key >= 0 && key < KeyboardInstrument::KeyCount;
 }
@@ -193,36 +202,25 @@ void KeyboardInstrument::SetOctave(std::int16_t baseNote, const QString& name) {
     emit TopKeysEnabled(name != KeySlots::TopOctaveName);
 }
 
-void KeyboardInstrument::UpOctave() {
+void KeyboardInstrument::StepOctave(int delta) {
     out_->SendAllSoundOff();
     if (s_.DemoPlay) return;
-    const QString& o = s_.OctaveName;
-    if (o == "2 UP")
-        services_.alerts->beep();
-    else if (o == "1 UP")
-        SetOctave(84, "2 UP");
-    else if (o == "BASE")
-        SetOctave(72, "1 UP");
-    else if (o == "1 DOWN")
-        SetOctave(60, "BASE");
-    else if (o == "2 DOWN")
-        SetOctave(48, "1 DOWN");
+    const auto step = [this](const OctaveStep& o) { return o.name == s_.OctaveName; };
+    const auto now = std::find_if(std::begin(OctaveSteps), std::end(OctaveSteps), step);
+    if (now == std::end(OctaveSteps)) return;
+    const auto next = (now - std::begin(OctaveSteps)) + delta;
+    if (next < 0 || next >= std::ssize(OctaveSteps)) {
+        services_.alerts->beep(); // "2 DOWN" and "2 UP" are the ends
+        return;
+    }
+    SetOctave(OctaveSteps[next].baseNote, OctaveSteps[next].name);
 }
 
+void KeyboardInstrument::UpOctave() {
+    StepOctave(+1);
+}
 void KeyboardInstrument::DownOctave() {
-    out_->SendAllSoundOff();
-    if (s_.DemoPlay) return;
-    const QString& o = s_.OctaveName;
-    if (o == "2 UP")
-        SetOctave(72, "1 UP");
-    else if (o == "1 UP")
-        SetOctave(60, "BASE");
-    else if (o == "BASE")
-        SetOctave(48, "1 DOWN");
-    else if (o == "1 DOWN")
-        SetOctave(36, "2 DOWN");
-    else if (o == "2 DOWN")
-        services_.alerts->beep();
+    StepOctave(-1);
 }
 
 void KeyboardInstrument::ChangePan(std::int16_t PanVal) {

@@ -117,6 +117,7 @@ private:
     // The one place that writes the current channel.
     void SetChannelIndex(std::int16_t channel);
     void StepChannel(int delta);
+    void StepOctave(int delta);
     void SetOctave(std::int16_t baseNote, const QString& name);
     int CurrentSet() const;
     void MarkKey(int key, bool down, bool show);
