@@ -3,6 +3,7 @@
 //
 //   build/bench/bench_keys      (runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
+#include "PaintMeter.h"
 #include "keyboard/Klavora.h"
 #include "platform/Alerts.h"
 #include "platform/AudioVolume.h"
@@ -12,8 +13,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QRegion>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,44 +32,6 @@ public:
     void beep() override {}
 };
 
-// Adds up what the control's widgets repaint, in control coordinates.
-class PaintMeter : public QObject {
-public:
-    explicit PaintMeter(QWidget* root) : root_(root) {
-        root->installEventFilter(this);
-        for (QWidget* w : root->findChildren<QWidget*>())
-            w->installEventFilter(this);
-    }
-    QRegion painted; // of the current press
-    long events = 0;
-
-    static long Area(const QRegion& region) {
-        long area = 0;
-        for (const QRect& r : region)
-            area += long(r.width()) * r.height();
-        return area;
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            auto* w = static_cast<QWidget*>(object);
-            painted += static_cast<QPaintEvent*>(event)->region().translated(
-                w->mapTo(root_, QPoint(0, 0)));
-            ++events;
-        }
-        return false;
-    }
-
-private:
-    QWidget* root_;
-};
-
-void Flush() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 // One computer key (".", key 14, a white key with black keys on both sides) pressed and
 // released per iteration.
 void BM_KeyPressRepaint(benchmark::State& state) {
@@ -83,9 +44,9 @@ void BM_KeyPressRepaint(benchmark::State& state) {
     k.setKeyStyle(static_cast<std::int32_t>(state.range(0)));
     k.OnPiano();
     k.show();
-    Flush();
+    PaintMeter::Flush();
     PaintMeter meter(&k);
-    Flush();
+    PaintMeter::Flush();
     meter.events = 0;
     long area = 0;
     for (auto _ : state) {
@@ -93,7 +54,7 @@ void BM_KeyPressRepaint(benchmark::State& state) {
             meter.painted = QRegion();
             QKeyEvent event(type, Qt::Key_Period, Qt::NoModifier, ".");
             QApplication::sendEvent(&k, &event);
-            Flush();
+            PaintMeter::Flush();
             area += PaintMeter::Area(meter.painted);
         }
     }
@@ -115,14 +76,15 @@ void BM_MouseSlideRepaint(benchmark::State& state) {
     k.setKeyStyle(static_cast<std::int32_t>(state.range(0)));
     k.OnPiano();
     k.show();
-    Flush();
-    PianoKey* pressed = (state.range(0) == 1 ? k.picKey : k.Key)[12];
+    PaintMeter::Flush();
+    // The key widgets carry their names from the form: Key(n) and picKey(n).
+    auto* pressed = k.findChild<QWidget*>(state.range(0) == 1 ? "picKey(12)" : "Key(12)");
     const QPointF key12(8, 60);
     const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
         QMouseEvent event(type, local, pressed->mapToGlobal(local), Qt::LeftButton, buttons,
                           Qt::NoModifier);
         QApplication::sendEvent(pressed, &event);
-        Flush();
+        PaintMeter::Flush();
     };
     send(QEvent::MouseButtonPress, key12, Qt::LeftButton);
     PaintMeter meter(&k);

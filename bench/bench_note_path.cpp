@@ -4,6 +4,7 @@
 
 #include "keyboard/Klavora.h"
 #include "platform/AudioVolume.h"
+#include "platform/MidiOutput.h"
 #include "platform/Services.h"
 #include "platform/WaveSound.h"
 

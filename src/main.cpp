@@ -2,10 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
-#include "platform/Alerts.h"
-#include "platform/AudioVolume.h"
-#include "platform/MidiOutput.h"
-#include "platform/ProfileFile.h"
 #include "platform/ProgramIcon.h"
 #include "platform/Services.h"
 #include "platform/TermSignals.h"
@@ -34,22 +30,10 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(platform::ProgramIcon());
 
     platform::Services services;
-    services.alerts = std::make_unique<platform::DesktopAlerts>();
-    auto volumes = std::make_unique<platform::OutputVolumes>();
-    platform::MidiConfig midi;
-    midi.soundFont = parsed.run->soundFont;
-    midi.audioDriver = parsed.run->audioDriver;
-    midi.mapperPort = parsed.run->midiMapper;
-    midi.synthLevels = volumes->levels(2);
-    platform::MediaConfig media{midi, volumes->levels(1)};
-    services.cd = platform::createSystemCdDrive({parsed.run->cdDevice, volumes->levels(3)});
-    services.instance = std::make_unique<platform::InstanceLock>();
-    services.volume = std::move(volumes);
-    services.midi = platform::createSystemMidiOutput(midi);
-    services.sound = std::make_unique<platform::AudioSinkWaveSound>();
-    services.media = platform::createSystemMediaDevices(media);
-    services.settingsFile =
-        platform::ProfileFile::locate(QApplication::applicationDirPath(), "Melotrix.ini");
+    platform::CreateSystemServices(
+        services, {parsed.run->soundFont, parsed.run->audioDriver, parsed.run->midiMapper,
+                   parsed.run->cdDevice},
+        QApplication::applicationDirPath());
 
     frmMain window(services);
     platform::TermSignals termSignals;

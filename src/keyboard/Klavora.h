@@ -1,29 +1,25 @@
 #pragma once
-// Klavora: the 49-key keyboard instrument. It shows the keys, plays them from the computer
-// keyboard and the mouse, and drives the MIDI output through its public members.
+// Klavora: the 49-key keyboard control. Behind its public members sit two parts it wires
+// together: the KeyboardInstrument, which keeps the state and sends every message, and the
+// KeyView, which shows the keys and reports the mouse on them as key indexes. The host's
+// MouseDown, MouseMove and MouseUp are the skinned widget's, with the key index.
 
-#include "KeyboardState.h"
-#include "MousePlay.h"
-#include "PianoKey.h"
-#include "modUKlavora.h"
+#include "platform/SkinnedWidget.h"
 
-#include <QCursor>
 #include <QString>
-#include <QTimer>
-#include <QWidget>
-#include <array>
+#include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace platform {
 class PropertyBag;
 struct Services;
 } // namespace platform
+class KeyboardInstrument;
+class KeyView;
 class frmUDeviceMenu;
-class QMouseEvent;
+struct KlavoraTestAccess;
 
-class Klavora : public QWidget {
+class Klavora : public platform::SkinnedWidget {
     Q_OBJECT
 public:
     static constexpr int KeyCount = 49;
@@ -69,22 +65,22 @@ public:
     void DemoTimerInterval(std::int32_t iInterval);
 
     // Properties
-    std::int16_t Channel() const { return s_.ChannelIndex + 1; }
+    std::int16_t Channel() const;
     std::int16_t ChannelMusical() const { return GetChannelMusical(); }
-    void setChannelMusical(std::int16_t iChannel) { s_.currentMusical() = iChannel; }
-    QString DeviceName() const { return s_.DeviceName; }
-    QString DeviceChangeErr() const { return s_.DeviceError ? "Change Device" : "Ready"; }
-    QString MusicalName() const { return s_.MusicalName; }
-    QString KeyTip() const { return s_.KeyTip; }
-    QString Octave() const { return s_.OctaveName; }
-    std::int16_t Volume() const { return s_.Volume; }
-    std::int16_t Pan() const { return s_.PanValue; }
+    void setChannelMusical(std::int16_t iChannel);
+    QString DeviceName() const;
+    QString DeviceChangeErr() const;
+    QString MusicalName() const;
+    QString KeyTip() const;
+    QString Octave() const;
+    std::int16_t Volume() const;
+    std::int16_t Pan() const;
     std::int16_t Bender() const;
     std::int16_t MidiVolume() const;
-    bool DemoPlay() const { return s_.DemoPlay; }
+    bool DemoPlay() const;
     std::int16_t KeyStyle();
     void setKeyStyle(std::int32_t Style);
-    bool KeyPlaying() const { return s_.KeyPlaying; }
+    bool KeyPlaying() const;
     void setKeyPlaying(bool bKeyPlaying);
     std::int16_t BorderStyle();
     void setBorderStyle(std::int32_t Style);
@@ -118,24 +114,8 @@ public:
     void DrawKeyDown(std::int16_t key);
     void MakeKeyTip(std::int16_t key);
 
-    // Internals shared with the menu form and the tests
-    KeyboardState& state() { return s_; }
-    const KeyboardState& state() const { return s_; }
-    modUKlavora& output() { return *out_; }
-    frmUDeviceMenu& menu() { return *menu_; }
-    QWidget* picKeyBack = nullptr;
-    QWidget* picPicKeyBack = nullptr;
-    std::array<PianoKey*, KeyCount> Key{};    // check-box keys, shown while KeyStyle is 0
-    std::array<PianoKey*, KeyCount> picKey{}; // picture keys, shown while KeyStyle is 1
-    QTimer tmrDemoPlay;
-    QCursor imgHand;     // a key that is up
-    QCursor imgHanddown; // a key that is down, and the drag icon
-
 signals:
     void Click(std::int16_t Index);
-    void MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
-    void MouseMove(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
-    void MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
     void PropertyChanged(const QString& name);
 
 protected:
@@ -143,42 +123,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The key view covers the control: mouse events reach the host from the keys only.
+    void OnMouseDown(std::int16_t, std::int16_t, float, float) override {}
+    void OnMouseMove(std::int16_t, std::int16_t, float, float) override {}
+    void OnMouseUp(std::int16_t, std::int16_t, float, float) override {}
 
 private:
+    friend struct KlavoraTestAccess;
+
+    void Wire();
     void ApplyKeyStyle();
     void ApplyBackground();
-    void SetTopKeysEnabled(bool enabled);
     void InitKeys();
-    void LayoutKeyBacks();
     void Focus();
-    void StepChannel(int delta);
+    void ShowKeyMenu(const QPoint& global);
 
-    // The key widget of the current KeyStyle, nullptr outside keys 0..48.
-    PianoKey* CurrentKey(int key) const;
-    bool IsKeyDown(int key) const;
-    void ShowKeyDown(PianoKey* w);
-    void ShowKeyUp(PianoKey* w);
-    // A key-down of the computer keyboard; the key index it pressed, -1 for none.
-    int HandleKeyDown(int keyCode, int shift);
-    void ReleaseHeldKeys();
-
-    // Handlers of both key arrays.
-    void KeyDragOver(int Index, int State);
-    void KeyDragDrop(int Index);
-    void KeyMouseDown(PianoKey* key, QMouseEvent* event);
-    void KeyMouseMove(PianoKey* key, QMouseEvent* event);
-    void KeyMouseUp(PianoKey* key, QMouseEvent* event);
-    int KeyUnderPointer(const QPointF& globalPos) const;
-    void EndDrag(int dropKey);
-    enum class HostEvent { MouseDown, MouseMove, MouseUp };
-    void RaiseMouseEvent(HostEvent which, PianoKey* key, int button, QMouseEvent* event);
-
-    platform::Services& services_;
-    KeyboardState s_;
+    std::unique_ptr<KeyboardInstrument> instrument_;
+    KeyView* view_ = nullptr;
     std::unique_ptr<frmUDeviceMenu> menu_;
-    std::unique_ptr<modUKlavora> out_;
-    std::array<QWidget*, 2> keyClient_{}; // the inner area of each key background
-    MousePlay::DragTracker drag_;
-    // Computer keys down now, in press order: virtual-key code and the key index it played.
-    std::vector<std::pair<int, int>> heldKeys_;
 };

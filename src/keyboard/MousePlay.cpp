@@ -1,5 +1,4 @@
 #include "keyboard/MousePlay.h"
-#include "platform/MouseCodes.h"
 
 namespace MousePlay {
 
@@ -29,11 +28,5 @@ int DragTracker::Finish(int key) {
     over_ = NoKey;
     return key;
 }
-
-int ButtonValue(Qt::MouseButton button) { return platform::ButtonCode(button); }
-
-int ButtonsValue(Qt::MouseButtons buttons) { return platform::ButtonCode(buttons); }
-
-int ShiftValue(Qt::KeyboardModifiers modifiers) { return platform::ShiftCode(modifiers); }
 
 } // namespace MousePlay

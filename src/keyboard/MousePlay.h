@@ -1,9 +1,8 @@
 #pragma once
-// Mouse playing as an automatic drag: which key gets which drag-over state as the pointer moves,
-// and the button and shift values the control reports to its host. No widgets here.
+// Mouse playing as an automatic drag: which key gets which drag-over state as the pointer moves.
+// No widgets here.
 
 #include <QList>
-#include <Qt>
 
 namespace MousePlay {
 
@@ -40,12 +39,5 @@ private:
     bool active_ = false;
     int over_ = NoKey;
 };
-
-// The host's Button value of a mouse button: 1 left, 2 right, 4 middle, 0 other.
-int ButtonValue(Qt::MouseButton button);
-// The held buttons as a bit set of those values (what a mouse move reports).
-int ButtonsValue(Qt::MouseButtons buttons);
-// The host's Shift value: 1 Shift, 2 Ctrl, 4 Alt.
-int ShiftValue(Qt::KeyboardModifiers modifiers);
 
 } // namespace MousePlay

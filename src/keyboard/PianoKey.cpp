@@ -2,23 +2,18 @@
 
 #include "platform/WinColor.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
-
-// System colours of the classic three-dimensional edges.
-constexpr std::uint32_t Highlight3D = 0x80000014, Light3D = 0x80000016, Shadow3D = 0x80000010,
-                        DarkShadow3D = 0x80000015;
 
 // Two-pixel edge of a push button: raised (outer top-left highlight, inner light, inner
 // bottom-right shadow, outer dark shadow) or pushed in (the sunken edge).
 void DrawButtonEdge(QPainter& p, const QRect& r, bool pushed) {
     using platform::WinColor;
-    const QColor outerTL = WinColor(pushed ? Shadow3D : Highlight3D);
+    using namespace platform::SysColor;
+    const QColor outerTL = WinColor(pushed ? ButtonShadow : Highlight3D);
     const QColor innerTL = WinColor(pushed ? DarkShadow3D : Light3D);
-    const QColor innerBR = WinColor(pushed ? Light3D : Shadow3D);
+    const QColor innerBR = WinColor(pushed ? Light3D : ButtonShadow);
     const QColor outerBR = WinColor(pushed ? Highlight3D : DarkShadow3D);
     const auto frame = [&p](const QRect& f, const QColor& tl, const QColor& br) {
         p.fillRect(f.left(), f.top(), f.width() - 1, 1, tl);
@@ -45,7 +40,7 @@ void DrawLine(QPainter& p, const KeyLooks::Line& line) {
 } // namespace
 
 PianoKey::PianoKey(int keySet, int index, QWidget* parent)
-    : QWidget(parent), keySet_(keySet), index_(index), black_(KeyLooks::IsBlackKey(index)) {
+    : SkinnedWidget(index, parent), keySet_(keySet), black_(KeyLooks::IsBlackKey(index)) {
     setObjectName(QString(keySet == KeyLooks::CheckBoxKeys ? "Key(%1)" : "picKey(%1)").arg(index));
     setGeometry(KeyLooks::KeyRect(keySet, index));
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted
@@ -78,10 +73,10 @@ void PianoKey::DrawLook(const KeyLooks::PictureLook& look, bool down) {
     if (y() != look.top) move(x(), look.top);
 }
 
-void PianoKey::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
+void PianoKey::Paint(QPainter& p) {
+    // The painter is clipped to the area being repainted.
     if (keySet_ == KeyLooks::PictureKeys) {
-        p.drawImage(event->rect(), picture_, event->rect());
+        p.drawImage(QPoint(0, 0), picture_);
         return;
     }
     PaintCheckBoxKey(p);
@@ -90,14 +85,4 @@ void PianoKey::paintEvent(QPaintEvent* event) {
 void PianoKey::PaintCheckBoxKey(QPainter& p) {
     p.fillRect(rect(), black_ ? Qt::black : Qt::white);
     DrawButtonEdge(p, rect(), value_ == 1);
-}
-
-void PianoKey::mousePressEvent(QMouseEvent* event) {
-    emit mouseDown(this, event);
-}
-void PianoKey::mouseMoveEvent(QMouseEvent* event) {
-    emit mouseMove(this, event);
-}
-void PianoKey::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseUp(this, event);
 }

@@ -1,17 +1,20 @@
 #include "frmUDeviceMenu.h"
 
 #include "Chords.h"
-#include "Klavora.h"
+#include "KeyboardState.h"
 
 #include <QAction>
 #include <QFont>
 #include <QMenu>
 
-frmUDeviceMenu::frmUDeviceMenu(Klavora& klavora) : klavora_(klavora) {
+frmUDeviceMenu::frmUDeviceMenu(const KeyboardState& state) : state_(state) {
     setWindowTitle("Devidce channel key change form");
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint);
     BuildDeviceMenus();
     BuildKeyMenu();
+    for (QMenu* menu : {midi_device, channelOption, mnuKey})
+        connect(menu, &QMenu::aboutToShow, this, &frmUDeviceMenu::ShowState);
+    ShowState();
 }
 
 frmUDeviceMenu::~frmUDeviceMenu() = default;
@@ -21,14 +24,13 @@ void frmUDeviceMenu::BuildDeviceMenus() {
     for (int i = 0; i < int(device.size()); ++i) {
         device[i] = midi_device->addAction(QString());
         device[i]->setCheckable(true);
-        device[i]->setVisible(i == 0);
-        connect(device[i], &QAction::triggered, this, [this, i] { device_Click(i); });
+        connect(device[i], &QAction::triggered, this, [this, i] { emit device_Click(i); });
     }
     channelOption = new QMenu("Channel", this);
     for (int i = 0; i < int(chan.size()); ++i) {
         chan[i] = channelOption->addAction(QString::number(i + 1));
         chan[i]->setCheckable(true);
-        connect(chan[i], &QAction::triggered, this, [this, i] { chan_Click(i); });
+        connect(chan[i], &QAction::triggered, this, [this, i] { emit chan_Click(i); });
     }
 }
 
@@ -45,16 +47,16 @@ void frmUDeviceMenu::BuildKeyMenu() {
         mnuKeyboard[i] = mnuPiano[0]->addAction(layouts[i]);
         mnuKeyboard[i]->setCheckable(true);
         mnuKeyboard[i]->setVisible(i < 2);
-        connect(mnuKeyboard[i], &QAction::triggered, this, [this, i] { mnuKeyboard_Click(i); });
+        connect(mnuKeyboard[i], &QAction::triggered, this,
+                [this, i] { emit mnuKeyboard_Click(i); });
     }
-    mnuKeyboard[0]->setChecked(true);
 
     for (int i = 0; i < 15; ++i) {
         mnuPianoCode[i] = mnuPiano[1]->addAction(Chords::MenuCaption(i));
         mnuPianoCode[i]->setCheckable(true);
-        connect(mnuPianoCode[i], &QAction::triggered, this, [this, i] { mnuPianoCode_Click(i); });
+        connect(mnuPianoCode[i], &QAction::triggered, this,
+                [this, i] { emit mnuPianoCode_Click(i); });
     }
-    mnuPianoCode[0]->setChecked(true);
 
     // Playing styles that were planned but never given an action.
     const QStringList plays{"&None", QString::fromUtf8("아르페지오주법(&A)"),
@@ -72,7 +74,7 @@ void frmUDeviceMenu::BuildKeyMenu() {
     for (int i = 0; i < 4; ++i) {
         mnuKeySet[i] = mnuPiano[3]->addAction(sets[i]);
         mnuKeySet[i]->setCheckable(true);
-        connect(mnuKeySet[i], &QAction::triggered, this, [this, i] { mnuKeySet_Click(i); });
+        connect(mnuKeySet[i], &QAction::triggered, this, [this, i] { emit mnuKeySet_Click(i); });
     }
 
     // Some captions are Korean; popups do not inherit their parent's font, so each gets a
@@ -84,30 +86,20 @@ void frmUDeviceMenu::BuildKeyMenu() {
         menu->setFont(font);
 }
 
-void frmUDeviceMenu::device_Click(int Index) { klavora_.output().SelectDevice(Index); }
-
-void frmUDeviceMenu::chan_Click(int Index) {
-    KeyboardState& s = klavora_.state();
-    if (s.ChannelIndex >= 0 && s.ChannelIndex < 16) chan[s.ChannelIndex]->setChecked(false);
-    s.ChannelIndex = s.SavedChannel = static_cast<std::int16_t>(Index);
-    if (Index >= 0 && Index < 16) chan[Index]->setChecked(true);
-}
-
-void frmUDeviceMenu::mnuKeyboard_Click(int Index) {
-    mnuKeyboard[0]->setChecked(false);
-    mnuKeyboard[1]->setChecked(false);
-    mnuKeyboard[Index]->setChecked(true);
-    klavora_.KeyBoardLayout(Index);
-}
-
-void frmUDeviceMenu::mnuPianoCode_Click(int Index) {
-    for (QAction* a : mnuPianoCode) a->setChecked(false);
-    mnuPianoCode[Index]->setChecked(true);
-    klavora_.state().ChordMode = static_cast<std::int16_t>(Index);
-}
-
-void frmUDeviceMenu::mnuKeySet_Click(int Index) {
-    for (QAction* a : mnuKeySet) a->setChecked(false);
-    mnuKeySet[Index]->setChecked(true);
-    klavora_.ResetKeyTable();
+void frmUDeviceMenu::ShowState() {
+    for (int i = 0; i < int(device.size()); ++i) {
+        const DeviceEntry& entry = state_.Devices[i];
+        device[i]->setText(entry.caption);
+        device[i]->setVisible(entry.shown);
+        device[i]->setEnabled(entry.enabled);
+        device[i]->setChecked(state_.DeviceTicks[i]);
+    }
+    for (int i = 0; i < int(chan.size()); ++i)
+        chan[i]->setChecked(state_.ChannelTicks[i]);
+    for (int i = 0; i < int(mnuKeyboard.size()); ++i)
+        mnuKeyboard[i]->setChecked(i == state_.LayoutTick);
+    for (int i = 0; i < int(mnuPianoCode.size()); ++i)
+        mnuPianoCode[i]->setChecked(i == state_.ChordMode);
+    for (int i = 0; i < int(mnuKeySet.size()); ++i)
+        mnuKeySet[i]->setChecked(i == state_.KeySetTick);
 }

@@ -1,18 +1,19 @@
 #pragma once
-// The keyboard's hidden menu form: the device list and the channel list (whose tick marks
-// record the selection) and the "Key" context menu of the on-screen keys.
+// The keyboard's hidden menu form: the device list and the channel list, never shown, and the
+// "Key" context menu of the on-screen keys. Its entries show the keyboard state (captions and
+// tick marks) and hold none of it; a chosen entry leaves as a request.
 
 #include <QWidget>
 #include <array>
 
 class QAction;
 class QMenu;
-class Klavora;
+class KeyboardState;
 
 class frmUDeviceMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit frmUDeviceMenu(Klavora& klavora);
+    explicit frmUDeviceMenu(const KeyboardState& state);
     ~frmUDeviceMenu() override;
 
     QMenu* midi_device = nullptr;
@@ -27,6 +28,10 @@ public:
     std::array<QAction*, 2> mnuKeySetting{};
     std::array<QAction*, 4> mnuKeySet{};
 
+    // Captions and ticks from the state; each menu does this as it opens.
+    void ShowState();
+
+signals:
     void device_Click(int Index);
     void chan_Click(int Index);
     void mnuKeyboard_Click(int Index);
@@ -36,5 +41,5 @@ public:
 private:
     void BuildDeviceMenus();
     void BuildKeyMenu();
-    Klavora& klavora_;
+    const KeyboardState& state_;
 };

@@ -2,20 +2,19 @@
 
 #include "KeySlots.h"
 #include "MusicalNames.h"
-#include "frmUDeviceMenu.h"
 #include "platform/Alerts.h"
 #include "platform/MidiOutput.h"
 
-#include <QAction>
+modUKlavora::modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts)
+    : s_(state), midi_(midi), alerts_(alerts) {}
 
-modUKlavora::modUKlavora(KeyboardState& state, platform::MidiOutput& midi,
-                         platform::Alerts& alerts, frmUDeviceMenu& menu)
-    : s_(state), midi_(midi), alerts_(alerts), menu_(menu) {}
-
-void modUKlavora::SendShortMsg(std::uint32_t message) { midi_.shortMsg(message); }
+void modUKlavora::SendShortMsg(std::uint32_t message) {
+    midi_.shortMsg(message);
+}
 
 void modUKlavora::SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2) {
-    SendShortMsg(Midi::ShortMessage(kind, s_.ChannelIndex, KeySlots::NoteOfKey(key, s_.BaseNote), data2));
+    SendShortMsg(
+        Midi::ShortMessage(kind, s_.ChannelIndex, KeySlots::NoteOfKey(key, s_.BaseNote), data2));
 }
 
 void modUKlavora::SendAllSoundOff() {
@@ -45,17 +44,12 @@ void modUKlavora::SendBender(std::int32_t value) {
 }
 
 void modUKlavora::ListDevices() {
-    menu_.device[0]->setText(MapperCaption);
-    menu_.device[0]->setVisible(true);
-    menu_.device[0]->setEnabled(true);
+    s_.Devices[0] = {MapperCaption, true, true};
     // Linux systems often have more than ten ports: the first ten are listed.
     const int n = std::min(midi_.deviceCount(), DeviceEntries - 1);
     for (int d = 0; d < DeviceEntries - 1; ++d) {
-        QAction* entry = menu_.device[d + 1];
         const bool present = d < n;
-        entry->setText(present ? midi_.deviceName(d) : QString());
-        entry->setVisible(present);
-        entry->setEnabled(present);
+        s_.Devices[d + 1] = {present ? midi_.deviceName(d) : QString(), present, present};
     }
     FindLastDevice();
 }
@@ -63,14 +57,14 @@ void modUKlavora::ListDevices() {
 void modUKlavora::FindLastDevice() {
     s_.LastDeviceEntry = 0;
     for (int i = 0; i < DeviceEntries; ++i)
-        if (menu_.device[i]->isVisible()) s_.LastDeviceEntry = static_cast<std::int16_t>(i);
+        if (s_.Devices[i].shown) s_.LastDeviceEntry = static_cast<std::int16_t>(i);
 }
 
 void modUKlavora::SelectDevice(int entry) {
     if (entry < 0 || entry >= DeviceEntries) return;
     if (s_.DeviceId + 1 >= 0 && s_.DeviceId + 1 < DeviceEntries)
-        menu_.device[s_.DeviceId + 1]->setChecked(false);
-    menu_.device[entry]->setChecked(true);
+        s_.DeviceTicks[s_.DeviceId + 1] = false;
+    s_.DeviceTicks[entry] = true;
     s_.DeviceId = entry - 1;
     midi_.close();
     s_.DeviceOpen = midi_.open(s_.DeviceId);
@@ -80,11 +74,13 @@ void modUKlavora::SelectDevice(int entry) {
                         platform::AlertIcon::Information);
 }
 
-bool modUKlavora::Ticked(int entry) const { return menu_.device[entry]->isChecked(); }
+bool modUKlavora::Ticked(int entry) const {
+    return s_.DeviceTicks[entry];
+}
 
 void modUKlavora::SelectStep(int entry) {
     SelectDevice(entry);
-    s_.DeviceName = menu_.device[entry]->text();
+    s_.DeviceName = s_.Devices[entry].caption;
     SendProgramChange();
 }
 
@@ -110,4 +106,6 @@ void modUKlavora::StepPrevDevice() {
     }
 }
 
-void modUKlavora::UpdateMusicalName() { s_.MusicalName = MusicalNames::KeyboardName(s_.currentMusical()); }
+void modUKlavora::UpdateMusicalName() {
+    s_.MusicalName = MusicalNames::KeyboardName(s_.currentMusical());
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard's sound-producing layer: builds every channel message, keeps the device list
-// and switches between devices. Decisions of when to send belong to the Klavora control.
+// and switches between devices. Decisions of when to send belong to the KeyboardInstrument.
 
 #include "KeyboardState.h"
 
@@ -10,7 +10,6 @@ namespace platform {
 class Alerts;
 class MidiOutput;
 } // namespace platform
-class frmUDeviceMenu;
 
 namespace Midi {
 constexpr std::uint8_t NoteOff = 0x80, NoteOn = 0x90, KeyPressure = 0xA0, ControlChange = 0xB0,
@@ -26,11 +25,10 @@ constexpr std::uint32_t ShortMessage(std::uint8_t kind, std::int16_t channel, st
 
 class modUKlavora {
 public:
-    static constexpr int DeviceEntries = 11; // the mapper and ten system devices
+    static constexpr int DeviceEntries = KeyboardState::DeviceEntries;
     static constexpr const char* MapperCaption = "MIDI MAPPER";
 
-    modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts,
-                frmUDeviceMenu& menu);
+    modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts);
 
     void SendShortMsg(std::uint32_t message);
     void SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2);
@@ -54,5 +52,4 @@ private:
     KeyboardState& s_;
     platform::MidiOutput& midi_;
     platform::Alerts& alerts_;
-    frmUDeviceMenu& menu_;
 };

@@ -1,13 +1,10 @@
 #pragma once
 // The platform services one run of the program uses, created once and handed to the
-// controls that need them.
+// controls that need them. The MIDI output and the media devices are only declared here: the
+// parts that play through them include their own headers.
 
 #include "Alerts.h"
 #include "AudioVolume.h"
-#include "CdDrive.h"
-#include "InstanceLock.h"
-#include "MediaDevice.h"
-#include "MidiOutput.h"
 #include "WaveSound.h"
 
 #include <QString>
@@ -15,7 +12,17 @@
 
 namespace platform {
 
+class CdDrive;
+class InstanceLock;
+class MediaDevices;
+class MidiOutput;
+
 struct Services {
+    Services();
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<AudioVolume> volume;
     std::unique_ptr<MidiOutput> midi;
@@ -25,5 +32,19 @@ struct Services {
     std::unique_ptr<InstanceLock> instance; // none: this is the only instance
     QString settingsFile;                   // full path of the settings file
 };
+
+// What the command line chooses for the real services.
+struct SystemOptions {
+    QString soundFont;   // empty: the system's General MIDI SoundFont
+    QString audioDriver; // empty: the built-in synth's own order
+    QString midiMapper;  // non-empty: the mapper is the system port whose name contains this
+    QString cdDevice;    // empty: the system's first CD drive
+};
+
+// The real services of one run: message boxes, the output volumes, the MIDI output with the
+// built-in synth at the MIDI volume's levels, the clicks' sound, the media devices, the CD drive, and the
+// settings file found for the program in `programFolder`.
+void CreateSystemServices(Services& services, const SystemOptions& options,
+                          const QString& programFolder);
 
 } // namespace platform

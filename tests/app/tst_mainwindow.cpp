@@ -2,6 +2,7 @@
 // selector following the channel, tips.
 
 #include "Doubles.h"
+#include "KlavoraTestAccess.h"
 #include "app/GlyphButton.h"
 #include "app/frmMain.h"
 #include "keyboard/Klavora.h"
@@ -11,8 +12,8 @@
 #include "media/frmOption.h"
 #include "volume/VolumeBar.h"
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
+#include <new>
 
 using doubles::MessageTexts;
 namespace B = StripButton;
@@ -29,10 +30,21 @@ struct frmMainTestAccess {
     VolumeBar* volumeBar(int index) const { return w.picPianoVolume[index]; }
 };
 
+namespace {
+// A recording output whose sends can run out of memory, as any allocation might.
+class OutOfMemoryMidi : public doubles::MidiRecorder {
+public:
+    void shortMsg(std::uint32_t message) override {
+        if (outOfMemory) throw std::bad_alloc();
+        MidiRecorder::shortMsg(message);
+    }
+    bool outOfMemory = false;
+};
+} // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
     std::unique_ptr<doubles::TestServices> t;
     std::unique_ptr<frmMain> w;
 
@@ -47,8 +59,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void init() {
-        QFile::remove(dir.filePath("Melotrix.ini"));
-        t = std::make_unique<doubles::TestServices>(0, dir.filePath("Melotrix.ini"));
+        t = std::make_unique<doubles::TestServices>();
         w = std::make_unique<frmMain>(t->services);
         w->Form_Load();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -122,11 +133,12 @@ private slots:
         QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
         click(B::KeyStyle);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Normal"));
-        QVERIFY(keyboard()->picPicKeyBack->isVisible());
-        QVERIFY(!keyboard()->picKeyBack->isVisible());
+        const KeyView& keys = KlavoraTestAccess::View(*keyboard());
+        QVERIFY(keys.KeyBack(KeyLooks::PictureKeys)->isVisible());
+        QVERIFY(!keys.KeyBack(KeyLooks::CheckBoxKeys)->isVisible());
         click(B::KeyStyle);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
-        QVERIFY(keyboard()->picKeyBack->isVisible());
+        QVERIFY(keys.KeyBack(KeyLooks::CheckBoxKeys)->isVisible());
     }
 
     void onTopTipFollowsTheState() {
@@ -165,9 +177,7 @@ private slots:
     void escapeClosesAndWritesTheSettings() {
         QTest::keyClick(keyboard(), Qt::Key_Escape);
         QVERIFY(w->unloaded());
-        QFile file(dir.filePath("Melotrix.ini"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("Tempo=120"));
+        QVERIFY(t->settings.read().contains("Tempo=120"));
     }
 
     void jukeboxModeTurnsTheCommandKeysOff() {
@@ -225,13 +235,24 @@ private slots:
         QCOMPARE(keyboard()->ChannelMusical(), 1);
     }
 
+    // A command that fails half-way (here it runs out of memory while sending) is reported
+    // and closes the window. The layers themselves never throw; they report by their results.
     void failingCommandIsReportedAndCloses() {
-        t->midi->failSends = true;
+        w.reset();
+        t = std::make_unique<doubles::TestServices>();
+        auto midi = std::make_unique<OutOfMemoryMidi>();
+        OutOfMemoryMidi* failing = midi.get();
+        t->services.midi = std::move(midi);
+        t->midi = nullptr;
+        w = std::make_unique<frmMain>(t->services);
+        w->Form_Load();
+        failing->outOfMemory = true;
         click(B::SpeakerLeft);
         QCOMPARE(t->alerts->messages.size(), 1);
-        QCOMPARE(t->alerts->messages[0].text, QString("Error 5: the port went away\r\n"));
+        QCOMPARE(t->alerts->messages[0].text,
+                 QString("Error 5: %1\r\n").arg(std::bad_alloc().what()));
         QCOMPARE(t->alerts->messages[0].icon, platform::AlertIcon::Critical);
-        t->midi->failSends = false;
+        failing->outOfMemory = false;
         QVERIFY(w->unloaded());
     }
 

@@ -1,11 +1,11 @@
 // The settings file's conversions and the main window's settings load and save.
 
+#include "TempSettings.h"
 #include "app/modGeneral.h"
 #include "keyboard/modUPianoGeneral.h"
 #include "platform/modUIniReadWrite.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -13,17 +13,6 @@
 using namespace modUIniReadWrite;
 
 namespace {
-
-void store(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Entry {
     const char* section;
@@ -71,11 +60,11 @@ const QStringList StoredTexts{"True", "10", "20", "True", "90", "3", "True", "Tr
 class tst_Settings : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString path() const { return dir_.filePath(QStringLiteral("Melotrix.ini")); }
+    support::TempSettings settings_;
+    QString path() const { return settings_.path(); }
 
 private slots:
-    void init() { QFile::remove(path()); }
+    void init() { settings_.remove(); }
 
     void toBoolean_data();
     void toBoolean();
@@ -231,7 +220,7 @@ void tst_Settings::readIniNumber() {
     QFETCH(QByteArray, line);
     QFETCH(bool, converts);
     QFETCH(int, expected);
-    store(path(), "[A]\n" + line + "\n");
+    settings_.write("[A]\n" + line + "\n");
 
     const std::optional<std::int16_t> value = ReadIniNumber(path(), "A", "k");
     QCOMPARE(value.has_value(), converts);
@@ -252,7 +241,7 @@ void tst_Settings::firstRunWritesTheStartValues() {
 
     modGeneral::LoadSettings(path(), s);
 
-    QCOMPARE(contents(path()), QByteArray("[Melotrix]\n"
+    QCOMPARE(settings_.read(), QByteArray("[Melotrix]\n"
                                           "OnTop=False\n"
                                           "Left=96\n"
                                           "Top=120\n"
@@ -282,7 +271,7 @@ void tst_Settings::firstRunWritesTheStartValues() {
     QByteArray musicals;
     for (int n = 1; n <= 16; ++n)
         musicals += QByteArray::number(n) + "=1\n";
-    QCOMPARE(contents(path()), QByteArray("[Melotrix]\n"
+    QCOMPARE(settings_.read(), QByteArray("[Melotrix]\n"
                                           "OnTop=False\n"
                                           "Left=96\n"
                                           "Top=120\n"
@@ -327,15 +316,15 @@ void tst_Settings::readsStoredValues() {
     QStringList values = StoredTexts;
     values[index] = stored;
     const QByteArray before = settingsFile(values);
-    store(path(), before);
+    settings_.write(before);
     MainSettings s = startValues();
 
     modGeneral::LoadSettings(path(), s);
 
-    QCOMPARE(contents(path()), before); // every read succeeded, so nothing was written
+    QCOMPARE(settings_.read(), before); // every read succeeded, so nothing was written
     modGeneral::SaveSettings(path(), s);
     values[index] = writtenBack;
-    QCOMPARE(contents(path()), settingsFile(values));
+    QCOMPARE(settings_.read(), settingsFile(values));
 }
 
 void tst_Settings::badValueKeepsTheFieldAndEveryKey_data() {
@@ -356,7 +345,7 @@ void tst_Settings::badValueKeepsTheFieldAndEveryKey() {
     QFETCH(QString, bad);
     QStringList values = StoredTexts;
     values[index] = bad;
-    store(path(), settingsFile(values));
+    settings_.write(settingsFile(values));
     MainSettings s = startValues();
 
     modGeneral::LoadSettings(path(), s);
@@ -369,10 +358,10 @@ void tst_Settings::badValueKeepsTheFieldAndEveryKey() {
         QCOMPARE(ReadIni(path(), Keys[i].section, Keys[i].key), expected[i]);
 
     // The settings hold what the file holds.
-    const QString other = dir_.filePath(QStringLiteral("other.ini"));
-    QFile::remove(other);
+    const QString other = settings_.path("other.ini");
+    settings_.remove("other.ini");
     modGeneral::SaveSettings(other, s);
-    QCOMPARE(contents(other), settingsFile(expected));
+    QCOMPARE(settings_.read("other.ini"), settingsFile(expected));
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

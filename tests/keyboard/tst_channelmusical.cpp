@@ -1,26 +1,15 @@
 // The keyboard's channel settings in the settings file.
 
+#include "TempSettings.h"
 #include "keyboard/modUPianoGeneral.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using modUPianoGeneral::LoadChannelMusical;
 using modUPianoGeneral::SaveChannelMusical;
 
 namespace {
-
-void store(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Values no load gives by itself, to see which entries a load touched.
 constexpr std::int16_t UntouchedChannel = 7;
@@ -54,11 +43,11 @@ QByteArray channelFile(const QByteArray& channelLine, int replacedKey = 0,
 class tst_ChannelMusical : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString path() const { return dir_.filePath(QStringLiteral("Melotrix.ini")); }
+    support::TempSettings settings_;
+    QString path() const { return settings_.path(); }
 
 private slots:
-    void init() { QFile::remove(path()); }
+    void init() { settings_.remove(); }
 
     void readsTheChannel_data();
     void readsTheChannel();
@@ -86,7 +75,7 @@ void tst_ChannelMusical::readsTheChannel_data() {
 void tst_ChannelMusical::readsTheChannel() {
     QFETCH(QByteArray, line);
     QFETCH(int, expected);
-    store(path(), channelFile(line));
+    settings_.write(channelFile(line));
     KeyboardState s = untouched();
 
     LoadChannelMusical(path(), s);
@@ -113,7 +102,7 @@ void tst_ChannelMusical::readsAnInstrument_data() {
 void tst_ChannelMusical::readsAnInstrument() {
     QFETCH(QByteArray, line);
     QFETCH(int, expected);
-    store(path(), channelFile("Channel=2", 3, line));
+    settings_.write(channelFile("Channel=2", 3, line));
     KeyboardState s = untouched();
 
     LoadChannelMusical(path(), s);
@@ -151,7 +140,7 @@ void tst_ChannelMusical::nonNumberEndsTheReading() {
     const QByteArray file =
         badKey == 0 ? channelFile("Channel=" + badValue)
                     : channelFile("Channel=3", badKey, QByteArray::number(badKey) + "=" + badValue);
-    store(path(), file);
+    settings_.write(file);
     KeyboardState s = untouched();
 
     LoadChannelMusical(path(), s);
@@ -164,7 +153,7 @@ void tst_ChannelMusical::nonNumberEndsTheReading() {
 }
 
 void tst_ChannelMusical::savesChannelAndInstruments() {
-    store(path(), "[Melotrix]\nTempo=120\n[Jukebox]\nRandom=False\n");
+    settings_.write("[Melotrix]\nTempo=120\n[Jukebox]\nRandom=False\n");
     KeyboardState s;
     s.ChannelIndex = 9;
     for (int n = 1; n <= 16; ++n)
@@ -180,14 +169,14 @@ void tst_ChannelMusical::savesChannelAndInstruments() {
                 QByteArray::number(n) + "=" + QByteArray::number(s.ChannelMusicals[n - 1]) + "\n";
         return text;
     };
-    QCOMPARE(contents(path()), expected("9"));
+    QCOMPARE(settings_.read(), expected("9"));
 
     // A second save replaces the values where they stand.
     s.ChannelIndex = 2;
     s.ChannelMusicals[0] = 5;
     s.ChannelMusicals[15] = 128;
     SaveChannelMusical(path(), s);
-    QCOMPARE(contents(path()), expected("2"));
+    QCOMPARE(settings_.read(), expected("2"));
 
     KeyboardState loaded = untouched();
     LoadChannelMusical(path(), loaded);

@@ -1,13 +1,10 @@
 // Playing the keyboard from the computer keyboard: notes, key pressure, repeats, modifiers, the
 // refusals at "2 UP" and held keys when the keyboard goes to another widget.
 
-#include "Doubles.h"
-#include "keyboard/Klavora.h"
-#include "keyboard/frmUDeviceMenu.h"
+#include "KeyboardRig.h"
+#include "Keys.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -15,37 +12,17 @@ using doubles::MessageTexts;
 using doubles::NoteOff;
 using doubles::NoteOn;
 using doubles::Pressure;
-
-namespace {
-
-
-void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = {}, bool repeat = false) {
-    QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
-    QApplication::sendEvent(w, &event);
-}
-void Release(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = {}, bool repeat = false) {
-    QKeyEvent event(QEvent::KeyRelease, key, modifiers, QString(), repeat);
-    QApplication::sendEvent(w, &event);
-}
-
-} // namespace
+using keys::Press;
+using keys::Release;
+using Access = KlavoraTestAccess;
 
 class TestKeyInput : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-
     // A switched-on keyboard with nothing recorded yet.
-    struct Fixture {
-        explicit Fixture(const QString& settings) : t(0, settings), k(t.services) {
-            k.OnPiano();
-            t.midi->sent.clear();
-        }
-        QStringList sent() { return MessageTexts(std::exchange(t.midi->sent, {})); }
-        doubles::TestServices t;
-        Klavora k;
+    struct Fixture : KeyboardRig {
+        Fixture() { SwitchOn(); }
     };
-    QString settingsFile() const { return dir.filePath("Melotrix.ini"); }
 
 private slots:
     void noteKeys_data() {
@@ -76,22 +53,22 @@ private slots:
         QFETCH(bool, keypad);
         QFETCH(int, layout);
         QFETCH(int, key);
-        Fixture f(settingsFile());
-        f.k.menu().mnuKeyboard[layout]->trigger();
+        Fixture f;
+        Access::Menu(f.k).mnuKeyboard[layout]->trigger();
         const Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
         Press(&f.k, Qt::Key(qtKey), mods);
         QCOMPARE(f.sent(), (QStringList{NoteOn(48 + key), Pressure(96)}));
-        QCOMPARE(f.k.Key[key]->Tag, QString("1"));
-        QCOMPARE(f.k.Key[key]->Value(), 1);
+        QVERIFY(f.down(key));
+        QCOMPARE(f.key(key)->Value(), 1);
         Release(&f.k, Qt::Key(qtKey), mods);
         QCOMPARE(f.sent(), QStringList{NoteOff(48 + key)});
-        QCOMPARE(f.k.Key[key]->Tag, QString("0"));
-        QCOMPARE(f.k.Key[key]->Value(), 0);
+        QVERIFY(!f.down(key));
+        QCOMPARE(f.key(key)->Value(), 0);
     }
 
     // What the computer keyboard sends for "z", "s", "x" typed one after the other.
     void typingZSX() {
-        Fixture f(settingsFile());
+        Fixture f;
         QTest::keyClicks(&f.k, "zsx");
         QCOMPARE(f.sent(),
                  (QStringList{NoteOn(48), Pressure(96), NoteOff(48), NoteOn(49), Pressure(96),
@@ -107,7 +84,7 @@ private slots:
     void keysWithoutNote() {
         QFETCH(int, ups);
         QFETCH(QString, pressure);
-        Fixture f(settingsFile());
+        Fixture f;
         for (int i = 0; i < ups; ++i)
             f.k.UpOctave();
         f.sent();
@@ -117,7 +94,7 @@ private slots:
 
     // X11 repeats a held key as release + press pairs marked as repeats.
     void heldKeySoundsOnce() {
-        Fixture f(settingsFile());
+        Fixture f;
         Press(&f.k, Qt::Key_Z);
         for (int i = 0; i < 3; ++i) {
             Release(&f.k, Qt::Key_Z, {}, true);
@@ -125,7 +102,7 @@ private slots:
         }
         QCOMPARE(f.sent(),
                  (QStringList{NoteOn(48), Pressure(96), Pressure(96), Pressure(96), Pressure(96)}));
-        QCOMPARE(f.k.Key[0]->Value(), 1);
+        QCOMPARE(f.key(0)->Value(), 1);
         Release(&f.k, Qt::Key_Z);
         QCOMPARE(f.sent(), QStringList{NoteOff(48)});
     }
@@ -139,10 +116,10 @@ private slots:
     void modifiersPlayNothing() {
         QFETCH(int, modifier);
         const auto mods = Qt::KeyboardModifiers(modifier);
-        Fixture f(settingsFile());
+        Fixture f;
         QTest::keyClick(&f.k, Qt::Key_Z, mods); // presses and releases the modifier key too
         QCOMPARE(f.sent(), QStringList{});
-        QCOMPARE(f.k.Key[0]->Tag, QString("0"));
+        QVERIFY(!f.down(0));
         // A key let go while a modifier is held sends no note off: the note sounds on.
         Press(&f.k, Qt::Key_Z);
         Release(&f.k, Qt::Key_Z, mods);
@@ -162,7 +139,7 @@ private slots:
     void refusedAtTopOctave() {
         QFETCH(int, qtKey);
         QFETCH(bool, keypad);
-        Fixture f(settingsFile());
+        Fixture f;
         f.k.UpOctave();
         f.k.UpOctave();
         f.sent();
@@ -183,17 +160,17 @@ private slots:
     }
     void keyPlayingOffLeavesKeysStill() {
         QFETCH(int, style);
-        Fixture f(settingsFile());
+        Fixture f;
         f.k.setKeyStyle(style);
         f.k.setKeyPlaying(false);
         f.sent();
-        PianoKey* key = (style == 0 ? f.k.Key : f.k.picKey)[0];
+        PianoKey* key = f.key(0);
         const QImage look = key->grab().toImage();
         const QPoint place = key->pos();
         Press(&f.k, Qt::Key_Z);
         Press(&f.k, Qt::Key_Z, {}, true);
         QCOMPARE(f.sent(), (QStringList{NoteOn(48), Pressure(96), Pressure(96)}));
-        QCOMPARE(key->Tag, QString("1"));
+        QVERIFY(f.down(0));
         QCOMPARE(key->pos(), place);
         QCOMPARE(key->grab().toImage(), look);
     }
@@ -207,7 +184,7 @@ private slots:
     // released when the keyboard goes, and a key already let go is not released twice.
     void losingTheKeyboardReleasesHeldKeys() {
         QFETCH(bool, otherWindow);
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         QWidget window, elsewhere;
         auto* k = new Klavora(t.services, &window);
         auto* other = new QLineEdit(otherWindow ? &elsewhere : &window);
@@ -235,8 +212,8 @@ private slots:
         }
         QVERIFY(!k->hasFocus());
         QCOMPARE(MessageTexts(t.midi->sent), (QStringList{NoteOff(48), NoteOff(52)}));
-        QCOMPARE(k->Key[0]->Value(), 0);
-        QCOMPARE(k->Key[4]->Tag, QString("0"));
+        QCOMPARE(Access::CurrentKey(*k, 0)->Value(), 0);
+        QVERIFY(!Access::IsDown(*k, 4));
         // Back on the keyboard, the same keys play again.
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -2,68 +2,25 @@
 // released, the check-box keys pushed in, the hand pointers, and that a key press repaints only
 // the key that changed.
 
-#include "Doubles.h"
+#include "KeyboardRig.h"
+#include "PaintMeter.h"
 #include "keyboard/HandCursors.h"
-#include "keyboard/Klavora.h"
 #include "platform/WinColor.h"
 
-#include <QPaintEvent>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using Access = KlavoraTestAccess;
 
-// Collects the areas that the keyboard's widgets repaint, in keyboard coordinates.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* root) : root_(root) {
-        root->installEventFilter(this);
-        for (QWidget* w : root->findChildren<QWidget*>())
-            w->installEventFilter(this);
-    }
-    QRegion painted;
-    QSet<QString> widgets;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            auto* w = static_cast<QWidget*>(object);
-            const QRegion region = static_cast<QPaintEvent*>(event)->region();
-            painted += region.translated(w->mapTo(root_, QPoint(0, 0)));
-            widgets.insert(w->objectName());
-        }
-        return false;
-    }
-
-private:
-    QWidget* root_;
-};
-
-// Lets the pending repaints happen.
-void Flush() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 class TestKeyLook : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-
-    struct Fixture {
-        explicit Fixture(const QString& settings, int style) : t(0, settings), k(t.services) {
-            k.resize(466, 74);
-            k.setKeyStyle(style);
-            k.OnPiano();
-            k.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&k));
+    struct Fixture : KeyboardRig {
+        explicit Fixture(int style) {
+            Show(style);
+            SwitchOn();
         }
-        doubles::TestServices t;
-        Klavora k;
     };
-    QString settingsFile() const { return dir.filePath("Melotrix.ini"); }
 
 private slots:
     void geometry_data() {
@@ -84,8 +41,8 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, key);
         QFETCH(QRect, rect);
-        Fixture f(settingsFile(), style);
-        PianoKey* w = (style == 0 ? f.k.Key : f.k.picKey)[key];
+        Fixture f(style);
+        PianoKey* w = Access::Key(f.k, style, key);
         QCOMPARE(w->geometry(), rect);
         // Black keys lie in front: the pixel in the middle of the key belongs to it.
         QCOMPARE(w->parentWidget()->childAt(rect.center()), w);
@@ -137,7 +94,7 @@ private slots:
         QFETCH(bool, down);
         QFETCH(QPoint, point);
         QFETCH(QColor, colour);
-        Fixture f(settingsFile(), 1);
+        Fixture f(1);
         if (down) f.k.MouseNoteOn(key);
         const QImage shot = f.k.grab().toImage();
         QCOMPARE(shot.pixelColor(point), colour);
@@ -145,7 +102,7 @@ private slots:
 
     // A pressed white key leaves the background showing above it.
     void pressedWhiteKeyShowsTheBackgroundAbove() {
-        Fixture f(settingsFile(), 1);
+        Fixture f(1);
         f.k.setBackcolor(0x00FF0000); // blue
         f.k.MouseNoteOn(14);
         const QImage shot = f.k.grab().toImage();
@@ -155,8 +112,8 @@ private slots:
 
     // Check-box keys: a push button standing out, pushed in while the key is down.
     void checkBoxKeyPushedIn() {
-        Fixture f(settingsFile(), 0);
-        PianoKey* key = f.k.Key[14];
+        Fixture f(0);
+        PianoKey* key = f.key(14);
         const QImage up = key->grab().toImage();
         f.k.MouseNoteOn(14);
         QCOMPARE(key->Value(), 1);
@@ -164,29 +121,31 @@ private slots:
         QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
         QCOMPARE(down.pixelColor(8, 40), QColor(Qt::white));
         const auto system = [](std::uint32_t colour) { return platform::WinColor(colour).rgb(); };
-        QCOMPARE(up.pixel(0, 0), system(0x80000014));   // highlight
-        QCOMPARE(down.pixel(0, 0), system(0x80000010)); // shadow
-        QCOMPARE(up.pixel(16, 40), system(0x80000015)); // dark shadow
-        QCOMPARE(down.pixel(16, 40), system(0x80000014));
+        using namespace platform::SysColor;
+        QCOMPARE(up.pixel(0, 0), system(Highlight3D));
+        QCOMPARE(down.pixel(0, 0), system(ButtonShadow));
+        QCOMPARE(up.pixel(16, 40), system(DarkShadow3D));
+        QCOMPARE(down.pixel(16, 40), system(Highlight3D));
         f.k.MouseNoteOff(14);
         QCOMPARE(key->grab().toImage(), up);
     }
 
     void handPointers() {
-        Fixture f(settingsFile(), 0);
-        for (const QCursor& hand : {f.k.imgHand, f.k.imgHanddown}) {
+        Fixture f(0);
+        const KeyView& view = Access::View(f.k);
+        for (const QCursor& hand : {view.Hand(), view.Handdown()}) {
             QCOMPARE(hand.hotSpot(), QPoint(5, 0));
             const QImage picture = hand.pixmap().toImage();
             QCOMPARE(picture.pixelColor(5, 0), QColor(Qt::black)); // the fingertip
             QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
         }
-        QVERIFY(f.k.imgHand.pixmap().toImage() != f.k.imgHanddown.pixmap().toImage());
+        QVERIFY(view.Hand().pixmap().toImage() != view.Handdown().pixmap().toImage());
         const auto shape = [](const QWidget* w) { return w->cursor().pixmap().toImage(); };
-        QCOMPARE(shape(f.k.Key[14]), HandCursors::HandPicture().toImage());
+        QCOMPARE(shape(f.key(14)), HandCursors::HandPicture().toImage());
         f.k.MouseNoteOn(14);
-        QCOMPARE(shape(f.k.Key[14]), HandCursors::HanddownPicture().toImage());
+        QCOMPARE(shape(f.key(14)), HandCursors::HanddownPicture().toImage());
         f.k.MouseNoteOff(14);
-        QCOMPARE(shape(f.k.Key[14]), HandCursors::HandPicture().toImage());
+        QCOMPARE(shape(f.key(14)), HandCursors::HandPicture().toImage());
     }
 
     void pressRepaintsOnlyThatKey_data() {
@@ -202,14 +161,14 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, qtKey);
         QFETCH(int, key);
-        Fixture f(settingsFile(), style);
-        Flush();
-        PianoKey* w = (style == 0 ? f.k.Key : f.k.picKey)[key];
+        Fixture f(style);
+        PaintMeter::Flush();
+        PianoKey* w = Access::Key(f.k, style, key);
         for (bool press : {true, false}) {
             const QRect before = w->geometry();
-            PaintRecorder recorder(&f.k);
+            PaintMeter recorder(&f.k);
             press ? QTest::keyPress(&f.k, Qt::Key(qtKey)) : QTest::keyRelease(&f.k, Qt::Key(qtKey));
-            Flush();
+            PaintMeter::Flush();
             QVERIFY(recorder.widgets.contains(w->objectName()));
             // Where the key was and where it is now, nothing else.
             const QPoint origin = w->parentWidget()->mapTo(&f.k, QPoint(0, 0));

@@ -1,39 +1,23 @@
 // The keyboard control's public members and the messages they send, on a recording output.
 
 #include "Doubles.h"
-#include "keyboard/Klavora.h"
-#include "keyboard/frmUDeviceMenu.h"
+#include "KlavoraTestAccess.h"
 
-#include <QAction>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using doubles::MessageTexts;
+using Access = KlavoraTestAccess;
 
 class TestKlavora : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString settingsFile() const { return dir.filePath("Melotrix.ini"); }
-    void writeSettings(const QByteArray& text) {
-        QFile f(settingsFile());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    static QList<int> ticked(const auto& actions) {
-        QList<int> result;
-        for (int i = 0; i < int(actions.size()); ++i)
-            if (actions[i]->isChecked()) result << i;
-        return result;
-    }
+    static QList<int> ticked(const auto& actions) { return Access::Ticked(actions); }
+    static frmUDeviceMenu& menu(Klavora& k) { return Access::Menu(k); }
 
 private slots:
-    void init() { QFile::remove(settingsFile()); }
-
     void switchOnSendsProgramAndPanOnStoredChannel() {
-        writeSettings("[Melotrix]\nChannel=2\n[Channel_Musical]\n3=25\n");
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
+        t.settings.write("[Melotrix]\nChannel=2\n[Channel_Musical]\n3=25\n");
         Klavora k(t.services);
         QVERIFY(k.OnPiano());
         QCOMPARE(MessageTexts(t.midi->sent), (QStringList{"c2 18", "b2 0a 40"}));
@@ -46,21 +30,22 @@ private slots:
         QCOMPARE(k.DeviceName(), QString("MIDI MAPPER"));
         QCOMPARE(k.DeviceChangeErr(), QString("Ready"));
         QCOMPARE(k.MusicalName(), QString("25:Acoustic Guitar (Nylon)"));
-        QCOMPARE(ticked(k.menu().chan), QList<int>{2});
-        QCOMPARE(ticked(k.menu().device), QList<int>{0});
+        QCOMPARE(ticked(menu(k).chan), QList<int>{2});
+        QCOMPARE(ticked(menu(k).device), QList<int>{0});
         QVERIFY(t.alerts->messages.isEmpty());
     }
 
     void mapperThatDoesNotOpenIsReportedOnce() {
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         t.midi->failing = {-1};
         Klavora k(t.services);
         QVERIFY(k.OnPiano());
         QCOMPARE(t.alerts->messages.size(), 1);
-        QCOMPARE(t.alerts->messages[0].text, QString("Couldn't open midi out, Do you change device."));
+        QCOMPARE(t.alerts->messages[0].text,
+                 QString("Couldn't open midi out, Do you change device."));
         QCOMPARE(t.alerts->messages[0].icon, platform::AlertIcon::Information);
         QCOMPARE(k.DeviceChangeErr(), QString("Change Device"));
-        QCOMPARE(ticked(k.menu().device), QList<int>{0}); // the failed entry stays selected
+        QCOMPARE(ticked(menu(k).device), QList<int>{0}); // the failed entry stays selected
     }
 
     void deviceStepping_data() {
@@ -89,19 +74,19 @@ private slots:
         QFETCH(int, entry);
         QFETCH(int, beeps);
         QFETCH(int, lastEntry);
-        doubles::TestServices t(ports, settingsFile());
+        doubles::TestServices t(ports);
         Klavora k(t.services);
         QVERIFY(k.OnPiano());
-        QCOMPARE(k.state().LastDeviceEntry, lastEntry);
-        k.output().SelectDevice(start);
+        QCOMPARE(Access::State(k).LastDeviceEntry, lastEntry);
+        Access::Menu(k).device[start]->trigger(); // the device menu's choice
         t.midi->sent.clear();
         next ? k.NextDevice() : k.PrevDevice();
-        QCOMPARE(ticked(k.menu().device), QList<int>{entry});
-        QCOMPARE(k.state().DeviceId, entry - 1);
+        QCOMPARE(ticked(menu(k).device), QList<int>{entry});
+        QCOMPARE(Access::State(k).DeviceId, entry - 1);
         QCOMPARE(t.alerts->beeps, beeps);
         const bool moved = entry != start;
-        QCOMPARE(k.DeviceName(), moved && entry > 0 ? QString("Port %1").arg(entry - 1)
-                                                    : QString("MIDI MAPPER"));
+        QCOMPARE(k.DeviceName(),
+                 moved && entry > 0 ? QString("Port %1").arg(entry - 1) : QString("MIDI MAPPER"));
         QStringList expected{"b0 78 7f"};
         if (moved) expected << "c0 00"; // the program follows to the new device
         QCOMPARE(MessageTexts(t.midi->sent), expected);
@@ -117,7 +102,7 @@ private slots:
     void bender() {
         QFETCH(int, value);
         QFETCH(QString, message);
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
         t.midi->sent.clear();
@@ -127,10 +112,13 @@ private slots:
     }
 
     void octaveSteps() {
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
-        const auto topKeysEnabled = [&] { return k.Key[43]->isEnabled() && k.picKey[48]->isEnabled(); };
+        const auto topKeysEnabled = [&] {
+            return Access::Key(k, KeyLooks::CheckBoxKeys, 43)->isEnabled() &&
+                   Access::Key(k, KeyLooks::PictureKeys, 48)->isEnabled();
+        };
         QStringList seen;
         for (int i = 0; i < 4; ++i) {
             k.UpOctave();
@@ -138,28 +126,29 @@ private slots:
         }
         QCOMPARE(seen, (QStringList{"1 UP", "2 UP", "2 UP", "2 UP"}));
         QCOMPARE(t.alerts->beeps, 2);
-        QCOMPARE(k.state().BaseNote, 84);
+        QCOMPARE(Access::State(k).BaseNote, 84);
         QVERIFY(!topKeysEnabled());
         k.DownOctave();
         QCOMPARE(k.Octave(), QString("1 UP"));
         QVERIFY(topKeysEnabled());
-        for (int i = 0; i < 4; ++i) k.DownOctave();
+        for (int i = 0; i < 4; ++i)
+            k.DownOctave();
         QCOMPARE(k.Octave(), QString("2 DOWN"));
-        QCOMPARE(k.state().BaseNote, 36);
+        QCOMPARE(Access::State(k).BaseNote, 36);
         QCOMPARE(t.alerts->beeps, 3);
     }
 
     void switchingOffAndOnReturnsToBase() {
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
         k.UpOctave();
         k.UpOctave();
-        QVERIFY(!k.Key[45]->isEnabled());
+        QVERIFY(!Access::Key(k, KeyLooks::CheckBoxKeys, 45)->isEnabled());
         QVERIFY(k.OffPiano());
         QVERIFY(k.OnPiano());
         QCOMPARE(k.Octave(), QString("BASE"));
-        QVERIFY(k.Key[45]->isEnabled());
+        QVERIFY(Access::Key(k, KeyLooks::CheckBoxKeys, 45)->isEnabled());
     }
 
     void instrumentChoice_data() {
@@ -169,8 +158,10 @@ private slots:
         QTest::addColumn<int>("beeps");
         QTest::addColumn<int>("boxes");
         QTest::addColumn<int>("musical");
-        QTest::newRow("change to 128") << 1 << "change 128" << QStringList{"b0 78 7f", "c0 7f"} << 0 << 0 << 128;
-        QTest::newRow("drum set ignored") << 5 << "change 129" << QStringList{"b0 78 7f"} << 0 << 0 << 5;
+        QTest::newRow("change to 128")
+            << 1 << "change 128" << QStringList{"b0 78 7f", "c0 7f"} << 0 << 0 << 128;
+        QTest::newRow("drum set ignored")
+            << 5 << "change 129" << QStringList{"b0 78 7f"} << 0 << 0 << 5;
         QTest::newRow("zero refused") << 5 << "change 0" << QStringList{"b0 78 7f"} << 0 << 1 << 5;
         QTest::newRow("next at 128") << 128 << "next" << QStringList{"c0 7f"} << 1 << 0 << 128;
         QTest::newRow("prev at 1") << 1 << "prev" << QStringList{"c0 00"} << 1 << 0 << 1;
@@ -183,7 +174,7 @@ private slots:
         QFETCH(int, beeps);
         QFETCH(int, boxes);
         QFETCH(int, musical);
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
         k.setChannelMusical(start);
@@ -219,7 +210,7 @@ private slots:
         QFETCH(QString, member);
         QFETCH(int, value);
         QFETCH(QString, title);
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
         member == "volume" ? k.ChangeVolume(value) : k.ChangePan(value);
@@ -236,16 +227,16 @@ private slots:
     }
 
     void channelTicks() {
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
         t.midi->sent.clear();
         k.NextChannel();
-        QCOMPARE(ticked(k.menu().chan), QList<int>{1});
+        QCOMPARE(ticked(menu(k).chan), QList<int>{1});
         QCOMPARE(MessageTexts(t.midi->sent), QStringList{"b0 78 7f"}); // no program change
         k.ChangeChannel(5);
         k.ChangeChannel(3);
-        QCOMPARE(ticked(k.menu().chan), QList<int>{3});
+        QCOMPARE(ticked(menu(k).chan), QList<int>{3});
         QCOMPARE(k.Channel(), 4);
         k.ChangeChannel(15);
         k.NextChannel();
@@ -257,10 +248,10 @@ private slots:
     }
 
     void demoGuard() {
-        doubles::TestServices t(2, settingsFile());
+        doubles::TestServices t(2);
         Klavora k(t.services);
         k.OnPiano();
-        k.state().DemoPlay = true;
+        Access::SetDemoPlay(k, true);
         t.midi->sent.clear();
         k.UpOctave();
         k.NextDevice();
@@ -269,7 +260,7 @@ private slots:
         k.ChangeVolume(10);
         QCOMPARE(MessageTexts(t.midi->sent), (QStringList{"b0 78 7f", "b0 78 7f", "b0 78 7f"}));
         QCOMPARE(k.Octave(), QString("BASE"));
-        QCOMPARE(ticked(k.menu().device), QList<int>{0});
+        QCOMPARE(ticked(menu(k).device), QList<int>{0});
         QCOMPARE(k.Channel(), 1);
         QCOMPARE(k.Pan(), 64);
         QCOMPARE(k.Volume(), 64);
@@ -280,7 +271,7 @@ private slots:
     }
 
     void midiVolumeIgnoresOutOfRange() {
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.ChangeMidiVolume(3);
         k.ChangeMidiVolume(13);
@@ -290,7 +281,7 @@ private slots:
     }
 
     void readingKeyStyleSilencesNotes() {
-        doubles::TestServices t(0, settingsFile());
+        doubles::TestServices t;
         Klavora k(t.services);
         k.OnPiano();
         k.ChangeChannel(4);
@@ -298,12 +289,13 @@ private slots:
         QCOMPARE(k.KeyStyle(), 0);
         QCOMPARE(MessageTexts(t.midi->sent), QStringList{"b4 78 7f"});
         k.setKeyStyle(1);
-        QVERIFY(!k.picKeyBack->isVisibleTo(&k));
-        QVERIFY(k.picPicKeyBack->isVisibleTo(&k));
+        QVERIFY(!Access::View(k).KeyBack(KeyLooks::CheckBoxKeys)->isVisibleTo(&k));
+        QVERIFY(Access::View(k).KeyBack(KeyLooks::PictureKeys)->isVisibleTo(&k));
     }
 
     void switchOffWritesChannelSettings() {
-        doubles::TestServices t(0, settingsFile());
+        support::TempSettings settings;
+        doubles::TestServices t(0, settings.path());
         {
             Klavora k(t.services);
             k.OnPiano();
@@ -313,7 +305,7 @@ private slots:
             QVERIFY(k.OffPiano());
             QVERIFY(t.midi->sent.isEmpty()); // no note offs, no all sound off
         }
-        doubles::TestServices again(0, settingsFile());
+        doubles::TestServices again(0, settings.path());
         Klavora k(again.services);
         k.OnPiano();
         QCOMPARE(k.Channel(), 7);

@@ -4,14 +4,12 @@
 #include "Doubles.h"
 #include "Harness.h"
 #include "keyboard/Klavora.h"
-#include "platform/AudioVolume.h"
+#include "platform/MidiOutput.h"
 
 #include <QtTest>
 
 class TestKlavoraAudio : public QObject {
     Q_OBJECT
-
-    QTemporaryDir dir;
 
     static std::unique_ptr<platform::MidiOutput> Synth(const QString& driver = {}) {
         platform::MidiConfig config;
@@ -22,7 +20,7 @@ class TestKlavoraAudio : public QObject {
 private slots:
     void noteIsHeardOnTheAudioServer() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
-        doubles::TestServices t(0, dir.filePath("Melotrix.ini"));
+        doubles::TestServices t;
         t.services.midi = Synth();
         Klavora k(t.services);
         QVERIFY(k.OnPiano());
@@ -39,14 +37,15 @@ private slots:
     void noAudioServerIsReportedAtSwitchOn() {
         HARNESS_REQUIRE("PULSE_SERVER");
         const QByteArray server = qgetenv("PULSE_SERVER");
-        qputenv("PULSE_SERVER", dir.filePath("no-such-server").toLocal8Bit());
-        doubles::TestServices t(0, dir.filePath("Melotrix.ini"));
+        doubles::TestServices t;
+        qputenv("PULSE_SERVER", t.settings.path("no-such-server").toLocal8Bit());
         t.services.midi = Synth("pulseaudio");
         Klavora k(t.services);
         QVERIFY(k.OnPiano()); // the program keeps running
         qputenv("PULSE_SERVER", server);
         QCOMPARE(t.alerts->messages.size(), 1);
-        QCOMPARE(t.alerts->messages[0].text, QString("Couldn't open midi out, Do you change device."));
+        QCOMPARE(t.alerts->messages[0].text,
+                 QString("Couldn't open midi out, Do you change device."));
         QCOMPARE(k.DeviceChangeErr(), QString("Change Device"));
         k.KeyNoteOn(12); // lost, quietly
         k.KeyNoteOff(12);

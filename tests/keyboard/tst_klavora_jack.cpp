@@ -3,7 +3,7 @@
 #include "Doubles.h"
 #include "Harness.h"
 #include "keyboard/Klavora.h"
-#include "platform/AudioVolume.h"
+#include "platform/MidiOutput.h"
 
 #include <QtTest>
 
@@ -14,8 +14,7 @@ private slots:
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump("klavora-dump");
         QVERIFY2(dump.start(), qPrintable(dump.error()));
-        QTemporaryDir dir;
-        doubles::TestServices t(0, dir.filePath("Melotrix.ini"));
+        doubles::TestServices t;
         platform::MidiConfig config;
         config.mapperPort = dump.clientName();
         t.services.midi = platform::createSystemMidiOutput(config);
@@ -25,8 +24,8 @@ private slots:
         dump.waitForMessages(2);
         dump.clear();
         k.ChangeBender(64);
-        k.output().SendNote(0x90, 12, k.Volume());
-        k.output().SendNote(0x80, 12, 0);
+        k.KeyNoteOn(12);
+        k.KeyNoteOff(12);
         QList<QByteArray> got = dump.waitForMessages(3);
         QCOMPARE(got.value(0).toHex(' '), QByteArray("e0 40 40"));
         QCOMPARE(got.value(1).toHex(' '), QByteArray("90 3c 40"));

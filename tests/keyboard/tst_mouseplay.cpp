@@ -2,24 +2,19 @@
 // tips, the host's mouse events and the key menu. Mouse events go through the window, so the
 // toolkit's own pointer grab and hit-testing take part.
 
-#include "Doubles.h"
-#include "keyboard/Klavora.h"
-#include "keyboard/frmUDeviceMenu.h"
+#include "KeyboardRig.h"
 
-#include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-using doubles::MessageTexts;
 using doubles::NoteOff;
 using doubles::NoteOn;
 using doubles::Pressure;
+using Access = KlavoraTestAccess;
 
 namespace {
-
 
 // Points in the keyboard: the lower half of a white key, the middle of a black key.
 QPoint LowerHalf(int whiteNumber) {
@@ -35,15 +30,10 @@ const QPoint Outside{120, 73}; // below the white keys, inside the keyboard
 class TestMousePlay : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-
-    struct Fixture {
-        explicit Fixture(const QString& settings, int style = 0) : t(0, settings), k(t.services) {
-            k.resize(466, 74);
-            k.setKeyStyle(style);
-            k.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&k));
-            k.OnPiano();
+    struct Fixture : KeyboardRig {
+        explicit Fixture(int style = 0) {
+            Show(style);
+            SwitchOn();
             // The pointer starts off the keys; a move to where it already is would be dropped.
             move({465, 73});
             t.midi->sent.clear();
@@ -56,12 +46,7 @@ class TestMousePlay : public QObject {
         void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
             QTest::mouseRelease(window(), b, {}, p);
         }
-        QStringList sent() { return MessageTexts(std::exchange(t.midi->sent, {})); }
-        PianoKey* key(int index) { return (k.state().KeyStyle == 1 ? k.picKey : k.Key)[index]; }
-        doubles::TestServices t;
-        Klavora k;
     };
-    QString settingsFile() const { return dir.filePath("Melotrix.ini"); }
 
 private slots:
     void pressAndRelease_data() {
@@ -78,7 +63,7 @@ private slots:
     void pressAndRelease() {
         QFETCH(QPoint, point);
         QFETCH(int, key);
-        Fixture f(settingsFile());
+        Fixture f;
         const int note = 48 + key;
         f.press(point);
         QCOMPARE(f.sent(), (QStringList{NoteOn(note), Pressure(note)}));
@@ -88,7 +73,7 @@ private slots:
         f.release(point + QPoint(1, 1));
         QCOMPARE(f.sent(), QStringList{NoteOff(note)});
         QCOMPARE(f.key(key)->Value(), 0);
-        QCOMPARE(f.key(key)->Tag, QString("0"));
+        QVERIFY(!f.down(key));
     }
 
     void slideFromKey12To14_data() {
@@ -98,44 +83,44 @@ private slots:
     }
     void slideFromKey12To14() {
         QFETCH(int, style);
-        Fixture f(settingsFile(), style);
+        Fixture f(style);
         f.press(LowerHalf(7));
         f.move(LowerHalf(7) + QPoint(2, 0));
         f.move(LowerHalf(8));
         // The leave of key 12 is one more drag-over there, with its key pressure.
         QCOMPARE(f.sent(), (QStringList{NoteOn(60), Pressure(60), Pressure(60), Pressure(60),
                                         NoteOff(60), NoteOn(62), Pressure(62)}));
-        QVERIFY(!f.key(12)->IsDown());
-        QVERIFY(f.key(14)->IsDown());
+        QVERIFY(!f.down(12));
+        QVERIFY(f.down(14));
         if (style == 0) {
-            QCOMPARE(f.k.Key[12]->Value(), 0);
-            QCOMPARE(f.k.Key[14]->Value(), 1);
+            QCOMPARE(f.key(12)->Value(), 0);
+            QCOMPARE(f.key(14)->Value(), 1);
         } else {
-            QCOMPARE(f.k.picKey[12]->y(), 0);
-            QCOMPARE(f.k.picKey[14]->y(), 2);
+            QCOMPARE(f.key(12)->y(), 0);
+            QCOMPARE(f.key(14)->y(), 2);
         }
         f.release(LowerHalf(8));
         QCOMPARE(f.sent(), QStringList{NoteOff(62)});
-        QVERIFY(!f.key(14)->IsDown());
+        QVERIFY(!f.down(14));
     }
 
     // No drop outside the keys: the last key stays down and sounding until the next press.
     void releaseOutsideTheKeys() {
-        Fixture f(settingsFile());
+        Fixture f;
         f.press(LowerHalf(7));
         f.move(Outside);
         f.release(Outside);
         QCOMPARE(f.sent(), (QStringList{NoteOn(60), Pressure(60), Pressure(60)}));
-        QVERIFY(f.key(12)->IsDown());
+        QVERIFY(f.down(12));
         f.press(LowerHalf(19));
         QCOMPARE(f.sent(), (QStringList{NoteOff(60), NoteOn(48 + 33), Pressure(48 + 33)}));
-        QVERIFY(!f.key(12)->IsDown());
+        QVERIFY(!f.down(12));
         f.release(LowerHalf(19));
     }
 
     // A drag takes the keys held from the computer keyboard off too.
     void dragReleasesComputerKeys() {
-        Fixture f(settingsFile());
+        Fixture f;
         f.k.setFocus();
         QTest::keyPress(&f.k, Qt::Key_Z);
         f.sent();
@@ -159,26 +144,26 @@ private slots:
         QFETCH(int, chord);
         QFETCH(QPoint, point);
         QFETCH(QList<int>, notes);
-        Fixture f(settingsFile());
-        f.k.menu().mnuPianoCode[chord]->trigger();
+        Fixture f;
+        Access::Menu(f.k).mnuPianoCode[chord]->trigger();
         QStringList ons, offs;
         for (int n : notes)
             ons << NoteOn(n), offs << NoteOff(n);
         f.press(point);
         QCOMPARE(f.sent(), ons);
         for (int n : notes)
-            QVERIFY(f.key(n - 48)->IsDown());
+            QVERIFY(f.down(n - 48));
         f.move(point + QPoint(1, 0)); // the chord is down already: nothing new
         QCOMPARE(f.sent(), QStringList{});
         f.release(point + QPoint(1, 0));
         QCOMPARE(f.sent(), offs);
         for (int n : notes)
-            QVERIFY(!f.key(n - 48)->IsDown());
+            QVERIFY(!f.down(n - 48));
     }
 
     void slidingAChord() {
-        Fixture f(settingsFile());
-        f.k.menu().mnuPianoCode[6]->trigger(); // Minor
+        Fixture f;
+        Access::Menu(f.k).mnuPianoCode[6]->trigger(); // Minor
         f.press(LowerHalf(0));
         f.sent();
         f.move(LowerHalf(1));
@@ -190,7 +175,7 @@ private slots:
     // At "2 UP" keys 43 to 48 are disabled: a press there plays nothing, and a drag onto them
     // counts as leaving the keys.
     void topKeysIgnoreTheMouseAtTwoUp() {
-        Fixture f(settingsFile());
+        Fixture f;
         f.k.UpOctave();
         f.k.UpOctave();
         f.sent();
@@ -203,7 +188,7 @@ private slots:
         f.move(LowerHalf(27));
         f.release(LowerHalf(27));
         QCOMPARE(f.sent(), (QStringList{NoteOn(84 + 29), Pressure(84 + 29), Pressure(84 + 29)}));
-        QVERIFY(f.key(41)->IsDown());
+        QVERIFY(f.down(41));
     }
 
     void hoverTips_data() {
@@ -222,9 +207,9 @@ private slots:
         QFETCH(int, chord);
         QFETCH(QPoint, point);
         QFETCH(QString, tip);
-        Fixture f(settingsFile());
+        Fixture f;
         f.k.ChangeChannel(channel);
-        f.k.menu().mnuPianoCode[chord]->trigger();
+        Access::Menu(f.k).mnuPianoCode[chord]->trigger();
         QSignalSpy moves(&f.k, &Klavora::MouseMove);
         f.move(point);
         QCOMPARE(f.k.KeyTip(), tip);
@@ -236,7 +221,7 @@ private slots:
     // A right click pops up the key menu with its two visible entries; the host gets MouseUp
     // with button 2 once the menu has closed.
     void rightClickOpensTheKeyMenu() {
-        Fixture f(settingsFile());
+        Fixture f;
         QSignalSpy downs(&f.k, &Klavora::MouseDown);
         QSignalSpy ups(&f.k, &Klavora::MouseUp);
         QStringList shown;
@@ -269,12 +254,12 @@ private slots:
     // The drag shows the pressing hand wherever the pointer goes, and gives the pointer back
     // at the drop.
     void pressingHandIsTheDragIcon() {
-        Fixture f(settingsFile());
+        Fixture f;
         QVERIFY(!QGuiApplication::overrideCursor());
         f.press(LowerHalf(7));
         QVERIFY(QGuiApplication::overrideCursor());
         QCOMPARE(QGuiApplication::overrideCursor()->pixmap().toImage(),
-                 f.k.imgHanddown.pixmap().toImage());
+                 Access::View(f.k).Handdown().pixmap().toImage());
         f.release(LowerHalf(7));
         QVERIFY(!QGuiApplication::overrideCursor());
     }

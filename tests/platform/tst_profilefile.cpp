@@ -1,10 +1,10 @@
 // The INI reader and writer against real files in a temporary folder.
 
+#include "TempSettings.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -17,17 +17,6 @@ using platform::ProfileFile::write;
 
 namespace {
 
-void store(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A null text stands for "no file at all".
 const QByteArray NoFile;
 
@@ -36,11 +25,11 @@ const QByteArray NoFile;
 class tst_ProfileFile : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString path() const { return dir_.filePath(QStringLiteral("Melotrix.ini")); }
+    support::TempSettings settings_;
+    QString path() const { return settings_.path(); }
 
 private slots:
-    void init() { QFile::remove(path()); }
+    void init() { settings_.remove(); }
 
     void readsByTheClassicRules_data();
     void readsByTheClassicRules();
@@ -100,7 +89,7 @@ void tst_ProfileFile::readsByTheClassicRules() {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    if (!file.isNull()) store(path(), file);
+    if (!file.isNull()) settings_.write(file);
 
     QCOMPARE(read(path(), section, key), expected);
 }
@@ -123,7 +112,7 @@ void tst_ProfileFile::cutsToTheBuffer() {
     QByteArray value;
     for (int i = 0; i < length; ++i)
         value += char('a' + i % 26);
-    store(path(), "[A]\nk=" + value + "\n");
+    settings_.write("[A]\nk=" + value + "\n");
 
     QCOMPARE(read(path(), "A", "k", bufferSize), QString::fromLatin1(value.left(expected)));
 }
@@ -178,10 +167,10 @@ void tst_ProfileFile::writes() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    if (!before.isNull()) store(path(), before);
+    if (!before.isNull()) settings_.write(before);
 
     QVERIFY(write(path(), section, key, value));
-    QCOMPARE(contents(path()), after);
+    QCOMPARE(settings_.read(), after);
     QCOMPARE(read(path(), section, key), value);
 }
 
@@ -191,7 +180,7 @@ void tst_ProfileFile::keepsOtherKeysOnAWrite() {
     QVERIFY(write(path(), "A", "z", "3"));
     QVERIFY(write(path(), "a", "X", "4"));
 
-    QCOMPARE(contents(path()), QByteArray("[A]\nx=4\nz=3\n[B]\ny=2\n"));
+    QCOMPARE(settings_.read(), QByteArray("[A]\nx=4\nz=3\n[B]\ny=2\n"));
 }
 
 void tst_ProfileFile::failedWriteLeavesTheOldFile_data() {
@@ -207,12 +196,12 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile_data() {
 
 void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     QFETCH(QString, why);
-    QTemporaryDir scratch;
+    support::TempSettings scratch;
     const QByteArray old = "[A]\nk=old\n";
-    const QString folder = scratch.filePath("folder");
+    const QString folder = scratch.path("folder");
     QVERIFY(QDir().mkpath(folder));
-    const QString file = QDir(folder).filePath("Melotrix.ini");
-    store(file, old);
+    const QString file = scratch.path("folder/Melotrix.ini");
+    scratch.write(old, "folder/Melotrix.ini");
 
     bool written = true;
     if (why == "parent") {
@@ -240,7 +229,7 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     }
 
     QVERIFY(!written);
-    QCOMPARE(contents(file), old);
+    QCOMPARE(scratch.read("folder/Melotrix.ini"), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{"Melotrix.ini"});
 }
@@ -269,14 +258,14 @@ void tst_ProfileFile::locates() {
     QFETCH(QString, programDir);
     QFETCH(QString, configHome);
     QFETCH(bool, beside);
-    QTemporaryDir scratch;
-    const QString home = scratch.filePath("home");
-    const QString config = scratch.filePath("config");
+    support::TempSettings scratch;
+    const QString home = scratch.path("home");
+    const QString config = scratch.path("config");
     QVERIFY(QDir().mkpath(home));
 
-    const QString program = scratch.filePath("program");
+    const QString program = scratch.path("program");
     if (programDir == "writable" || programDir == "read-only") QVERIFY(QDir().mkpath(program));
-    if (programDir == "file") store(program, "not a folder");
+    if (programDir == "file") scratch.write("not a folder", "program");
     if (programDir == "read-only")
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
 

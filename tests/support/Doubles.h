@@ -2,6 +2,7 @@
 // Test doubles of the platform layers: recorders that stand in for dialogs, beeps and MIDI
 // ports in unit tests.
 
+#include "TempSettings.h"
 #include "platform/Alerts.h"
 #include "platform/MidiOutput.h"
 #include "platform/Services.h"
@@ -11,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <stdexcept>
 
 namespace doubles {
 
@@ -35,30 +35,24 @@ public:
     QStringList events; // messages and beeps in order
 };
 
-// A MIDI output with a given number of ports; records opens and messages.
+// A MIDI output with a given number of ports that records opens and messages. It refuses
+// what the real output refuses, quietly: an open of a device that is not there (or listed in
+// `failing`) fails and leaves nothing open, and a message with nothing open, or one that has
+// no wire form, is lost.
 class MidiRecorder : public platform::MidiOutput {
 public:
     explicit MidiRecorder(int ports = 0) : ports_(ports) {}
     int deviceCount() override { return ports_; }
-    QString deviceName(int device) override { return QString("Port %1").arg(device); }
-    bool open(int device) override {
-        opens.append(device);
-        open_ = !failing.contains(device) && device < ports_;
-        openDevice = open_ ? device : -2;
-        return open_;
-    }
+    QString deviceName(int device) override;
+    bool open(int device) override;
     void close() override {
         open_ = false;
         ++closes;
     }
-    void shortMsg(std::uint32_t message) override {
-        if (failSends) throw std::runtime_error("the port went away");
-        if (open_) sent.append(message);
-    }
+    void shortMsg(std::uint32_t message) override;
 
     void setPorts(int ports) { ports_ = ports; }
     QList<int> failing; // devices whose open fails
-    bool failSends = false; // every send throws
     QList<int> opens;
     QList<std::uint32_t> sent;
     int closes = 0;
@@ -79,9 +73,11 @@ public:
     QList<QByteArray> played;
 };
 
-// Services with recorders; the settings file lives in a folder the test owns.
+// Services with recorders. The settings file is the one of `settings`, a folder of their own,
+// unless a test hands in a file it shares between several.
 struct TestServices {
     explicit TestServices(int ports = 0, const QString& settingsFile = {});
+    support::TempSettings settings;
     platform::Services services;
     AlertRecorder* alerts = nullptr;
     MidiRecorder* midi = nullptr;

@@ -12,8 +12,8 @@
 namespace harness {
 
 Program::Program() {
-    QFile::copy(MELOTRIX_BINARY, dir_.filePath("melotrix"));
-    QFile(dir_.filePath("melotrix")).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner |
+    QFile::copy(MELOTRIX_BINARY, dir_.path("melotrix"));
+    QFile(dir_.path("melotrix")).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner |
                                                      QFileDevice::WriteOwner);
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -23,16 +23,6 @@ Program::~Program() {
         process_.kill();
         process_.waitForFinished(3000);
     }
-}
-
-void Program::writeSettings(const QByteArray& text) const {
-    QFile f(settingsFile());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text);
-}
-
-QByteArray Program::readSettings() const {
-    QFile f(settingsFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray Program::xdotool(const QStringList& arguments, int timeoutMs) {
@@ -51,7 +41,7 @@ bool Program::start(const QStringList& arguments, int timeoutMs) {
         error_ = "DISPLAY is not set: run the tests through `make test`, which starts Xvfb";
         return false;
     }
-    process_.start(dir_.filePath("melotrix"), arguments);
+    process_.start(dir_.path("melotrix"), arguments);
     if (!process_.waitForStarted(5000)) {
         error_ = "the program did not start: " + process_.errorString();
         return false;

@@ -2,12 +2,13 @@
 // Runs the real program for whole-program tests: its own copy in a private folder (so its
 // settings file is the test's), on the harness's display, audio server and JACK server.
 
+#include "TempSettings.h"
+
 #include <QDir>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace harness {
 
@@ -16,10 +17,10 @@ public:
     Program();
     ~Program();
 
-    QString folder() const { return dir_.path(); }
-    QString settingsFile() const { return dir_.filePath("Melotrix.ini"); }
-    void writeSettings(const QByteArray& text) const;
-    QByteArray readSettings() const;
+    QString folder() const { return dir_.folder(); }
+    QString settingsFile() const { return dir_.path(); }
+    void writeSettings(const QByteArray& text) const { dir_.write(text); }
+    QByteArray readSettings() const { return dir_.read(); }
 
     // Starts the program and waits until its window is shown; false (with a reason in
     // error()) when it did not come up within the timeout.
@@ -37,7 +38,7 @@ public:
     QString output(); // what the program printed so far
 
 private:
-    QTemporaryDir dir_;
+    support::TempSettings dir_; // the program's folder, with its settings file
     QProcess process_;
     QString window_;
     QString error_;

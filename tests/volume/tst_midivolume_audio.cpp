@@ -13,7 +13,6 @@
 #include "volume/VolumeBar.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -45,8 +44,7 @@ class TestMidiVolumeAudio : public QObject {
 private slots:
     void midiVolumeBarSilencesAHeldNote() {
         HARNESS_REQUIRE("PULSE_SERVER");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        support::TempSettings settings;
 
         // Wired as the program wires them: the synth plays at the MIDI volume's levels.
         platform::Services services;
@@ -59,7 +57,7 @@ private slots:
         midi.synthLevels = volumes->levels(2);
         services.volume = std::move(volumes);
         services.midi = platform::createSystemMidiOutput(midi);
-        services.settingsFile = dir.filePath("Melotrix.ini");
+        services.settingsFile = settings.path();
 
         QWidget skin;
         skin.setGeometry(100, 100, 480, 153);

@@ -2,6 +2,7 @@
 // recording MIDI output.
 
 #include "Doubles.h"
+#include "Keys.h"
 #include "app/VolumeBars.h"
 #include "app/modClipCousor.h"
 #include "keyboard/Klavora.h"
@@ -15,36 +16,13 @@
 #include <QtTest>
 #include <memory>
 
+using keys::KeyboardValue;
+using keys::SetKeyboardValue;
 using namespace modVolumeLine;
 
 namespace {
 QColor Pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
-}
-
-std::int16_t KeyboardValue(Klavora& k, int index) {
-    switch (index) {
-    case PianoVolumeBar:
-        return k.Volume();
-    case MidiVolumeBar:
-        return k.MidiVolume();
-    default:
-        return k.Bender();
-    }
-}
-
-void SetKeyboardValue(Klavora& k, int index, std::int16_t value) {
-    switch (index) {
-    case PianoVolumeBar:
-        k.ChangeVolume(value);
-        break;
-    case MidiVolumeBar:
-        k.ChangeMidiVolume(value);
-        break;
-    default:
-        k.ChangeBender(value);
-        break;
-    }
 }
 
 // The skin with its three bars, a tip bar and a switched-on keyboard, wired as the main

@@ -2,6 +2,7 @@
 // to the keyboard control.
 
 #include "Doubles.h"
+#include "Keys.h"
 #include "app/VolumeBars.h"
 #include "keyboard/Klavora.h"
 #include "volume/VolumeBar.h"
@@ -11,20 +12,10 @@
 #include <QSet>
 #include <QtTest>
 
+using keys::KeyboardValue;
 using namespace modVolumeLine;
 
 namespace {
-std::int16_t KeyboardValue(Klavora& k, int index) {
-    switch (index) {
-    case PianoVolumeBar:
-        return k.Volume();
-    case MidiVolumeBar:
-        return k.MidiVolume();
-    default:
-        return k.Bender();
-    }
-}
-
 // The three draws of the window's start-up: nothing applied, no text.
 void StartUpDraws(VolumeLineState& values, VolumeBar& b0, VolumeBar& b1, VolumeBar& b2) {
     SetVolumeBarFromY(values, PianoVolumeBar, 22, b0, nullptr, false, false);

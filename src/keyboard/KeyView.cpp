@@ -1,0 +1,210 @@
+#include "KeyView.h"
+
+#include "HandCursors.h"
+#include "platform/MouseCodes.h"
+#include "platform/WinColor.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+const std::int16_t LeftButton = platform::ButtonCode(Qt::LeftButton);
+const std::int16_t RightButton = platform::ButtonCode(Qt::RightButton);
+} // namespace
+
+KeyView::KeyView(QWidget* parent)
+    : SkinnedWidget(0, parent), imgHand_(HandCursors::Hand()),
+      imgHanddown_(HandCursors::Handdown()) {
+    const char* names[2] = {"picKeyBack", "picPicKeyBack"};
+    for (int set = 0; set < 2; ++set) {
+        keyBack_[set] = new QFrame(this);
+        keyBack_[set]->setObjectName(names[set]);
+        // The keys lie in the backgrounds' inner area, inside the border. A click that reaches
+        // a background (between keys, or on a disabled key) stays there, as it did not reach
+        // the host.
+        keyBack_[set]->setAttribute(Qt::WA_NoMousePropagation);
+        keyClient_[set] = new QWidget(keyBack_[set]);
+        keyClient_[set]->setAttribute(Qt::WA_NoMousePropagation);
+        for (int k = 0; k < KeyCount; ++k) {
+            auto* key = new PianoKey(set, k, keyClient_[set]);
+            connect(key, &PianoKey::MouseDown, this,
+                    [this, key](int, std::int16_t b, std::int16_t s, float x, float y) {
+                        KeyMouseDown(key, b, s, x, y);
+                    });
+            connect(key, &PianoKey::MouseMove, this,
+                    [this, key](int, std::int16_t b, std::int16_t s, float x, float y) {
+                        KeyMouseMove(key, b, s, x, y);
+                    });
+            connect(key, &PianoKey::MouseUp, this,
+                    [this, key](int, std::int16_t b, std::int16_t s, float x, float y) {
+                        KeyMouseUp(key, b, s, x, y);
+                    });
+            keys_[set][k] = key;
+        }
+        // Black keys in front of the white keys.
+        for (int k = 0; k < KeyCount; ++k)
+            if (KeyLooks::IsBlackKey(k)) keys_[set][k]->raise();
+    }
+}
+
+KeyView::~KeyView() {
+    if (drag_.Active()) QGuiApplication::restoreOverrideCursor();
+}
+
+void KeyView::InitKeys() {
+    for (int k = 0; k < KeyCount; ++k) {
+        keys_[KeyLooks::CheckBoxKeys][k]->setCursor(imgHand_);
+        keys_[KeyLooks::PictureKeys][k]->setCursor(imgHand_);
+        DrawKeyUp(static_cast<std::int16_t>(k));
+    }
+}
+
+void KeyView::ShowKeyStyle(std::int16_t keyStyle) {
+    keyStyle_ = keyStyle;
+    if (keyStyle != KeyLooks::CheckBoxKeys && keyStyle != KeyLooks::PictureKeys) return;
+    keyBack_[keyStyle]->show();
+    keyBack_[1 - keyStyle]->hide();
+}
+
+void KeyView::ShowBackground(std::int16_t borderStyle, std::uint32_t colour) {
+    for (QFrame* frame : keyBack_) {
+        frame->setFrameStyle(borderStyle == 1 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        QPalette p = frame->palette();
+        p.setColor(QPalette::Window, platform::WinColor(colour));
+        frame->setPalette(p);
+        frame->setAutoFillBackground(true);
+    }
+    LayoutKeyBacks();
+}
+
+void KeyView::ShowKey(int keySet, int key, bool down) {
+    PianoKey* w = KeyWidget(keySet, key);
+    if (!w) return;
+    w->setCursor(down ? imgHanddown_ : imgHand_);
+    if (keySet == KeyLooks::PictureKeys)
+        down ? DrawKeyDown(static_cast<std::int16_t>(key))
+             : DrawKeyUp(static_cast<std::int16_t>(key));
+    else
+        w->setValue(down ? 1 : 0);
+}
+
+void KeyView::DrawKeyUp(std::int16_t key) {
+    if (PianoKey* w = KeyWidget(KeyLooks::PictureKeys, key))
+        w->DrawLook(KeyLooks::PictureKeyLook(w->IsBlack(), false), false);
+}
+
+void KeyView::DrawKeyDown(std::int16_t key) {
+    if (PianoKey* w = KeyWidget(KeyLooks::PictureKeys, key))
+        w->DrawLook(KeyLooks::PictureKeyLook(w->IsBlack(), true), true);
+}
+
+void KeyView::SetTopKeysEnabled(bool enabled) {
+    for (int k = 43; k < KeyCount; ++k)
+        for (const auto& set : keys_)
+            set[k]->setEnabled(enabled);
+}
+
+PianoKey* KeyView::KeyWidget(int keySet, int key) const {
+    if (keySet < 0 || keySet > 1 || key < 0 || key >= KeyCount) return nullptr;
+    return keys_[keySet][key];
+}
+
+QWidget* KeyView::KeyBack(int keySet) const {
+    return keyBack_[keySet];
+}
+
+void KeyView::LayoutKeyBacks() {
+    for (int set = 0; set < 2; ++set)
+        keyClient_[set]->setGeometry(keyBack_[set]->contentsRect());
+}
+
+void KeyView::resizeEvent(QResizeEvent* event) {
+    SkinnedWidget::resizeEvent(event);
+    for (QFrame* frame : keyBack_)
+        frame->setGeometry(rect());
+    LayoutKeyBacks();
+}
+
+// ---- mouse playing ----
+
+int KeyView::KeyUnderPointer(PianoKey* from, float X, float Y) const {
+    // The topmost key widget under the pointer: a black key wins over the white key beneath.
+    QWidget* client = keyClient_[keyStyle_ == 1 ? 1 : 0];
+    const QPointF global = from->mapToGlobal(QPointF(X, Y));
+    auto* key = qobject_cast<PianoKey*>(client->childAt(client->mapFromGlobal(global.toPoint())));
+    if (!key || !key->isEnabled()) return MousePlay::NoKey; // a disabled key takes no drop
+    return key->Index();
+}
+
+void KeyView::DragOver(const QList<MousePlay::DragOverStep>& steps) {
+    for (const MousePlay::DragOverStep& step : steps)
+        emit KeyDragOver(step.key, step.state);
+}
+
+void KeyView::EndDrag(int dropKey) {
+    const int target = drag_.Finish(dropKey);
+    QGuiApplication::restoreOverrideCursor();
+    // Released outside the keys: no drop, the last key goes on sounding.
+    if (target != MousePlay::NoKey) emit KeyDragDrop(target);
+}
+
+void KeyView::RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button,
+                              std::int16_t Shift, float X, float Y) {
+    // Picture keys measure in pixels, check-box keys in twips of their background.
+    const float scale = key->KeySet() == KeyLooks::PictureKeys ? 1.0f : 15.0f;
+    const int index = key->Index();
+    switch (which) {
+    case HostEvent::MouseDown:
+        emit MouseDown(index, Button, Shift, X * scale, Y * scale);
+        break;
+    case HostEvent::MouseMove:
+        emit MouseMove(index, Button, Shift, X * scale, Y * scale);
+        break;
+    case HostEvent::MouseUp:
+        emit MouseUp(index, Button, Shift, X * scale, Y * scale);
+        break;
+    }
+}
+
+void KeyView::KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
+                           float Y) {
+    if (drag_.Active()) {
+        const bool leftHeld = QGuiApplication::mouseButtons() & Qt::LeftButton;
+        if (leftHeld && Button != LeftButton) return; // other buttons are not seen while dragging
+        EndDrag(MousePlay::NoKey); // a drag whose release never came (the pointer was taken away)
+    }
+    RaiseMouseEvent(HostEvent::MouseDown, key, Button, Shift, X, Y);
+    if (Button != LeftButton) return;
+    // A left press drags the key: the pressing hand is the drag icon, and the pressed key gets
+    // the first drag-over.
+    QGuiApplication::setOverrideCursor(imgHanddown_);
+    DragOver(drag_.Start(key->Index()));
+}
+
+void KeyView::KeyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
+                           float Y) {
+    if (drag_.Active()) {
+        if (!(Button & LeftButton)) {
+            EndDrag(MousePlay::NoKey);
+        } else {
+            DragOver(drag_.MoveTo(KeyUnderPointer(key, X, Y)));
+            return;
+        }
+    }
+    if (Button == 0) emit KeyHover(key->Index());
+    RaiseMouseEvent(HostEvent::MouseMove, key, Button, Shift, X, Y);
+}
+
+void KeyView::KeyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y) {
+    if (drag_.Active()) {
+        if (Button != LeftButton) return;
+        const int over = KeyUnderPointer(key, X, Y);
+        EndDrag(over);
+        RaiseMouseEvent(HostEvent::MouseUp, key, LeftButton, Shift, X, Y);
+        if (over == key->Index()) emit Click(over);
+        return;
+    }
+    if (Button == RightButton) emit KeyMenu(key->mapToGlobal(QPointF(X, Y)).toPoint());
+    RaiseMouseEvent(HostEvent::MouseUp, key, Button, Shift, X, Y);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// KeyView: the 49 on-screen keys in both key sets, each set on its own background. It shows
+// the keys as it is told and turns the mouse on them into key indexes: a left press starts a
+// drag whose drag-over and drop steps it reports, a hover without a button, a right click's
+// menu, and the host's mouse events. It knows nothing of notes or MIDI.
+
+#include "MousePlay.h"
+#include "PianoKey.h"
+#include "platform/SkinnedWidget.h"
+
+#include <QCursor>
+#include <QPoint>
+#include <array>
+#include <cstdint>
+
+class QFrame;
+
+class KeyView : public platform::SkinnedWidget {
+    Q_OBJECT
+public:
+    static constexpr int KeyCount = KeyLooks::KeyCount;
+
+    explicit KeyView(QWidget* parent = nullptr);
+    ~KeyView() override;
+
+    // The keys' pointers, and the picture keys drawn released (when the control is loaded).
+    void InitKeys();
+    // KeyStyle 0 shows the check-box keys, 1 the picture keys; another value changes neither.
+    void ShowKeyStyle(std::int16_t keyStyle);
+    // Border style 1 is a fixed single line around each background, 0 none.
+    void ShowBackground(std::int16_t borderStyle, std::uint32_t colour);
+    // Key `key` of set `keySet` pressed or released, with its pointer.
+    void ShowKey(int keySet, int key, bool down);
+    void DrawKeyUp(std::int16_t key);
+    void DrawKeyDown(std::int16_t key);
+    void SetTopKeysEnabled(bool enabled);
+
+    PianoKey* KeyWidget(int keySet, int key) const;
+    QWidget* KeyBack(int keySet) const;
+    const QCursor& Hand() const { return imgHand_; }
+    const QCursor& Handdown() const { return imgHanddown_; }
+
+signals:
+    void KeyDragOver(int Index, int State);
+    void KeyDragDrop(int Index);
+    void KeyHover(int Index);           // the pointer over a key with no button held
+    void KeyMenu(const QPoint& global); // a right click on a key; returns when the menu closed
+    void Click(int Index);
+    // The host's MouseDown, MouseMove and MouseUp are the skinned widget's, raised with the key
+    // index and X, Y in the key's own scale.
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // The view's own area lies under the backgrounds: nothing of it reaches the host.
+    void OnMouseDown(std::int16_t, std::int16_t, float, float) override {}
+    void OnMouseMove(std::int16_t, std::int16_t, float, float) override {}
+    void OnMouseUp(std::int16_t, std::int16_t, float, float) override {}
+
+private:
+    void LayoutKeyBacks();
+    void KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void KeyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void KeyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void DragOver(const QList<MousePlay::DragOverStep>& steps);
+    int KeyUnderPointer(PianoKey* from, float X, float Y) const;
+    void EndDrag(int dropKey);
+    enum class HostEvent { MouseDown, MouseMove, MouseUp };
+    void RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button, std::int16_t Shift,
+                         float X, float Y);
+
+    std::array<QFrame*, 2> keyBack_{};                      // picKeyBack, picPicKeyBack
+    std::array<QWidget*, 2> keyClient_{};                   // the inner area of each background
+    std::array<std::array<PianoKey*, KeyCount>, 2> keys_{}; // Key(0..48), picKey(0..48)
+    QCursor imgHand_;                                       // a key that is up
+    QCursor imgHanddown_;                                   // a key that is down, and the drag icon
+    std::int16_t keyStyle_ = 0;
+    MousePlay::DragTracker drag_;
+};

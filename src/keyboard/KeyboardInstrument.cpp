@@ -1,0 +1,416 @@
+#include "KeyboardInstrument.h"
+
+#include "Chords.h"
+#include "KeySlots.h"
+#include "KeyTip.h"
+#include "MousePlay.h"
+#include "modUKlavora.h"
+#include "modUPianoGeneral.h"
+#include "platform/Alerts.h"
+#include "platform/MidiOutput.h"
+#include "platform/Services.h"
+#include "volume/modUAudioVolume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+// The five octave steps, lowest first.
+struct OctaveStep {
+    const char* name;
+    std::int16_t baseNote;
+};
+constexpr OctaveStep OctaveSteps[] = {
+    {"2 DOWN", 36}, {"1 DOWN", 48}, {"BASE", 60}, {"1 UP", 72}, {"2 UP", 84}};
+
+bool ValidKey(int key) {
+    return key >= 0 && key < KeyboardInstrument::KeyCount;
+}
+} // namespace
+
+KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* parent)
+    : QObject(parent), services_(services),
+      out_(std::make_unique<modUKlavora>(s_, *services.midi, *services.alerts)) {
+    tmrDemoPlay_.setInterval(200);
+}
+
+KeyboardInstrument::~KeyboardInstrument() = default;
+
+// ---- switching on and off ----
+
+bool KeyboardInstrument::OnPiano() {
+    modUPianoGeneral::LoadChannelMusical(services_.settingsFile, s_);
+    ResetKeyTable();
+
+    out_->ListDevices();
+    out_->SelectDevice(0);
+    s_.DeviceName = modUKlavora::MapperCaption;
+
+    SetOctave(60, "BASE");
+
+    SetChannelIndex(s_.SavedChannel);
+    s_.PanValue = 64;
+    s_.Volume = 64;
+    s_.BendValue = 8192; // centre, and no pitch bend message
+
+    out_->UpdateMusicalName();
+    out_->SendProgramChange();
+    out_->SendPan();
+
+    s_.ChannelTicks.fill(false);
+    s_.ChannelTicks[s_.ChannelIndex] = true;
+
+    s_.PianoOn = true;
+    s_.DemoPlay = false;
+    s_.ChordMode = Chords::NoChord;
+    return true;
+}
+
+bool KeyboardInstrument::OffPiano() {
+    if (s_.PianoOn) modUPianoGeneral::SaveChannelMusical(services_.settingsFile, s_);
+    if (tmrDemoPlay_.isActive()) OffDemoPlay();
+    services_.midi->close();
+    s_.DeviceOpen = false;
+    s_.PianoOn = false;
+    return true;
+}
+
+// ---- instruments, devices, channels ----
+
+bool KeyboardInstrument::ChangeMusical(std::int16_t MusicalNumber) {
+    out_->SendAllSoundOff();
+    if (s_.DemoPlay) return false;
+    if (MusicalNumber == 129) return false; // the drum set is channel 10, not a program
+    if (MusicalNumber >= 1 && MusicalNumber <= 128) {
+        s_.currentMusical() = MusicalNumber;
+        out_->UpdateMusicalName();
+        out_->SendProgramChange();
+    } else {
+        services_.alerts->message("between 1 ~ 129 number.", "Musical change error for Melotrix",
+                                  platform::AlertIcon::None);
+    }
+    return true;
+}
+
+void KeyboardInstrument::PrevMusical() {
+    if (s_.DemoPlay) return;
+    if (s_.currentMusical() == 1)
+        services_.alerts->beep();
+    else
+        --s_.currentMusical();
+    out_->SendProgramChange();
+}
+
+void KeyboardInstrument::NextMusical() {
+    if (s_.DemoPlay) return;
+    if (s_.currentMusical() == 128)
+        services_.alerts->beep();
+    else
+        ++s_.currentMusical();
+    out_->SendProgramChange();
+}
+
+void KeyboardInstrument::PrevDevice() {
+    out_->SendAllSoundOff();
+    if (!s_.DemoPlay) out_->StepPrevDevice();
+}
+
+void KeyboardInstrument::NextDevice() {
+    out_->SendAllSoundOff();
+    if (!s_.DemoPlay) out_->StepNextDevice();
+}
+
+void KeyboardInstrument::SelectDevice(int entry) {
+    out_->SelectDevice(entry);
+}
+
+void KeyboardInstrument::SetChannelIndex(std::int16_t channel) {
+    s_.ChannelIndex = s_.SavedChannel = channel;
+}
+
+void KeyboardInstrument::SelectChannel(int entry) {
+    if (s_.ChannelIndex >= 0 && s_.ChannelIndex < KeyboardState::Channels)
+        s_.ChannelTicks[s_.ChannelIndex] = false;
+    SetChannelIndex(static_cast<std::int16_t>(entry));
+    if (entry >= 0 && entry < KeyboardState::Channels) s_.ChannelTicks[entry] = true;
+}
+
+void KeyboardInstrument::StepChannel(int delta) {
+    out_->SendAllSoundOff();
+    if (s_.DemoPlay) return;
+    int ticked = -1; // the highest ticked entry
+    for (int i = 0; i < KeyboardState::Channels; ++i)
+        if (s_.ChannelTicks[i]) ticked = i;
+    const bool atEnd = delta > 0 ? s_.ChannelIndex == 15 : s_.ChannelIndex == 0;
+    if (atEnd)
+        services_.alerts->beep();
+    else
+        SelectChannel(ticked + delta);
+}
+
+void KeyboardInstrument::PrevChannel() {
+    StepChannel(-1);
+}
+void KeyboardInstrument::NextChannel() {
+    StepChannel(+1);
+}
+
+void KeyboardInstrument::ChangeChannel(std::int16_t iChannel) {
+    const std::int16_t before = s_.ChannelIndex;
+    SetChannelIndex(iChannel);
+    // While the demo plays the channel changes without its tick; the demo's stop puts it back.
+    if (s_.DemoPlay) return;
+    if (before >= 0 && before < KeyboardState::Channels) s_.ChannelTicks[before] = false;
+    if (iChannel >= 0 && iChannel < KeyboardState::Channels) s_.ChannelTicks[iChannel] = true;
+}
+
+// ---- sound values ----
+
+void KeyboardInstrument::ChangeBender(std::int16_t iBender) {
+    s_.BendValue = static_cast<std::int16_t>(iBender * 129);
+    out_->SendBender(s_.BendValue);
+}
+
+std::int16_t KeyboardInstrument::Bender() const {
+    return static_cast<std::int16_t>(std::nearbyint(s_.BendValue / 129.0));
+}
+
+void KeyboardInstrument::ChangeVolume(std::int16_t VolumeNum) {
+    if (s_.DemoPlay) return;
+    if (VolumeNum < 0 || VolumeNum >= 128)
+        services_.alerts->message("between 0 ~ 127 number.", "Volume change error for Melotrix",
+                                  platform::AlertIcon::None);
+    else
+        s_.Volume = VolumeNum;
+}
+
+void KeyboardInstrument::ChangeMidiVolume(std::int16_t MidiVolumeNum) {
+    if (MidiVolumeNum >= 0 && MidiVolumeNum <= 12)
+        modUAudioVolume::SetAudioVolume(*services_.volume, MidiVolumeNum, MidiVolumeNum, 2);
+}
+
+std::int16_t KeyboardInstrument::MidiVolume() const {
+    std::int32_t left = 0, right = 0;
+    modUAudioVolume::GetAudioVolume(*services_.volume, left, right, 2);
+    return static_cast<std::int16_t>(std::max(left, right));
+}
+
+void KeyboardInstrument::SetOctave(std::int16_t baseNote, const QString& name) {
+    s_.BaseNote = baseNote;
+    s_.OctaveName = name;
+    emit TopKeysEnabled(name != KeySlots::TopOctaveName);
+}
+
+void KeyboardInstrument::StepOctave(int delta) {
+    out_->SendAllSoundOff();
+    if (s_.DemoPlay) return;
+    const auto step = [this](const OctaveStep& o) { return o.name == s_.OctaveName; };
+    const auto now = std::find_if(std::begin(OctaveSteps), std::end(OctaveSteps), step);
+    if (now == std::end(OctaveSteps)) return;
+    const auto next = (now - std::begin(OctaveSteps)) + delta;
+    if (next < 0 || next >= std::ssize(OctaveSteps)) {
+        services_.alerts->beep(); // "2 DOWN" and "2 UP" are the ends
+        return;
+    }
+    SetOctave(OctaveSteps[next].baseNote, OctaveSteps[next].name);
+}
+
+void KeyboardInstrument::UpOctave() {
+    StepOctave(+1);
+}
+void KeyboardInstrument::DownOctave() {
+    StepOctave(-1);
+}
+
+void KeyboardInstrument::ChangePan(std::int16_t PanVal) {
+    if (s_.DemoPlay) return;
+    if (PanVal < 0 || PanVal >= 128) {
+        services_.alerts->message("between 0 ~ 127 number.", "Pan change error for Melotrix",
+                                  platform::AlertIcon::None);
+        return;
+    }
+    s_.PanValue = PanVal;
+    out_->SendPan();
+}
+
+void KeyboardInstrument::MuteKeyStopNote() {
+    out_->SendAllSoundOff();
+}
+
+void KeyboardInstrument::SendAllSoundOff() {
+    out_->SendAllSoundOff();
+}
+
+void KeyboardInstrument::KeyBoardLayout(std::int32_t eStyle) {
+    s_.KeyLayout = eStyle;
+}
+
+// ---- the menu form's entries ----
+
+void KeyboardInstrument::ChooseLayout(int entry) {
+    s_.LayoutTick = static_cast<std::int16_t>(entry);
+    KeyBoardLayout(entry);
+}
+
+void KeyboardInstrument::ChooseChord(int entry) {
+    s_.ChordMode = static_cast<std::int16_t>(entry);
+}
+
+void KeyboardInstrument::ChooseKeySet(int entry) {
+    s_.KeySetTick = static_cast<std::int16_t>(entry);
+    ResetKeyTable(); // every key set is the default table
+}
+
+void KeyboardInstrument::ResetKeyTable() {
+    s_.KeyTable = KeySlots::DefaultKeyTable();
+}
+
+// ---- demo player ----
+
+void KeyboardInstrument::OnDemoPlay() {}
+
+void KeyboardInstrument::OffDemoPlay() {
+    tmrDemoPlay_.stop();
+    s_.DemoPlay = false;
+}
+
+void KeyboardInstrument::DemoStartNote(std::int16_t iKey) {
+    out_->SendNote(Midi::NoteOn, iKey, s_.Volume);
+}
+
+void KeyboardInstrument::DemoStopNote(std::int16_t iKey) {
+    out_->SendNote(Midi::NoteOff, iKey, 0);
+}
+
+// ---- keys down ----
+
+int KeyboardInstrument::CurrentSet() const {
+    return s_.KeyStyle == 1 ? 1 : 0;
+}
+
+bool KeyboardInstrument::IsKeyDown(int key) const {
+    return ValidKey(key) && s_.KeysDown[CurrentSet()][key];
+}
+
+void KeyboardInstrument::ClearMarkers(int keySet) {
+    s_.KeysDown[keySet].fill(false);
+}
+
+void KeyboardInstrument::MarkKey(int key, bool down, bool show) {
+    const int set = CurrentSet();
+    s_.KeysDown[set][key] = down;
+    if (show) emit KeyShown(set, key, down);
+}
+
+// ---- computer keyboard ----
+
+int KeyboardInstrument::HandleKeyDown(int keyCode, int shift) {
+    const KeySlots::KeyDownStep step =
+        KeySlots::KeyDown(keyCode, shift, s_.OctaveName, s_.KeyLayout, s_.KeyTable);
+    switch (step.action) {
+    case KeySlots::KeyDownAction::Nothing:
+        return -1;
+    case KeySlots::KeyDownAction::Beep:
+        services_.alerts->beep();
+        return -1;
+    case KeySlots::KeyDownAction::Press:
+        break;
+    }
+    KeyNoteOn(static_cast<std::int16_t>(step.key));
+    SendKeyPressure(static_cast<std::int16_t>(step.pressureKey));
+    return step.key;
+}
+
+void KeyboardInstrument::KeyUp(std::int16_t KeyCode, std::int16_t Shift) {
+    KeyNoteOff(
+        static_cast<std::int16_t>(KeySlots::KeyUp(KeyCode, Shift, s_.KeyLayout, s_.KeyTable)));
+}
+
+void KeyboardInstrument::ComputerKeyPress(int keyCode, int shift) {
+    const int key = HandleKeyDown(keyCode, shift);
+    const auto held = [keyCode](const auto& entry) { return entry.first == keyCode; };
+    if (key != -1 && std::none_of(heldKeys_.begin(), heldKeys_.end(), held))
+        heldKeys_.emplace_back(keyCode, key);
+}
+
+void KeyboardInstrument::ComputerKeyRelease(int keyCode, int shift) {
+    std::erase_if(heldKeys_, [keyCode](const auto& entry) { return entry.first == keyCode; });
+    KeyUp(static_cast<std::int16_t>(keyCode), static_cast<std::int16_t>(shift));
+}
+
+void KeyboardInstrument::ReleaseHeldKeys() {
+    const auto held = std::exchange(heldKeys_, {});
+    for (const auto& [code, key] : held)
+        KeyNoteOff(static_cast<std::int16_t>(key));
+}
+
+void KeyboardInstrument::KeyNoteOn(std::int16_t key) {
+    if (!ValidKey(key) || IsKeyDown(key)) return; // a held key sounds once
+    MarkKey(key, true, s_.KeyPlaying);
+    out_->SendNote(Midi::NoteOn, key, s_.Volume);
+}
+
+void KeyboardInstrument::KeyNoteOff(std::int16_t key) {
+    if (!ValidKey(key)) return;
+    MarkKey(key, false, s_.KeyPlaying);
+    out_->SendNote(Midi::NoteOff, key, 0);
+}
+
+void KeyboardInstrument::SendKeyPressure(std::int16_t key) {
+    out_->SendNote(Midi::KeyPressure, key, s_.Volume);
+}
+
+// ---- mouse playing ----
+
+void KeyboardInstrument::MouseNoteOn(std::int16_t key) {
+    if (!ValidKey(key) || IsKeyDown(key)) return;
+    MarkKey(key, true, true);
+    out_->SendNote(Midi::NoteOn, key, s_.Volume);
+}
+
+void KeyboardInstrument::MouseNoteOff(std::int16_t key) {
+    if (!ValidKey(key)) return;
+    MarkKey(key, false, true);
+    out_->SendNote(Midi::NoteOff, key, 0);
+}
+
+void KeyboardInstrument::ChordOn(std::int16_t key) {
+    // Tones above the top key have no key: they are left out, the others still sound.
+    for (int tone : Chords::ChordKeys(s_.ChordMode, key))
+        MouseNoteOn(static_cast<std::int16_t>(tone));
+}
+
+void KeyboardInstrument::ChordOff(std::int16_t key) {
+    for (int tone : Chords::ChordKeys(s_.ChordMode, key))
+        MouseNoteOff(static_cast<std::int16_t>(tone));
+}
+
+void KeyboardInstrument::MakeKeyTip(std::int16_t key) {
+    s_.KeyTip = ::KeyTip::MakeKeyTip(key, s_.BaseNote, s_.ChannelIndex, s_.ChordMode);
+}
+
+void KeyboardInstrument::KeyDragOver(int Index, int State) {
+    if (s_.ChordMode == Chords::NoChord) {
+        // Every drag-over, also within the same key, turns the other keys off and repeats the
+        // key pressure message.
+        for (int j = 0; j < KeyCount; ++j)
+            if (j != Index && IsKeyDown(j)) MouseNoteOff(static_cast<std::int16_t>(j));
+        MouseNoteOn(static_cast<std::int16_t>(Index));
+        SendKeyPressure(static_cast<std::int16_t>(Index));
+        return;
+    }
+    // Entering a key releases the chords of the keys down, lowest first; releasing a chord
+    // releases its upper tones, so the scan finds them up when it gets there.
+    if (State == MousePlay::Enter)
+        for (int j = 0; j < KeyCount; ++j)
+            if (j != Index && IsKeyDown(j)) ChordOff(static_cast<std::int16_t>(j));
+    ChordOn(static_cast<std::int16_t>(Index));
+}
+
+void KeyboardInstrument::KeyDragDrop(int Index) {
+    if (s_.ChordMode == Chords::NoChord)
+        MouseNoteOff(static_cast<std::int16_t>(Index));
+    else
+        ChordOff(static_cast<std::int16_t>(Index));
+}

@@ -1,0 +1,133 @@
+#pragma once
+// KeyboardInstrument: the keyboard instrument without a window. It owns the keyboard state,
+// decides every note and setting, sends the messages through modUKlavora and reads and writes
+// the channel settings and the MIDI volume. How the keys should look it reports through its
+// signals; the Klavora control shows that on its key view.
+
+#include "KeyboardState.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+struct Services;
+} // namespace platform
+class modUKlavora;
+struct KlavoraTestAccess;
+
+class KeyboardInstrument : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int KeyCount = KeyboardState::KeyCount;
+
+    explicit KeyboardInstrument(platform::Services& services, QObject* parent = nullptr);
+    ~KeyboardInstrument() override;
+
+    const KeyboardState& state() const { return s_; }
+
+    // Switching on and off
+    bool OnPiano();
+    bool OffPiano();
+
+    // The members of the control without their focus step. ChangeMusical says whether it ran
+    // to the end, where the focus step follows.
+    bool ChangeMusical(std::int16_t MusicalNumber);
+    void PrevMusical();
+    void NextMusical();
+    void PrevDevice();
+    void NextDevice();
+    void PrevChannel();
+    void NextChannel();
+    void ChangeChannel(std::int16_t iChannel);
+    void ChangeBender(std::int16_t iBender);
+    void ChangeVolume(std::int16_t VolumeNum);
+    void ChangeMidiVolume(std::int16_t MidiVolumeNum);
+    void UpOctave();
+    void DownOctave();
+    void ChangePan(std::int16_t PanVal);
+    void MuteKeyStopNote();
+    void KeyBoardLayout(std::int32_t eStyle);
+    std::int16_t GetChannelMusical() const { return s_.currentMusical(); }
+    void setChannelMusical(std::int16_t iChannel) { s_.currentMusical() = iChannel; }
+    std::int16_t Bender() const;
+    std::int16_t MidiVolume() const;
+    void SendAllSoundOff();
+
+    // The stored design-time properties; showing them is the control's part.
+    void SetKeyStyle(std::int32_t Style) { s_.KeyStyle = static_cast<std::int16_t>(Style); }
+    void SetKeyPlaying(bool bKeyPlaying) { s_.KeyPlaying = bKeyPlaying; }
+    void SetBorderStyle(std::int32_t Style) { s_.BorderStyle = static_cast<std::int16_t>(Style); }
+    void SetBackcolor(std::uint32_t Color) { s_.Backcolor = Color; }
+
+    // What the entries of the menu form ask for.
+    void SelectDevice(int entry);  // "Midi Device"
+    void SelectChannel(int entry); // "Channel": tick, ChannelIndex and SavedChannel
+    void ChooseLayout(int entry);  // "Keyboard Layout"
+    void ChooseChord(int entry);   // "Piano Code"
+    void ChooseKeySet(int entry);  // "Key Change"
+    void ResetKeyTable();
+
+    // Computer keyboard. KeyCode is a virtual-key code, Shift the shift state (1 Shift, 2 Ctrl,
+    // 4 Alt).
+    void KeyDown(std::int16_t KeyCode, std::int16_t Shift) { HandleKeyDown(KeyCode, Shift); }
+    void KeyUp(std::int16_t KeyCode, std::int16_t Shift);
+    // The key events of the control: like KeyDown and KeyUp, and they remember which keys are
+    // held, so ReleaseHeldKeys can let them go when the keyboard goes to another widget.
+    void ComputerKeyPress(int keyCode, int shift);
+    void ComputerKeyRelease(int keyCode, int shift);
+    void ReleaseHeldKeys();
+    void KeyNoteOn(std::int16_t key);
+    void KeyNoteOff(std::int16_t key);
+    void SendKeyPressure(std::int16_t key);
+
+    // On-screen keys: mouse playing, chords, tips. Keys are key indexes.
+    void MouseNoteOn(std::int16_t key);
+    void MouseNoteOff(std::int16_t key);
+    void ChordOn(std::int16_t key);
+    void ChordOff(std::int16_t key);
+    void MakeKeyTip(std::int16_t key);
+    void KeyDragOver(int Index, int State);
+    void KeyDragDrop(int Index);
+    // The down-marker of a key in the set of the current KeyStyle; false outside 0..48.
+    bool IsKeyDown(int key) const;
+    // All markers of one key set up, the keys' looks left as they are.
+    void ClearMarkers(int keySet);
+
+    // Demo player
+    void OnDemoPlay();
+    void OffDemoPlay();
+    void DemoStartNote(std::int16_t iKey);
+    void DemoStopNote(std::int16_t iKey);
+    void DemoTimerInterval(std::int32_t iInterval) { tmrDemoPlay_.setInterval(iInterval); }
+
+signals:
+    // Key `key` of set `keySet` is to look pressed (down) or released, pointer included.
+    void KeyShown(int keySet, int key, bool down);
+    // Keys 43 to 48 of both sets take the mouse, or not ("2 UP").
+    void TopKeysEnabled(bool enabled);
+
+private:
+    friend struct KlavoraTestAccess;
+
+    // The one place that writes the current channel.
+    void SetChannelIndex(std::int16_t channel);
+    void StepChannel(int delta);
+    void StepOctave(int delta);
+    void SetOctave(std::int16_t baseNote, const QString& name);
+    int CurrentSet() const;
+    void MarkKey(int key, bool down, bool show);
+    // A key-down of the computer keyboard; the key index it pressed, -1 for none.
+    int HandleKeyDown(int keyCode, int shift);
+
+    platform::Services& services_;
+    KeyboardState s_;
+    std::unique_ptr<modUKlavora> out_;
+    QTimer tmrDemoPlay_;
+    // Computer keys down now, in press order: virtual-key code and the key index it played.
+    std::vector<std::pair<int, int>> heldKeys_;
+};

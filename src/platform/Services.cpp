@@ -1,0 +1,33 @@
+#include "Services.h"
+
+#include "CdDrive.h"
+#include "InstanceLock.h"
+#include "MediaDevice.h"
+#include "MidiOutput.h"
+#include "ProfileFile.h"
+
+namespace platform {
+
+Services::Services() = default;
+Services::~Services() = default;
+
+void CreateSystemServices(Services& services, const SystemOptions& options,
+                          const QString& programFolder) {
+    services.alerts = std::make_unique<DesktopAlerts>();
+    auto volumes = std::make_unique<OutputVolumes>();
+    MidiConfig midi;
+    midi.soundFont = options.soundFont;
+    midi.audioDriver = options.audioDriver;
+    midi.mapperPort = options.midiMapper;
+    midi.synthLevels = volumes->levels(2);
+    const MediaConfig media{midi, volumes->levels(1)};
+    services.cd = createSystemCdDrive({options.cdDevice, volumes->levels(3)});
+    services.instance = std::make_unique<InstanceLock>();
+    services.volume = std::move(volumes);
+    services.midi = createSystemMidiOutput(midi);
+    services.sound = std::make_unique<AudioSinkWaveSound>();
+    services.media = createSystemMediaDevices(media);
+    services.settingsFile = ProfileFile::locate(programFolder, "Melotrix.ini");
+}
+
+} // namespace platform
