@@ -257,7 +257,6 @@ bool replaceFile(const QString& target, const QByteArray& bytes) {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     const QByteArray targetPath = QFile::encodeName(target);
-    removeStaleTemps(folder, info.fileName());
 
     struct stat old {};
     const bool exists = ::stat(targetPath.constData(), &old) == 0;
@@ -281,8 +280,9 @@ bool replaceFile(const QString& target, const QByteArray& bytes) {
              0;
         named = ok;
     }
-    ok = ::close(fd) == 0 && ok;
+    // Renamed at once after the link, so the name stands for as short a time as can be.
     ok = ok && ::rename(temp.constData(), targetPath.constData()) == 0;
+    ok = ::close(fd) == 0 && ok;
     if (!ok) {
         if (named) ::unlink(temp.constData());
         return false;
@@ -372,6 +372,8 @@ void Batch::write(const QString& section, const QString& key, const QString& val
 
 bool Batch::commit() {
     if (!text_) return false;
+    const QFileInfo target(replacedPath(file_));
+    removeStaleTemps(target.absolutePath(), target.fileName());
     QString text;
     for (const Line& line : text_->lines)
         text += line.text + line.end;
