@@ -1,7 +1,11 @@
 #include "modGeneral.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/modUIniReadWrite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 using namespace modUIniReadWrite;
@@ -12,25 +16,41 @@ namespace {
 
 const QString Main = QStringLiteral("Melotrix");
 const QString Jukebox = QStringLiteral("Jukebox");
+const QString Musicals = QStringLiteral("Channel_Musical");
+
+// The main window's keys, in the order a full write creates them.
+void writeMain(IniBatch& ini, const MainSettings& s) {
+    ini.write(Main, QStringLiteral("OnTop"), BooleanText(s.OnTop));
+    ini.write(Main, QStringLiteral("Left"), SingleText(s.Position.x()));
+    ini.write(Main, QStringLiteral("Top"), SingleText(s.Position.y()));
+    ini.write(Main, QStringLiteral("KeyUse"), BooleanText(s.KeyUse));
+    ini.write(Main, QStringLiteral("Tempo"), QString::number(s.Tempo));
+    ini.write(Main, QStringLiteral("Time"), QString::number(s.Time));
+    ini.write(Jukebox, QStringLiteral("Autoplay"), BooleanText(s.JukeboxAutoplay));
+    ini.write(Jukebox, QStringLiteral("Repeat"), BooleanText(s.JukeboxRepeat));
+    ini.write(Jukebox, QStringLiteral("Random"), BooleanText(s.JukeboxRandom));
+}
 
 // Writes the current value of every key whose stored text does not convert, so the file
 // holds every key afterwards while the good values not read yet stay as they were.
 void RepairSettings(const QString& file, const MainSettings& s) {
+    IniBatch ini(file);
     const auto bad = [&](const QString& section, const QString& key, auto convert) {
         return !convert(ReadIni(file, section, key)).has_value();
     };
-    if (bad(Main, "OnTop", ToBoolean)) WriteIni(file, Main, "OnTop", BooleanText(s.OnTop));
-    if (bad(Main, "Left", ToSingle)) WriteIni(file, Main, "Left", SingleText(s.Position.x()));
-    if (bad(Main, "Top", ToSingle)) WriteIni(file, Main, "Top", SingleText(s.Position.y()));
-    if (bad(Main, "KeyUse", ToBoolean)) WriteIni(file, Main, "KeyUse", BooleanText(s.KeyUse));
-    if (bad(Main, "Tempo", ToInteger16)) WriteIni(file, Main, "Tempo", QString::number(s.Tempo));
-    if (bad(Main, "Time", ToInteger16)) WriteIni(file, Main, "Time", QString::number(s.Time));
+    if (bad(Main, "OnTop", ToBoolean)) ini.write(Main, "OnTop", BooleanText(s.OnTop));
+    if (bad(Main, "Left", ToPixel)) ini.write(Main, "Left", SingleText(s.Position.x()));
+    if (bad(Main, "Top", ToPixel)) ini.write(Main, "Top", SingleText(s.Position.y()));
+    if (bad(Main, "KeyUse", ToBoolean)) ini.write(Main, "KeyUse", BooleanText(s.KeyUse));
+    if (bad(Main, "Tempo", ToInteger16)) ini.write(Main, "Tempo", QString::number(s.Tempo));
+    if (bad(Main, "Time", ToInteger16)) ini.write(Main, "Time", QString::number(s.Time));
     if (bad(Jukebox, "Autoplay", ToBoolean))
-        WriteIni(file, Jukebox, "Autoplay", BooleanText(s.JukeboxAutoplay));
+        ini.write(Jukebox, "Autoplay", BooleanText(s.JukeboxAutoplay));
     if (bad(Jukebox, "Repeat", ToBoolean))
-        WriteIni(file, Jukebox, "Repeat", BooleanText(s.JukeboxRepeat));
+        ini.write(Jukebox, "Repeat", BooleanText(s.JukeboxRepeat));
     if (bad(Jukebox, "Random", ToBoolean))
-        WriteIni(file, Jukebox, "Random", BooleanText(s.JukeboxRandom));
+        ini.write(Jukebox, "Random", BooleanText(s.JukeboxRandom));
+    ini.commit();
 }
 
 // One step of the load: the converted value goes into its field; a failed conversion keeps
@@ -48,10 +68,16 @@ void step(const QString& file, MainSettings& s, const QString& section, const QS
 } // namespace
 
 void LoadSettings(const QString& file, MainSettings& s) {
+    const QString problem = platform::ProfileFile::problem(file);
+    if (!problem.isEmpty())
+        std::fprintf(stderr,
+                     "melotrix: the settings file %s cannot be read (%s); the defaults "
+                     "are used and the file is left as it is\n",
+                     qUtf8Printable(file), qUtf8Printable(problem));
     step<bool>(file, s, Main, QStringLiteral("OnTop"), ToBoolean, [&](bool v) { s.OnTop = v; });
-    step<float>(file, s, Main, QStringLiteral("Left"), ToSingle,
+    step<float>(file, s, Main, QStringLiteral("Left"), ToPixel,
                 [&](float v) { s.Position.setX(v); });
-    step<float>(file, s, Main, QStringLiteral("Top"), ToSingle,
+    step<float>(file, s, Main, QStringLiteral("Top"), ToPixel,
                 [&](float v) { s.Position.setY(v); });
     step<bool>(file, s, Main, QStringLiteral("KeyUse"), ToBoolean, [&](bool v) { s.KeyUse = v; });
     step<std::int16_t>(file, s, Main, QStringLiteral("Tempo"), ToInteger16,
@@ -67,15 +93,26 @@ void LoadSettings(const QString& file, MainSettings& s) {
 }
 
 void SaveSettings(const QString& file, const MainSettings& s) {
-    WriteIni(file, Main, QStringLiteral("OnTop"), BooleanText(s.OnTop));
-    WriteIni(file, Main, QStringLiteral("Left"), SingleText(s.Position.x()));
-    WriteIni(file, Main, QStringLiteral("Top"), SingleText(s.Position.y()));
-    WriteIni(file, Main, QStringLiteral("KeyUse"), BooleanText(s.KeyUse));
-    WriteIni(file, Main, QStringLiteral("Tempo"), QString::number(s.Tempo));
-    WriteIni(file, Main, QStringLiteral("Time"), QString::number(s.Time));
-    WriteIni(file, Jukebox, QStringLiteral("Autoplay"), BooleanText(s.JukeboxAutoplay));
-    WriteIni(file, Jukebox, QStringLiteral("Repeat"), BooleanText(s.JukeboxRepeat));
-    WriteIni(file, Jukebox, QStringLiteral("Random"), BooleanText(s.JukeboxRandom));
+    IniBatch ini(file);
+    writeMain(ini, s);
+    ini.commit();
+}
+
+void SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard) {
+    IniBatch ini(file);
+    writeMain(ini, s);
+    ini.write(Main, QStringLiteral("Channel"), QString::number(keyboard.ChannelIndex));
+    for (int n = 1; n <= 16; ++n)
+        ini.write(Musicals, QString::number(n), QString::number(keyboard.ChannelMusicals[n - 1]));
+    ini.commit();
+}
+
+QPoint WindowPoint(QPointF position) {
+    static constexpr double Limit = 1 << 30; // leaves room for any window's width and height
+    const auto pixel = [](double v) {
+        return std::isfinite(v) ? int(std::clamp(std::nearbyint(v), -Limit, Limit)) : 0;
+    };
+    return QPoint(pixel(position.x()), pixel(position.y()));
 }
 
 } // namespace modGeneral

@@ -5,9 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The classic private-profile rules, as far as this program's file needs them:
 // - a line whose first non-blank character is '[' and that holds a ']' starts a section,
@@ -20,7 +26,9 @@
 // - names are compared without regard to case; the first matching section, and in it the
 //   first matching key, is the one read and written.
 // The file is Latin-1 (the single-byte code page of the original) so every byte survives a
-// read and a rewrite. Lines end with LF or CR LF; a rewrite keeps the file's own line ends.
+// read and a rewrite. Lines end with LF, CR LF or CR; a rewrite keeps the file's own line ends.
+// Only a regular file (or a link to one) of at most MaxSize bytes is read; anything else in
+// its place is a file that cannot be read, and it is never replaced.
 
 namespace platform {
 
@@ -83,21 +91,20 @@ Parsed parse(const QString& text) {
     return p;
 }
 
+// Lines end with LF, CR LF or a lone CR (old Mac files); each line keeps its own end.
 QList<Line> splitLines(const QString& content) {
     QList<Line> lines;
     qsizetype start = 0;
-    while (start < content.size()) {
-        const qsizetype lf = content.indexOf(u'\n', start);
-        if (lf < 0) {
-            lines.append({content.mid(start), QString()});
-            break;
-        }
-        const bool crlf = lf > start && content[lf - 1] == u'\r';
-        const qsizetype textEnd = crlf ? lf - 1 : lf;
-        lines.append({content.mid(start, textEnd - start),
-                      crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")});
-        start = lf + 1;
+    const qsizetype size = content.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = content[i];
+        if (c != u'\n' && c != u'\r') continue;
+        const bool crlf = c == u'\r' && i + 1 < size && content[i + 1] == u'\n';
+        lines.append({content.mid(start, i - start), crlf ? QStringLiteral("\r\n") : QString(c)});
+        if (crlf) ++i;
+        start = i + 1;
     }
+    if (start < size) lines.append({content.mid(start), QString()});
     return lines;
 }
 
@@ -127,12 +134,68 @@ Place find(const QList<Line>& lines, const QString& section, const QString& key)
     return place;
 }
 
-// The file's text, or nothing when it exists but cannot be read. A missing file is empty.
-std::optional<QString> load(const QString& file) {
-    QFile in(file);
-    if (!in.exists()) return QString();
-    if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
-    return QString::fromLatin1(in.readAll());
+enum class Status { Missing, Readable, Unreadable };
+
+struct Loaded {
+    Status status = Status::Missing;
+    QByteArray bytes;
+    QString problem; // why it cannot be read
+};
+
+Loaded unreadable(const QString& why) {
+    return {Status::Unreadable, QByteArray(), why};
+}
+
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What may be read: a regular file of at most MaxSize bytes. stat() first, so a device or a
+// FIFO is never opened; the descriptor is checked again, since the name may have changed
+// hands in between, and opened non-blocking so that even then no open can hang.
+std::optional<QString> refusal(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return QStringLiteral("it is not a regular file");
+    if (st.st_size > MaxSize) return QStringLiteral("it is larger than 1 MB");
+    return std::nullopt;
+}
+
+Loaded loadFile(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) return unreadable(systemText(error));
+        if (::lstat(path.constData(), &st) == 0) return unreadable("it is a link to nothing");
+        return {};
+    }
+    if (const auto why = refusal(st)) return unreadable(*why);
+
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? Loaded{} : unreadable(systemText(errno));
+    Loaded loaded{Status::Readable, QByteArray(), QString()};
+    if (::fstat(fd, &st) != 0) {
+        loaded = unreadable(systemText(errno));
+    } else if (const auto why = refusal(st)) {
+        loaded = unreadable(*why);
+    } else {
+        // One byte more than allowed tells a file that grew since the check.
+        QByteArray bytes(MaxSize + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                loaded = unreadable(systemText(errno));
+                break;
+            }
+            if (n == 0) break;
+            got += n;
+        }
+        if (got > MaxSize) loaded = unreadable("it is larger than 1 MB");
+        if (loaded.status == Status::Readable) loaded.bytes = bytes.left(got);
+    }
+    ::close(fd);
+    return loaded;
 }
 
 QString stripQuotes(const QString& value) {
@@ -144,13 +207,134 @@ QString stripQuotes(const QString& value) {
     return value;
 }
 
+// ---- replacing the file: one temporary file, one rename ----
+
+QString tempPath(const QString& folder, const QString& name, qint64 pid) {
+    return QDir(folder).filePath(u'.' + name + u'.' + QString::number(pid) +
+                                 QStringLiteral(".tmp"));
+}
+
+// A temporary file of ours left by a writer that was killed: its process is gone.
+void removeStaleTemps(const QString& folder, const QString& name) {
+    static const QString suffix = QStringLiteral(".tmp");
+    const QString prefix = u'.' + name + u'.';
+    const QStringList entries =
+        QDir(folder).entryList({prefix + u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.mid(prefix.size(), entry.size() - prefix.size() - suffix.size())
+                               .toLongLong(&number);
+        if (!number || pid <= 0) continue;
+        if (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+            ::unlink(QFile::encodeName(QDir(folder).filePath(entry)).constData());
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+void syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Replaces target with bytes so that, whenever the process dies, the target holds the old
+// bytes or the new ones. The new file is written unnamed where the system allows it (so a
+// kill leaves nothing behind), named only for the instant before the rename; a named temp
+// left by a killed writer is removed by the next write.
+bool replaceFile(const QString& target, const QByteArray& bytes) {
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const QByteArray targetPath = QFile::encodeName(target);
+
+    struct stat old {};
+    const bool exists = ::stat(targetPath.constData(), &old) == 0;
+    if (exists && ::access(targetPath.constData(), W_OK) != 0) return false; // read-only file
+
+    const QByteArray temp = QFile::encodeName(tempPath(folder, info.fileName(), ::getpid()));
+    ::unlink(temp.constData());
+    bool named = false;
+    int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        named = true;
+    }
+    if (fd < 0) return false;
+    if (exists) ::fchmod(fd, old.st_mode & 07777);
+
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (ok && !named) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) ==
+             0;
+        named = ok;
+    }
+    // Renamed at once after the link, so the name stands for as short a time as can be.
+    ok = ok && ::rename(temp.constData(), targetPath.constData()) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        if (named) ::unlink(temp.constData());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+// The file a write replaces: the target of a link, so that the link stays.
+QString replacedPath(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty()) return target;
+    }
+    return file;
+}
+
+QString firstLineEnd(const QList<Line>& lines) {
+    for (const Line& line : lines)
+        if (!line.end.isEmpty()) return line.end;
+    return QStringLiteral("\n");
+}
+
+void apply(QList<Line>& lines, const QString& lineEnd, const QString& section, const QString& key,
+           const QString& value) {
+    const QString sectionName = trimmedBlanks(section);
+    const QString keyName = trimmedBlanks(key);
+    const Place place = find(lines, sectionName, keyName);
+
+    if (place.key >= 0) {
+        // Replaced in place; the key keeps the spelling the file gave it.
+        lines[place.key].text = parse(lines[place.key].text).name + u'=' + value;
+        return;
+    }
+    qsizetype at = place.section >= 0 ? place.sectionEnd : lines.size();
+    if (at > 0 && lines[at - 1].end.isEmpty()) lines[at - 1].end = lineEnd;
+    if (place.section < 0) lines.insert(at++, {u'[' + sectionName + u']', lineEnd});
+    lines.insert(at, {keyName + u'=' + value, lineEnd});
+}
+
 } // namespace
+
+QString problem(const QString& file) {
+    return loadFile(file).problem;
+}
 
 QString read(const QString& file, const QString& section, const QString& key, int bufferSize) {
     if (bufferSize < 1) return QString();
-    const std::optional<QString> content = load(file);
-    if (!content) return QString();
-    const QList<Line> lines = splitLines(*content);
+    const Loaded loaded = loadFile(file);
+    if (loaded.status != Status::Readable) return QString();
+    const QList<Line> lines = splitLines(QString::fromLatin1(loaded.bytes));
     const Place place = find(lines, trimmedBlanks(section), trimmedBlanks(key));
     if (place.key < 0) return QString();
     const std::optional<QString> value = parse(lines[place.key].text).value;
@@ -160,42 +344,45 @@ QString read(const QString& file, const QString& section, const QString& key, in
 }
 
 bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
-    const std::optional<QString> content = load(file);
-    if (!content) return false; // never replace a file whose content we could not see
+    Batch batch(file);
+    batch.write(section, key, value);
+    return batch.commit();
+}
 
-    QList<Line> lines = splitLines(*content);
-    const QString lineEnd = !lines.isEmpty() && lines.front().end == u"\r\n"
-                                ? QStringLiteral("\r\n")
-                                : QStringLiteral("\n");
-    const QString sectionName = trimmedBlanks(section);
-    const QString keyName = trimmedBlanks(key);
-    const Place place = find(lines, sectionName, keyName);
+struct Batch::Text {
+    QString original;
+    QList<Line> lines;
+    QString lineEnd;
+};
 
-    if (place.key >= 0) {
-        // Replaced in place; the key keeps the spelling the file gave it.
-        lines[place.key].text = parse(lines[place.key].text).name + u'=' + value;
-    } else {
-        qsizetype at = place.section >= 0 ? place.sectionEnd : lines.size();
-        if (at > 0 && lines[at - 1].end.isEmpty()) lines[at - 1].end = lineEnd;
-        if (place.section < 0) lines.insert(at++, {u'[' + sectionName + u']', lineEnd});
-        lines.insert(at, {keyName + u'=' + value, lineEnd});
-    }
+Batch::Batch(const QString& file) : file_(file) {
+    const Loaded loaded = loadFile(file);
+    if (loaded.status == Status::Unreadable) return; // never replace what we could not see
+    text_ = std::make_unique<Text>();
+    text_->original = QString::fromLatin1(loaded.bytes);
+    text_->lines = splitLines(text_->original);
+    text_->lineEnd = firstLineEnd(text_->lines);
+}
 
+Batch::~Batch() = default;
+
+void Batch::write(const QString& section, const QString& key, const QString& value) {
+    if (text_) apply(text_->lines, text_->lineEnd, section, key, value);
+}
+
+bool Batch::commit() {
+    if (!text_) return false;
+    const QFileInfo target(replacedPath(file_));
+    removeStaleTemps(target.absolutePath(), target.fileName());
     QString text;
-    for (const Line& line : lines)
+    for (const Line& line : text_->lines)
         text += line.text + line.end;
-    if (text == *content) return true; // nothing to change: the file stays untouched
-
-    // A temporary file in the same folder, renamed over the old one by commit(). Errors of
-    // the final flush must be caught before commit(), which would keep a short file.
+    if (text == text_->original) return true; // nothing to change: the file stays untouched
     const QByteArray bytes = text.toLatin1();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    if (bytes.size() > MaxSize) return false; // the next start could not read it
+    if (!replaceFile(replacedPath(file_), bytes)) return false;
+    text_->original = text;
+    return true;
 }
 
 QString locate(const QString& programDir, const QString& name) {
@@ -209,7 +396,15 @@ QString locate(const QString& programDir, const QString& name) {
         config = QDir::homePath() + QStringLiteral("/.config");
     const QString own = QDir(config).filePath(QStringLiteral("melotrix"));
     QDir().mkpath(own);
-    return QDir(own).filePath(name);
+    const QString file = QDir(own).filePath(name);
+
+    // An installed program's own file is where the user's settings start.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 && errno == ENOENT) {
+        const Loaded beside = loadFile(QDir(programDir).filePath(name));
+        if (beside.status == Status::Readable) replaceFile(file, beside.bytes);
+    }
+    return file;
 }
 
 } // namespace ProfileFile

@@ -70,6 +70,16 @@ std::optional<float> ToSingle(const QString& text) {
     return static_cast<float>(*value);
 }
 
+std::optional<float> ToPixel(const QString& text) {
+    const std::optional<float> value = ToSingle(text);
+    if (!value) return std::nullopt;
+    const double rounded = std::nearbyint(double(*value));
+    if (rounded < double(std::numeric_limits<std::int32_t>::min()) ||
+        rounded > double(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return value;
+}
+
 QString SingleText(double value) {
     const float single = static_cast<float>(value);
     if (single == 0.0f) return QStringLiteral("0"); // also for -0

@@ -8,7 +8,19 @@
 #include <QFile>
 #include <QTest>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
 #include <array>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace modUIniReadWrite;
 
@@ -55,6 +67,77 @@ MainSettings startValues() {
 const QStringList StartTexts{"False", "96", "120", "False", "0", "0", "False", "False", "False"};
 const QStringList StoredTexts{"True", "10", "20", "True", "90", "3", "True", "True", "True"};
 
+// The texts a SaveSettings of s writes, in Keys order.
+QStringList textsOf(const MainSettings& s) {
+    return {
+        BooleanText(s.OnTop),           SingleText(s.Position.x()),   SingleText(s.Position.y()),
+        BooleanText(s.KeyUse),          QString::number(s.Tempo),     QString::number(s.Time),
+        BooleanText(s.JukeboxAutoplay), BooleanText(s.JukeboxRepeat), BooleanText(s.JukeboxRandom)};
+}
+
+// What the code under test says on standard error meanwhile.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()), saved_(::dup(2)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(file_), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text() {
+        restore();
+        std::rewind(file_);
+        QByteArray all;
+        char buffer[512];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file_))
+            all.append(buffer, qsizetype(n));
+        return all;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_;
+    int saved_;
+};
+
+// locate() as an ordinary user calls it, in a child process: the super-user may write into
+// any folder, so a read-only folder needs someone else.
+QString locateAsOrdinaryUser(const QString& program, const QString& config) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return QString();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const QByteArray located =
+            QFile::encodeName(platform::ProfileFile::locate(program, "Melotrix.ini"));
+        const bool sent =
+            ::write(pipeEnds[1], located.constData(), located.size()) == ssize_t(located.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray located;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        located.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QFile::decodeName(located) : QString();
+}
+
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 class tst_Settings : public QObject {
@@ -83,6 +166,14 @@ private slots:
     void readsStoredValues();
     void badValueKeepsTheFieldAndEveryKey_data();
     void badValueKeepsTheFieldAndEveryKey();
+    void toPixel_data();
+    void toPixel();
+    void windowPoint_data();
+    void windowPoint();
+    void unusualFiles_data();
+    void unusualFiles();
+    void closeWritesOnceAsKeyByKey();
+    void killDuringTheCloseLeavesOldOrNew();
 };
 
 void tst_Settings::toBoolean_data() {
@@ -362,6 +453,228 @@ void tst_Settings::badValueKeepsTheFieldAndEveryKey() {
     settings_.remove("other.ini");
     modGeneral::SaveSettings(other, s);
     QCOMPARE(settings_.read("other.ini"), settingsFile(expected));
+}
+
+void tst_Settings::toPixel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("converts");
+
+    QTest::newRow("96") << "96" << true;
+    QTest::newRow("lowest 32-bit") << "-2147483648" << true;
+    QTest::newRow("largest single below 2^31") << "2147483520" << true;
+    QTest::newRow("2^31 - 1 becomes 2^31 in single precision") << "2147483647" << false;
+    QTest::newRow("1e10") << "1e10" << false;
+    QTest::newRow("-1e10") << "-1e10" << false;
+    QTest::newRow("word") << "far" << false;
+}
+
+void tst_Settings::toPixel() {
+    QFETCH(QString, text);
+    QFETCH(bool, converts);
+
+    QCOMPARE(ToPixel(text).has_value(), converts);
+}
+
+void tst_Settings::windowPoint_data() {
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QPoint>("expected");
+
+    QTest::newRow("plain") << QPointF(96, -120) << QPoint(96, -120);
+    QTest::newRow("halves to even") << QPointF(96.5, 97.5) << QPoint(96, 98);
+    QTest::newRow("far right and up")
+        << QPointF(2147483520.0, -2147483648.0) << QPoint(1 << 30, -(1 << 30));
+}
+
+void tst_Settings::windowPoint() {
+    QFETCH(QPointF, position);
+    QFETCH(QPoint, expected);
+
+    const QPoint point = modGeneral::WindowPoint(position);
+    QCOMPARE(point, expected);
+    QVERIFY(QRect(point, QSize(480, 153)).isValid());
+}
+
+void tst_Settings::unusualFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("loaded"); // the settings after the load
+    QTest::addColumn<bool>("warned");        // a line on standard error
+
+    QTest::newRow("FIFO") << "fifo" << StartTexts << true;
+    QTest::newRow("link to /dev/zero") << "zero" << StartTexts << true;
+    QTest::newRow("100 MB file") << "big" << StartTexts << true;
+    QStringList left = StoredTexts;
+    left[1] = StartTexts[1];
+    QTest::newRow("Left=1e10") << "left" << left << false;
+    QTest::newRow("CR-only line ends") << "cr" << StoredTexts << false;
+    QTest::newRow("read-only program folder") << "read-only" << StoredTexts << false;
+}
+
+void tst_Settings::unusualFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, loaded);
+    QFETCH(bool, warned);
+    QTemporaryDir scratch(QStringLiteral("/tmp/melotrix-settings-XXXXXX"));
+    QVERIFY(QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+    QString file = scratch.filePath("Melotrix.ini");
+    const QByteArray stored = settingsFile(StoredTexts);
+    QByteArray before; // what the file holds before the load
+
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    if (kind == "zero") QVERIFY(QFile::link("/dev/zero", file));
+    if (kind == "big") {
+        store(file, stored);
+        QVERIFY(QFile::resize(file, 100 << 20)); // sparse: the rest reads as zero bytes
+    }
+    if (kind == "left") {
+        QStringList values = StoredTexts;
+        values[1] = "1e10";
+        before = settingsFile(values);
+        store(file, before);
+    }
+    if (kind == "cr") {
+        before = stored;
+        before.replace('\n', '\r');
+        store(file, before);
+    }
+    if (kind == "read-only") {
+        const QString program = scratch.filePath("program");
+        const QString config = scratch.filePath("config");
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QDir().mkpath(config));
+        QVERIFY(QFile::setPermissions(config, QFileDevice::Permissions(0x7777)));
+        store(QDir(program).filePath("Melotrix.ini"), stored);
+        QVERIFY(QFile::setPermissions(QDir(program).filePath("Melotrix.ini"),
+                                      QFile::ReadOwner | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::ExeOther));
+        file = locateAsOrdinaryUser(program, config);
+        QCOMPARE(file, QDir(config).filePath("melotrix/Melotrix.ini"));
+        QCOMPARE(contents(file), stored); // started from the program folder's file
+        QCOMPARE(contents(QDir(program).filePath("Melotrix.ini")), stored);
+        before = stored;
+    }
+
+    MainSettings s = startValues();
+    StderrCapture error;
+    modGeneral::LoadSettings(file, s);
+    const QByteArray said = error.text();
+
+    QCOMPARE(textsOf(s), loaded);
+    QCOMPARE(said.contains("cannot be read"), warned);
+    if (warned) QVERIFY(said.contains(QFile::encodeName(file)));
+
+    // The shutdown's write, with a changed tempo.
+    s.Tempo = 99;
+    modGeneral::SaveSettings(file, s);
+    QStringList saved = loaded;
+    saved[4] = "99";
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+    if (kind == "fifo") QVERIFY(S_ISFIFO(st.st_mode));
+    if (kind == "zero") QCOMPARE(QFile::symLinkTarget(file), QString("/dev/zero"));
+    if (kind == "big") {
+        QCOMPARE(qint64(st.st_size), qint64(100 << 20));
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::ReadOnly));
+        QCOMPARE(big.read(stored.size()), stored);
+    }
+    if (kind == "left" || kind == "read-only") QCOMPARE(contents(file), settingsFile(saved));
+    if (kind == "cr") {
+        QByteArray expected = settingsFile(saved);
+        expected.replace('\n', '\r');
+        QCOMPARE(contents(file), expected);
+    }
+    QCOMPARE(folderEntries(QFileInfo(file).absolutePath()).filter(".tmp"), QStringList());
+    QFile::setPermissions(scratch.filePath("program"), QFileDevice::Permissions(0x7700));
+}
+
+void tst_Settings::closeWritesOnceAsKeyByKey() {
+    MainSettings s = startValues();
+    s.Tempo = 120;
+    s.Time = 4;
+    KeyboardState keyboard;
+    keyboard.ChannelIndex = 9;
+    keyboard.ChannelMusicals[3] = 40;
+    const QString single = dir_.filePath("single.ini");
+    QFile::remove(single);
+    const QByteArray start = "; the user's own note\n[Jukebox]\nRandom=True\n";
+    store(single, start);
+    store(path(), start);
+
+    modGeneral::SaveSettings(single, s);
+    modUPianoGeneral::SaveChannelMusical(single, keyboard);
+    modGeneral::SaveAllSettings(path(), s, keyboard);
+    QCOMPARE(contents(path()), contents(single));
+
+    // The keyboard's own switch-off write that follows finds nothing to change.
+    struct stat first {
+    }, second{};
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &first), 0);
+    modUPianoGeneral::SaveChannelMusical(path(), keyboard);
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &second), 0);
+    QCOMPARE(second.st_ino, first.st_ino);
+}
+
+void tst_Settings::killDuringTheCloseLeavesOldOrNew() {
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath("Melotrix.ini");
+    MainSettings oldSettings = startValues();
+    KeyboardState oldKeyboard;
+    MainSettings newSettings = startValues();
+    newSettings.OnTop = true;
+    newSettings.Position = QPointF(-1234.5, 700);
+    newSettings.Tempo = 180;
+    newSettings.Time = 3;
+    KeyboardState newKeyboard;
+    newKeyboard.ChannelIndex = 15;
+    for (int n = 0; n < 16; ++n)
+        newKeyboard.ChannelMusicals[n] = std::int16_t(100 + n);
+
+    modGeneral::SaveAllSettings(file, newSettings, newKeyboard);
+    const QByteArray newer = contents(file);
+    QVERIFY(QFile::remove(file));
+    QElapsedTimer clock;
+    clock.start();
+    modGeneral::SaveAllSettings(file, oldSettings, oldKeyboard);
+    const qint64 writeNs = clock.nsecsElapsed();
+    const QByteArray older = contents(file);
+    QVERIFY(older != newer);
+
+    // The close written over and over by a child, killed at a random moment of it.
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const auto window = std::chrono::nanoseconds(4 * writeNs + 500'000);
+    int newSeen = 0, tempsAfterKill = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            for (;;) {
+                modGeneral::SaveAllSettings(file, newSettings, newKeyboard);
+                modGeneral::SaveAllSettings(file, oldSettings, oldKeyboard);
+            }
+        }
+        QVERIFY(writer > 0);
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(random.bounded(qint64(window.count()))));
+        ::kill(writer, SIGKILL);
+        QCOMPARE(::waitpid(writer, nullptr, 0), writer);
+
+        const QByteArray now = contents(file);
+        if (now != older && now != newer)
+            QFAIL(qPrintable(QString("round %1 left a mix:\n%2").arg(round).arg(now)));
+        newSeen += now == newer;
+        tempsAfterKill += folderEntries(scratch.path()).size() - 1;
+
+        // The next start and close: the old settings again, and nothing of the killed writer.
+        modGeneral::SaveAllSettings(file, oldSettings, oldKeyboard);
+        QCOMPARE(contents(file), older);
+        QCOMPARE(folderEntries(scratch.path()), QStringList{"Melotrix.ini"});
+    }
+    qInfo("200 kills within %lld us: %d left the new file, %d a temporary file until the next "
+          "write",
+          qlonglong(window.count() / 1000), newSeen, tempsAfterKill);
+    QVERIFY(newSeen > 0); // the kills did land during the writes
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::ProfileFile::locate;
@@ -42,6 +44,12 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void locates_data();
     void locates();
+    void batchWritesAsKeyByKey_data();
+    void batchWritesAsKeyByKey();
+    void leavesWhatIsNoRegularFile_data();
+    void leavesWhatIsNoRegularFile();
+    void writesThroughALink();
+    void removesStaleTemporaryFiles();
 };
 
 void tst_ProfileFile::readsByTheClassicRules_data() {
@@ -79,6 +87,8 @@ void tst_ProfileFile::readsByTheClassicRules_data() {
     row("key before any section", QByteArray("k=1\n[A]\n"), "A", "k", "");
     row("CR LF lines", QByteArray("[A]\r\nk=1\r\nj=2\r\n"), "A", "k", "1");
     row("no final line end", QByteArray("[A]\nk=1"), "A", "k", "1");
+    row("CR lines", QByteArray("[A]\rk=1\rj=2\r"), "A", "j", "2");
+    row("mixed line ends", QByteArray("[A]\rk=1\r\nj=2\n[B]\rj=3"), "B", "j", "3");
     row("Latin-1 bytes", QByteArray("[A]\nk=caf\xe9\n"), "A", "k",
         QString::fromUtf8("caf\xc3\xa9"));
     row("header without ']' is no section", QByteArray("[A\nk=1\n"), "A", "k", "");
@@ -153,6 +163,11 @@ void tst_ProfileFile::writes_data() {
         QByteArray("[A]\nk=3\n[A]\nk=2\n"));
     row("keeps CR LF", QByteArray("[A]\r\nk=1\r\n"), "A", "j", "2",
         QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
+    row("keeps CR", QByteArray("[A]\rk=1\r"), "A", "j", "2", QByteArray("[A]\rk=1\rj=2\r"));
+    row("new section in the file's CR", QByteArray("[A]\rk=1"), "B", "j", "2",
+        QByteArray("[A]\rk=1\r[B]\rj=2\r"));
+    row("keeps each line's own end", QByteArray("[A]\r\nk=1\ry=2\n"), "A", "k", "3",
+        QByteArray("[A]\r\nk=3\ry=2\n"));
     row("a last line without its end", QByteArray("[A]\nk=1"), "A", "k", "2",
         QByteArray("[A]\nk=2"));
     row("keeps unknown lines and bytes", QByteArray("junk\n[A]\nk=1\nother=\xff\xe9\n"), "A", "k",
@@ -292,6 +307,103 @@ void tst_ProfileFile::locates() {
     QCOMPARE(located, QDir(expectedFolder).filePath("Melotrix.ini"));
     QVERIFY(QFileInfo(expectedFolder).isDir());
     QVERIFY(write(located, "A", "k", "1"));
+}
+
+void tst_ProfileFile::batchWritesAsKeyByKey_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("no file") << NoFile;
+    QTest::newRow("LF file") << QByteArray("; mine\n[B]\nk=old\n\n[A]\nx=1");
+    QTest::newRow("CR LF file") << QByteArray("[B]\r\nk=old\r\n");
+    QTest::newRow("CR file") << QByteArray("[b]\rK=old\r[C]\r");
+}
+
+void tst_ProfileFile::batchWritesAsKeyByKey() {
+    QFETCH(QByteArray, before);
+    const QString single = dir_.filePath("single.ini");
+    QFile::remove(single);
+    if (!before.isNull()) {
+        store(path(), before);
+        store(single, before);
+    }
+    const QList<QStringList> writes{{"A", "x", "2"}, {"B", "k", "new"}, {"C", "n", "1"},
+                                    {"A", "y", "3"}, {"a", "X", "4"},   {"B", "k", "newer"}};
+
+    platform::ProfileFile::Batch batch(path());
+    for (const QStringList& w : writes) {
+        QVERIFY(write(single, w[0], w[1], w[2]));
+        batch.write(w[0], w[1], w[2]);
+    }
+    QCOMPARE(contents(path()), before); // nothing reaches the file before the commit
+    QVERIFY(batch.commit());
+
+    QCOMPARE(contents(path()), contents(single));
+}
+
+void tst_ProfileFile::leavesWhatIsNoRegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to nothing") << "dangling";
+    QTest::newRow("file over 1 MB") << "big";
+}
+
+void tst_ProfileFile::leavesWhatIsNoRegularFile() {
+    QFETCH(QString, kind);
+    const QByteArray name = QFile::encodeName(path());
+    const QByteArray start = "[A]\nk=1\n";
+    if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path()));
+    if (kind == "folder") QVERIFY(QDir().mkdir(path()));
+    if (kind == "dangling") QVERIFY(QFile::link(dir_.filePath("nothing"), path()));
+    if (kind == "big") {
+        store(path(), start);
+        QVERIFY(QFile::resize(path(), platform::ProfileFile::MaxSize + 1));
+    }
+    const QFileInfo before(path());
+
+    QCOMPARE(read(path(), "A", "k"), QString());
+    QVERIFY(!platform::ProfileFile::problem(path()).isEmpty());
+    QVERIFY(!write(path(), "A", "k", "2"));
+
+    const QFileInfo after(path());
+    QCOMPARE(after.isSymLink(), kind == "zero" || kind == "dangling");
+    QCOMPARE(after.isDir(), kind == "folder");
+    QCOMPARE(after.size(), before.size());
+    if (kind == "big") QCOMPARE(contents(path()).left(start.size()), start);
+    if (kind == "folder") QDir(path()).removeRecursively();
+    QFile::remove(path());
+}
+
+void tst_ProfileFile::writesThroughALink() {
+    const QString target = dir_.filePath("real.ini");
+    store(target, "[A]\nk=1\n");
+    QVERIFY(QFile::link(target, path()));
+
+    QCOMPARE(read(path(), "A", "k"), QString("1"));
+    QVERIFY(write(path(), "A", "k", "2"));
+
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(contents(target), QByteArray("[A]\nk=2\n"));
+    QFile::remove(target);
+}
+
+void tst_ProfileFile::removesStaleTemporaryFiles() {
+    // A writer that is gone, and one that still runs (the process that started this test).
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    QVERIFY(gone > 0);
+    QCOMPARE(waitpid(gone, nullptr, 0), gone);
+    const QString stale = dir_.filePath(".Melotrix.ini." + QString::number(gone) + ".tmp");
+    const QString live = dir_.filePath(".Melotrix.ini." + QString::number(getppid()) + ".tmp");
+    store(stale, "[A]\nk=half");
+    store(live, "[A]\nk=busy");
+
+    QVERIFY(write(path(), "A", "k", "1"));
+
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(live));
+    QFile::remove(live);
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileFile)
