@@ -8,20 +8,20 @@
 #include "GlyphPainter.h"
 #include "MainSettings.h"
 #include "Metronome.h"
-#include "modFormAni.h"
-#include "modOnTop.h"
 #include "PointerPictures.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
-#include "modButtonDownUp.h"
-#include "modClipCousor.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
 #include "media/CDplayer.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
+#include "modButtonDownUp.h"
+#include "modClipCousor.h"
+#include "modFormAni.h"
 #include "modGeneral.h"
+#include "modOnTop.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
 #include "platform/WinColor.h"
@@ -46,7 +46,9 @@ frmMain::frmMain(platform::Services& services) : services_(services) {
     BuildWidgets();
 }
 
-frmMain::~frmMain() { qApp->removeEventFilter(this); }
+frmMain::~frmMain() {
+    qApp->removeEventFilter(this);
+}
 
 void frmMain::BuildWidgets() {
     imgMouseUp = PointerPictures::imgMouseUp(devicePixelRatioF());
@@ -158,20 +160,19 @@ void frmMain::BuildWidgets() {
 void frmMain::WireEvents() {
     qApp->installEventFilter(this); // key preview
     for (GlyphButton* b : lblButton) {
-        connect(b, &GlyphButton::MouseDown, this, [this](int i, std::int16_t button) {
-            lblButton_MouseDown(i, button);
-        });
+        connect(b, &GlyphButton::MouseDown, this,
+                [this](int i, std::int16_t button) { lblButton_MouseDown(i, button); });
         connect(b, &GlyphButton::MouseMove, this, [this](int i) { lblButton_MouseMove(i); });
         connect(b, &GlyphButton::MouseUp, this,
                 [this](int i, std::int16_t button) { lblButton_MouseUp(i, button); });
     }
-    for (QWidget* w : lblpiano) w->installEventFilter(this), w->setMouseTracking(true);
+    for (QWidget* w : lblpiano)
+        w->installEventFilter(this), w->setMouseTracking(true);
     picKlavora->installEventFilter(this);
     connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 }
-
 
 // ---- start-up ----
 
@@ -233,14 +234,14 @@ void frmMain::LoadMainSettings() {
 
 void frmMain::SaveMainSettings() {
     const MainSettings s = CurrentSettings();
-    modGeneral::SaveSettings(services_.settingsFile, s);
+    // One write for the whole close: the keyboard's channels go with the shell's settings.
+    modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->State());
 }
 
 // A stored place on a monitor that is gone would lose the window: it then stays where the
 // system puts a new window.
 void frmMain::PlaceWindow(QPointF position) {
-    const QPoint at(static_cast<int>(std::nearbyint(position.x())),
-                    static_cast<int>(std::nearbyint(position.y())));
+    const QPoint at = modGeneral::WindowPoint(position);
     const QRect wanted(at, size());
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect visible = screen->geometry().intersected(wanted);
@@ -251,12 +252,12 @@ void frmMain::PlaceWindow(QPointF position) {
     }
 }
 
-
 void frmMain::FillMusicalList() {
     {
         const QSignalBlocker quiet(cboMusical); // the list starts with nothing selected
         cboMusical->clear();
-        for (int n = 1; n <= 129; ++n) cboMusical->addItem(MusicalNames::SelectorName(n));
+        for (int n = 1; n <= 129; ++n)
+            cboMusical->addItem(MusicalNames::SelectorName(n));
         cboMusical->setCurrentIndex(-1);
     }
     ShowChannel();
@@ -264,9 +265,10 @@ void frmMain::FillMusicalList() {
     cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
 }
 
-
 // The window flies from a corner or edge picked by the clock's digit.
-int frmMain::AnimationOrigin() { return modRandom::RandomIndex(13, 0); }
+int frmMain::AnimationOrigin() {
+    return modRandom::RandomIndex(13, 0);
+}
 
 void frmMain::ShowMainWindow() {
     modFormAni::AnimateForm(*this, AnimationOrigin(), modFormAni::Opening, 350, 7, 0);

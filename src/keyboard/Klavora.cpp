@@ -186,6 +186,10 @@ void Klavora::DemoTimerInterval(std::int32_t iInterval) {
 
 // ---- properties ----
 
+const KeyboardState& Klavora::State() const {
+    return instrument_->state();
+}
+
 std::int16_t Klavora::Channel() const {
     return instrument_->state().ChannelIndex + 1;
 }

@@ -15,6 +15,7 @@ class PropertyBag;
 struct Services;
 } // namespace platform
 class KeyboardInstrument;
+class KeyboardState;
 class KeyView;
 class frmUDeviceMenu;
 struct KlavoraTestAccess;
@@ -63,6 +64,9 @@ public:
     void DemoStartNote(std::int16_t iKey);
     void DemoStopNote(std::int16_t iKey);
     void DemoTimerInterval(std::int32_t iInterval);
+
+    // The state, read only: the shell writes the channel settings with its own at the close.
+    const KeyboardState& State() const;
 
     // Properties
     std::int16_t Channel() const;

@@ -23,7 +23,7 @@ void LoadChannelMusical(const QString& file, KeyboardState& s) {
 
     for (int n = 1; n <= 16; ++n) {
         const std::optional<std::int16_t> read = ReadIniNumber(file, Musicals, QString::number(n));
-        if (!read) return;
+        if (!read) continue; // a bad entry keeps its default, the good ones after it count
         std::int16_t musical = *read == 0 ? std::int16_t(1) : *read; // 0: missing or empty
         if (musical > 128 || musical <= 0) musical = 1;
         s.ChannelMusicals[n - 1] = musical;

@@ -524,19 +524,19 @@ void tst_Settings::unusualFiles() {
     if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     if (kind == "zero") QVERIFY(QFile::link("/dev/zero", file));
     if (kind == "big") {
-        store(file, stored);
+        settings_.write(stored, file);           // an absolute path names any file
         QVERIFY(QFile::resize(file, 100 << 20)); // sparse: the rest reads as zero bytes
     }
     if (kind == "left") {
         QStringList values = StoredTexts;
         values[1] = "1e10";
         before = settingsFile(values);
-        store(file, before);
+        settings_.write(before, file);
     }
     if (kind == "cr") {
         before = stored;
         before.replace('\n', '\r');
-        store(file, before);
+        settings_.write(before, file);
     }
     if (kind == "read-only") {
         const QString program = scratch.filePath("program");
@@ -544,15 +544,15 @@ void tst_Settings::unusualFiles() {
         QVERIFY(QDir().mkpath(program));
         QVERIFY(QDir().mkpath(config));
         QVERIFY(QFile::setPermissions(config, QFileDevice::Permissions(0x7777)));
-        store(QDir(program).filePath("Melotrix.ini"), stored);
+        settings_.write(stored, QDir(program).filePath("Melotrix.ini"));
         QVERIFY(QFile::setPermissions(QDir(program).filePath("Melotrix.ini"),
                                       QFile::ReadOwner | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner |
                                                    QFile::ReadOther | QFile::ExeOther));
         file = locateAsOrdinaryUser(program, config);
         QCOMPARE(file, QDir(config).filePath("melotrix/Melotrix.ini"));
-        QCOMPARE(contents(file), stored); // started from the program folder's file
-        QCOMPARE(contents(QDir(program).filePath("Melotrix.ini")), stored);
+        QCOMPARE(settings_.read(file), stored); // started from the program folder's file
+        QCOMPARE(settings_.read(QDir(program).filePath("Melotrix.ini")), stored);
         before = stored;
     }
 
@@ -580,11 +580,11 @@ void tst_Settings::unusualFiles() {
         QVERIFY(big.open(QIODevice::ReadOnly));
         QCOMPARE(big.read(stored.size()), stored);
     }
-    if (kind == "left" || kind == "read-only") QCOMPARE(contents(file), settingsFile(saved));
+    if (kind == "left" || kind == "read-only") QCOMPARE(settings_.read(file), settingsFile(saved));
     if (kind == "cr") {
         QByteArray expected = settingsFile(saved);
         expected.replace('\n', '\r');
-        QCOMPARE(contents(file), expected);
+        QCOMPARE(settings_.read(file), expected);
     }
     QCOMPARE(folderEntries(QFileInfo(file).absolutePath()).filter(".tmp"), QStringList());
     QFile::setPermissions(scratch.filePath("program"), QFileDevice::Permissions(0x7700));
@@ -597,16 +597,16 @@ void tst_Settings::closeWritesOnceAsKeyByKey() {
     KeyboardState keyboard;
     keyboard.ChannelIndex = 9;
     keyboard.ChannelMusicals[3] = 40;
-    const QString single = dir_.filePath("single.ini");
+    const QString single = settings_.path("single.ini");
     QFile::remove(single);
     const QByteArray start = "; the user's own note\n[Jukebox]\nRandom=True\n";
-    store(single, start);
-    store(path(), start);
+    settings_.write(start, single);
+    settings_.write(start, path());
 
     modGeneral::SaveSettings(single, s);
     modUPianoGeneral::SaveChannelMusical(single, keyboard);
     modGeneral::SaveAllSettings(path(), s, keyboard);
-    QCOMPARE(contents(path()), contents(single));
+    QCOMPARE(settings_.read(path()), settings_.read(single));
 
     // The keyboard's own switch-off write that follows finds nothing to change.
     struct stat first {
@@ -633,13 +633,13 @@ void tst_Settings::killDuringTheCloseLeavesOldOrNew() {
         newKeyboard.ChannelMusicals[n] = std::int16_t(100 + n);
 
     modGeneral::SaveAllSettings(file, newSettings, newKeyboard);
-    const QByteArray newer = contents(file);
+    const QByteArray newer = settings_.read(file);
     QVERIFY(QFile::remove(file));
     QElapsedTimer clock;
     clock.start();
     modGeneral::SaveAllSettings(file, oldSettings, oldKeyboard);
     const qint64 writeNs = clock.nsecsElapsed();
-    const QByteArray older = contents(file);
+    const QByteArray older = settings_.read(file);
     QVERIFY(older != newer);
 
     // The close written over and over by a child, killed at a random moment of it.
@@ -660,7 +660,7 @@ void tst_Settings::killDuringTheCloseLeavesOldOrNew() {
         ::kill(writer, SIGKILL);
         QCOMPARE(::waitpid(writer, nullptr, 0), writer);
 
-        const QByteArray now = contents(file);
+        const QByteArray now = settings_.read(file);
         if (now != older && now != newer)
             QFAIL(qPrintable(QString("round %1 left a mix:\n%2").arg(round).arg(now)));
         newSeen += now == newer;
@@ -668,7 +668,7 @@ void tst_Settings::killDuringTheCloseLeavesOldOrNew() {
 
         // The next start and close: the old settings again, and nothing of the killed writer.
         modGeneral::SaveAllSettings(file, oldSettings, oldKeyboard);
-        QCOMPARE(contents(file), older);
+        QCOMPARE(settings_.read(file), older);
         QCOMPARE(folderEntries(scratch.path()), QStringList{"Melotrix.ini"});
     }
     qInfo("200 kills within %lld us: %d left the new file, %d a temporary file until the next "

@@ -54,8 +54,8 @@ private slots:
     void readsAnInstrument_data();
     void readsAnInstrument();
     void noFileGivesTheFirstChannelAndInstrument();
-    void nonNumberEndsTheReading_data();
-    void nonNumberEndsTheReading();
+    void badEntryKeepsTheOthers_data();
+    void badEntryKeepsTheOthers();
     void savesChannelAndInstruments();
 };
 
@@ -123,7 +123,7 @@ void tst_ChannelMusical::noFileGivesTheFirstChannelAndInstrument() {
     QVERIFY(!QFile::exists(path())); // reading creates nothing
 }
 
-void tst_ChannelMusical::nonNumberEndsTheReading_data() {
+void tst_ChannelMusical::badEntryKeepsTheOthers_data() {
     QTest::addColumn<int>("badKey"); // 0: "Channel", else the instrument key
     QTest::addColumn<QByteArray>("badValue");
 
@@ -134,7 +134,7 @@ void tst_ChannelMusical::nonNumberEndsTheReading_data() {
     QTest::newRow("word at Channel") << 0 << QByteArray("ten");
 }
 
-void tst_ChannelMusical::nonNumberEndsTheReading() {
+void tst_ChannelMusical::badEntryKeepsTheOthers() {
     QFETCH(int, badKey);
     QFETCH(QByteArray, badValue);
     const QByteArray file =
@@ -147,7 +147,8 @@ void tst_ChannelMusical::nonNumberEndsTheReading() {
 
     QCOMPARE(int(s.SavedChannel), badKey == 0 ? UntouchedChannel : 3);
     for (int n = 1; n <= 16; ++n) {
-        const bool read = badKey != 0 && n < badKey;
+        // A bad channel ends the reading; a bad instrument is skipped, the good ones count.
+        const bool read = badKey != 0 && n != badKey;
         QCOMPARE(int(s.ChannelMusicals[n - 1]), read ? 10 + n : UntouchedMusical);
     }
 }

@@ -319,11 +319,11 @@ void tst_ProfileFile::batchWritesAsKeyByKey_data() {
 
 void tst_ProfileFile::batchWritesAsKeyByKey() {
     QFETCH(QByteArray, before);
-    const QString single = dir_.filePath("single.ini");
+    const QString single = settings_.path("single.ini");
     QFile::remove(single);
     if (!before.isNull()) {
-        store(path(), before);
-        store(single, before);
+        settings_.write(before, path());
+        settings_.write(before, single);
     }
     const QList<QStringList> writes{{"A", "x", "2"}, {"B", "k", "new"}, {"C", "n", "1"},
                                     {"A", "y", "3"}, {"a", "X", "4"},   {"B", "k", "newer"}};
@@ -333,10 +333,10 @@ void tst_ProfileFile::batchWritesAsKeyByKey() {
         QVERIFY(write(single, w[0], w[1], w[2]));
         batch.write(w[0], w[1], w[2]);
     }
-    QCOMPARE(contents(path()), before); // nothing reaches the file before the commit
+    QCOMPARE(settings_.read(path()), before); // nothing reaches the file before the commit
     QVERIFY(batch.commit());
 
-    QCOMPARE(contents(path()), contents(single));
+    QCOMPARE(settings_.read(path()), settings_.read(single));
 }
 
 void tst_ProfileFile::leavesWhatIsNoRegularFile_data() {
@@ -355,9 +355,9 @@ void tst_ProfileFile::leavesWhatIsNoRegularFile() {
     if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
     if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path()));
     if (kind == "folder") QVERIFY(QDir().mkdir(path()));
-    if (kind == "dangling") QVERIFY(QFile::link(dir_.filePath("nothing"), path()));
+    if (kind == "dangling") QVERIFY(QFile::link(settings_.path("nothing"), path()));
     if (kind == "big") {
-        store(path(), start);
+        settings_.write(start, path());
         QVERIFY(QFile::resize(path(), platform::ProfileFile::MaxSize + 1));
     }
     const QFileInfo before(path());
@@ -370,21 +370,21 @@ void tst_ProfileFile::leavesWhatIsNoRegularFile() {
     QCOMPARE(after.isSymLink(), kind == "zero" || kind == "dangling");
     QCOMPARE(after.isDir(), kind == "folder");
     QCOMPARE(after.size(), before.size());
-    if (kind == "big") QCOMPARE(contents(path()).left(start.size()), start);
+    if (kind == "big") QCOMPARE(settings_.read(path()).left(start.size()), start);
     if (kind == "folder") QDir(path()).removeRecursively();
     QFile::remove(path());
 }
 
 void tst_ProfileFile::writesThroughALink() {
-    const QString target = dir_.filePath("real.ini");
-    store(target, "[A]\nk=1\n");
+    const QString target = settings_.path("real.ini");
+    settings_.write("[A]\nk=1\n", target);
     QVERIFY(QFile::link(target, path()));
 
     QCOMPARE(read(path(), "A", "k"), QString("1"));
     QVERIFY(write(path(), "A", "k", "2"));
 
     QVERIFY(QFileInfo(path()).isSymLink());
-    QCOMPARE(contents(target), QByteArray("[A]\nk=2\n"));
+    QCOMPARE(settings_.read(target), QByteArray("[A]\nk=2\n"));
     QFile::remove(target);
 }
 
@@ -394,10 +394,10 @@ void tst_ProfileFile::removesStaleTemporaryFiles() {
     if (gone == 0) _exit(0);
     QVERIFY(gone > 0);
     QCOMPARE(waitpid(gone, nullptr, 0), gone);
-    const QString stale = dir_.filePath(".Melotrix.ini." + QString::number(gone) + ".tmp");
-    const QString live = dir_.filePath(".Melotrix.ini." + QString::number(getppid()) + ".tmp");
-    store(stale, "[A]\nk=half");
-    store(live, "[A]\nk=busy");
+    const QString stale = settings_.path(".Melotrix.ini." + QString::number(gone) + ".tmp");
+    const QString live = settings_.path(".Melotrix.ini." + QString::number(getppid()) + ".tmp");
+    settings_.write("[A]\nk=half", stale);
+    settings_.write("[A]\nk=busy", live);
 
     QVERIFY(write(path(), "A", "k", "1"));
 

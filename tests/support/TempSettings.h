@@ -3,6 +3,7 @@
 // any other file a test puts beside it) starts out missing.
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,8 +14,8 @@ public:
     static constexpr const char* FileName = "Melotrix.ini";
 
     QString folder() const { return dir_.path(); }
-    // The settings file, or another file of the folder.
-    QString path(const QString& name = FileName) const { return dir_.filePath(name); }
+    // The settings file, or another file of the folder; an absolute name stands for itself.
+    QString path(const QString& name = FileName) const { return QDir(dir_.path()).filePath(name); }
 
     // Replaces the file's bytes; a failure fails the running test.
     void write(const QByteArray& bytes, const QString& name = FileName) const;
