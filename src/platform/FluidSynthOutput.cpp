@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -77,13 +80,40 @@ QString installedSoundFont(const char* name) {
     return QFileInfo::exists(system) ? system : QString();
 }
 
+// Whether a PulseAudio server listens where its clients look (PULSE_SERVER, else the user's
+// runtime folder). A connect to a local socket never waits for the server, so this is safe on
+// the caller's thread; an address that is no local socket is taken as there.
+bool pulseServerListens() {
+    QByteArray address = qgetenv("PULSE_SERVER");
+    if (address.startsWith("unix:")) address = address.mid(5);
+    if (address.isEmpty()) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) return true;
+        address = runtime + "/pulse/native";
+    }
+    if (!address.startsWith('/')) return true;
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(address.size()) >= sizeof where.sun_path) return true;
+    std::copy(address.begin(), address.end(), where.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    const bool listens = ::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+    ::close(fd);
+    return listens;
+}
+
 class FluidSynthBackend final : public MidiBackend {
 public:
     explicit FluidSynthBackend(const MidiConfig& config) : config_(config) {}
 
     QStringList portNames() override { return {QStringLiteral("FluidSynth")}; }
 
+    // A missing SoundFont, or PulseAudio alone asked for and no server there, fails at once;
+    // anything else the open's own thread finds out.
     bool canOpen(const QString&) override {
+        if (config_.audioDriver == QLatin1String("pulseaudio") && !pulseServerListens())
+            return false;
         return FluidSynthOutput::isSoundFont(
             config_.soundFont.isEmpty() ? FluidSynthOutput::defaultSoundFont() : config_.soundFont);
     }

@@ -593,13 +593,8 @@ void TestMidiOutput::mapperFailsWithoutAudioServer() {
     MidiConfig config;
     config.audioDriver = "pulseaudio";
     auto out = createSystemMidiOutput(config);
-    QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
-    // The SoundFont is there, so the open looks possible; the missing server shows after.
-    QVERIFY(out->open(-1));
+    QVERIFY(!out->open(-1)); // no server listens: known at once
     out->shortMsg(kNoteOn60);
-    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
-    QVERIFY(!out->deviceHealthy());
-    out->shortMsg(kNoteOff60);
 }
 
 void TestMidiOutput::mapperFailsWithMissingSoundFont() {
