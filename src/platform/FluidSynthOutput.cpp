@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -77,11 +80,43 @@ QString installedSoundFont(const char* name) {
     return QFileInfo::exists(system) ? system : QString();
 }
 
+// Whether a PulseAudio server listens where its clients look (PULSE_SERVER, else the user's
+// runtime folder). A connect to a local socket never waits for the server, so this is safe on
+// the caller's thread; an address that is no local socket is taken as there.
+bool pulseServerListens() {
+    QByteArray address = qgetenv("PULSE_SERVER");
+    if (address.startsWith("unix:")) address = address.mid(5);
+    if (address.isEmpty()) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) return true;
+        address = runtime + "/pulse/native";
+    }
+    if (!address.startsWith('/')) return true;
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(address.size()) >= sizeof where.sun_path) return true;
+    std::copy(address.begin(), address.end(), where.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    const bool listens = ::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+    ::close(fd);
+    return listens;
+}
+
 class FluidSynthBackend final : public MidiBackend {
 public:
     explicit FluidSynthBackend(const MidiConfig& config) : config_(config) {}
 
     QStringList portNames() override { return {QStringLiteral("FluidSynth")}; }
+
+    // A missing SoundFont, or PulseAudio alone asked for and no server there, fails at once;
+    // anything else the open's own thread finds out.
+    bool canOpen(const QString&) override {
+        if (config_.audioDriver == QLatin1String("pulseaudio") && !pulseServerListens())
+            return false;
+        return FluidSynthOutput::isSoundFont(
+            config_.soundFont.isEmpty() ? FluidSynthOutput::defaultSoundFont() : config_.soundFont);
+    }
 
     std::unique_ptr<MidiSink> open(const QString&) override {
         FluidSynthOutput::Options options;
@@ -103,9 +138,9 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
     const QString soundFont = options.soundFont.isEmpty() ? defaultSoundFont() : options.soundFont;
     if (!output->load(soundFont)) return nullptr;
     if (options.offline) return output;
-    if (!output->startDriver()) return nullptr;
-    if (output->idleReleaseMs_ > 0)
-        output->watcher_ = std::thread([o = output.get()] { o->watch(); });
+    // Without an audio server the synth is there but unheard; the watcher tries again.
+    output->healthy_.store(output->startDriver());
+    output->watcher_ = std::thread([o = output.get()] { o->watch(); });
     return output;
 }
 
@@ -115,6 +150,9 @@ FluidSynthOutput::FluidSynthOutput(const Options& options)
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
     fluid_settings_setnum(settings_, "synth.gain", kGain);
+    // Only the samples of the presets in use: a large SoundFont would otherwise stay resident
+    // as a whole. A program change loads its preset's samples, off the caller's thread.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     // Off: the stream's whole buffer stays one period; on, FluidSynth lets PulseAudio grow it.
     fluid_settings_setint(settings_, "audio.pulseaudio.adjust-latency", 0);
     fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
@@ -136,13 +174,16 @@ FluidSynthOutput::~FluidSynthOutput() {
     if (settings_) delete_fluid_settings(settings_);
 }
 
-bool FluidSynthOutput::load(const QString& soundFont) {
-    if (!synth_ || soundFont.isEmpty() || !QFileInfo(soundFont).isFile()) return false;
-    const QByteArray path = QFile::encodeName(soundFont);
+bool FluidSynthOutput::isSoundFont(const QString& soundFont) {
+    if (soundFont.isEmpty() || !QFileInfo(soundFont).isFile()) return false;
     // SoundFonts only: other files would go on to FluidSynth's DLS loader, which complains
     // on the terminal about anything it cannot read.
-    if (!fluid_is_soundfont(path.constData())) return false;
-    return fluid_synth_sfload(synth_, path.constData(), 1) != FLUID_FAILED;
+    return fluid_is_soundfont(QFile::encodeName(soundFont).constData());
+}
+
+bool FluidSynthOutput::load(const QString& soundFont) {
+    if (!synth_ || !isSoundFont(soundFont)) return false;
+    return fluid_synth_sfload(synth_, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED;
 }
 
 bool FluidSynthOutput::startDriver() {
@@ -278,29 +319,38 @@ int FluidSynthOutput::process(int frames, int nfx, float* fx[], int nout, float*
 // and starts it again when a message arrives; each takes milliseconds, so none of it
 // happens on the caller's thread.
 void FluidSynthOutput::watch() {
-    std::int64_t lastFailureMs = 0;
+    std::int64_t lastFailureMs = healthy_.load() ? 0 : nowMs();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         wake_.wait_for(lock, kWatchInterval, [this] { return stopping_ || startRequested_; });
         if (stopping_) break;
-        if (startRequested_) {
+        // No audio server: try again now and then, so the synth is heard once one is back.
+        const bool retry =
+            !healthy_.load() && !driver_ && nowMs() - lastFailureMs >= kRetryAfterFailureMs;
+        if (startRequested_ || retry) {
             startRequested_ = false;
             if (driver_ || (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs))
                 continue;
             lock.unlock();
             const bool started = startDriver();
             lock.lock();
+            healthy_.store(started);
             lastFailureMs = started ? 0 : nowMs();
             continue;
         }
         if (!driver_) continue;
         if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs) {
-            running_.store(false); // the next message starts a new driver
+            running_.store(false);
             lock.unlock();
             stopDriver();
+            // Its server went away, or restarted: a new stream finds out which.
+            const bool started = startDriver();
             lock.lock();
+            healthy_.store(started);
+            lastFailureMs = started ? 0 : nowMs();
             continue;
         }
+        if (idleReleaseMs_ <= 0) continue;
         const std::int64_t quietSince = std::max(lastMessageMs_.load(), lastSoundMs_.load());
         if (nowMs() - quietSince < idleReleaseMs_) continue;
         running_.store(false);

@@ -33,7 +33,9 @@ public:
         int idleReleaseMs = 3000;       // silence before the audio driver is let go; 0: never
     };
 
-    // nullptr when no SoundFont loads or (unless offline) no audio driver starts.
+    // Loads the SoundFont (a large one takes a tenth of a second: not on the window thread)
+    // and starts the audio driver. nullptr when no SoundFont loads; without an audio server
+    // the synth is made but not healthy() until a driver starts, which is tried every second.
     static std::unique_ptr<FluidSynthOutput> create(const Options& options);
     ~FluidSynthOutput() override;
     FluidSynthOutput(const FluidSynthOutput&) = delete;
@@ -41,6 +43,10 @@ public:
 
     // Plays one packed channel message at once; thread-safe, allocates nothing.
     void send(std::uint32_t message) override;
+    // An audio driver started (or was let go for silence after it had started).
+    bool healthy() override { return offline_ || healthy_.load(); }
+    // A program change may load its preset's samples; everything else is immediate.
+    bool mayWait(std::uint32_t message) const override { return (message & 0xF0) == 0xC0; }
 
     // Offline only: renders frames of audio, scaled by the output levels, as the audio
     // thread would.
@@ -54,6 +60,8 @@ public:
     // The SoundFont used when none is given: the system's General MIDI default, else
     // TimGM6mb; empty when neither is installed.
     static QString defaultSoundFont();
+    // A readable SoundFont file (a quick look at its header).
+    static bool isSoundFont(const QString& path);
     // The audio drivers tried, in order, for a configured name (empty: the default order).
     static QStringList audioDrivers(const QString& configured);
 
@@ -78,6 +86,7 @@ private:
     const int idleReleaseMs_;
 
     std::atomic<bool> running_{false};
+    std::atomic<bool> healthy_{false};
     std::atomic<std::int64_t> lastMessageMs_{0};
     std::atomic<std::int64_t> lastSoundMs_{0};
     std::atomic<std::int64_t> lastCallbackMs_{0};

@@ -1,14 +1,375 @@
 #include "MidiBackend.h"
 
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <thread>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kListEvery{1000};
+constexpr std::chrono::milliseconds kHealthEvery{250};
+constexpr std::chrono::milliseconds kReopenEvery{1000};
+// A connection not made after this long counts as a device that does not work (the messages
+// still wait for it).
+constexpr std::chrono::milliseconds kConnectOverdue{2000};
+// A sink unhealthy for this long is closed and opened afresh.
+constexpr std::chrono::milliseconds kStaleAfter{2000};
+// A listing that has run this long waits for a server that stopped answering.
+constexpr std::chrono::milliseconds kListingStuckAfter{200};
+
+// A server that died makes libjack write to a closed socket. The threads of this layer (and
+// the library threads they create, which inherit the mask) take that as an error, not as a
+// signal that ends the program.
+void blockBrokenPipe() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 struct Port {
     std::size_t backend; // row in the table
     QString name;
+};
+
+bool operator==(const Port& a, const Port& b) {
+    return a.backend == b.backend && a.name == b.name;
+}
+
+// Passes the health of the current connection to the output's signals while the output is
+// there; the output unhooks it when it closes the connection or ends.
+class Reporter {
+public:
+    explicit Reporter(MidiDeviceEvents* events) : events_(events) {}
+    void unhook() {
+        std::lock_guard lock(mutex_);
+        events_ = nullptr;
+    }
+    void report(bool healthy) {
+        std::lock_guard lock(mutex_);
+        if (!events_) return;
+        MidiDeviceEvents* events = events_;
+        QMetaObject::invokeMethod(
+            events,
+            [events, healthy] {
+                if (healthy)
+                    emit events->deviceBack();
+                else
+                    emit events->deviceLost();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::mutex mutex_;
+    MidiDeviceEvents* events_;
+};
+
+// One open destination and the thread that owns its sink.
+class Connection {
+public:
+    enum class State { Opening, Ready, Lost };
+
+    Connection(std::shared_ptr<MidiBackend> backend, QString portName, bool listed,
+               std::shared_ptr<Reporter> reporter)
+        : backend_(std::move(backend)), portName_(std::move(portName)), listed_(listed),
+          reporter_(std::move(reporter)) {}
+
+    static std::shared_ptr<Connection> start(std::shared_ptr<Connection> c) {
+        c->thread_ = std::thread([c] {
+            blockBrokenPipe();
+            c->run();
+        });
+        return c;
+    }
+
+    // From the caller's thread: at once, or queued for the connection's thread.
+    void send(std::uint32_t message) {
+        std::lock_guard lock(mutex_);
+        if (closing_ || state_ == State::Lost) return; // nothing into the void
+        if (state_ == State::Ready && queue_.empty() && !busy_ && !sink_->mayWait(message)) {
+            sink_->send(message);
+            return;
+        }
+        if (queue_.size() >= static_cast<std::size_t>(kQueuedMessages)) queue_.pop_front();
+        queue_.push_back(message);
+        wake_.notify_one();
+    }
+
+    // Lost, or still connecting long after the open: a server that does not answer.
+    bool healthy() {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Opening) return Clock::now() - openedAt_ < kConnectOverdue;
+        return state_ == State::Ready;
+    }
+
+    // From the port watcher: whether the destination is still in the listing.
+    void setPresent(bool present) {
+        if (!listed_) return;
+        std::lock_guard lock(mutex_);
+        if (present_ == present) return;
+        present_ = present;
+        presenceChanged_ = true;
+        wake_.notify_one();
+    }
+
+    // Asks the thread to close the sink and end; returns at once.
+    void close() {
+        reporter_->unhook();
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        wake_.notify_one();
+    }
+
+    // Waits until the thread ended or the deadline passed; then joins or leaves it.
+    void finish(Clock::time_point deadline) {
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait_until(lock, deadline, [this] { return ended_; });
+            if (!ended_) {
+                thread_.detach(); // stuck in its server: the process may end without it
+                return;
+            }
+        }
+        thread_.join();
+    }
+    bool ended() {
+        std::lock_guard lock(mutex_);
+        return ended_;
+    }
+
+private:
+    void run() {
+        std::unique_ptr<MidiSink> sink = backend_->open(portName_);
+        std::unique_lock lock(mutex_);
+        if (sink) {
+            sink_ = std::move(sink);
+            state_ = State::Ready;
+        } else {
+            becomeLost(lock);
+        }
+        Clock::time_point lastTry = Clock::now();
+        while (!closing_) {
+            wake_.wait_for(lock, kHealthEvery, [this] {
+                return closing_ || (state_ == State::Ready && !queue_.empty()) || presenceChanged_;
+            });
+            presenceChanged_ = false;
+            if (closing_) break;
+            drain(lock);
+            checkHealth(lock, lastTry);
+        }
+        sink = std::move(sink_);
+        queue_.clear();
+        lock.unlock();
+        sink.reset(); // the close, which may wait for its server
+        lock.lock();
+        ended_ = true;
+        done_.notify_all();
+    }
+
+    void drain(std::unique_lock<std::mutex>& lock) {
+        while (state_ == State::Ready && !queue_.empty() && !closing_) {
+            const std::uint32_t message = queue_.front();
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            sink_->send(message); // sink_ changes only on this thread
+            lock.lock();
+            busy_ = false;
+        }
+    }
+
+    void checkHealth(std::unique_lock<std::mutex>& lock, Clock::time_point& lastTry) {
+        if (!present_ && sink_) {
+            // The port went: close it; it is opened afresh when it comes back.
+            std::unique_ptr<MidiSink> gone = std::move(sink_);
+            becomeLost(lock);
+            lock.unlock();
+            gone.reset();
+            lock.lock();
+            return;
+        }
+        if (sink_) {
+            MidiSink* sink = sink_.get();
+            lock.unlock();
+            const bool works = sink->healthy();
+            lock.lock();
+            if (works) {
+                unhealthySince_.reset();
+                if (state_ == State::Lost) becomeBack(lock);
+                return;
+            }
+            if (state_ == State::Ready) becomeLost(lock);
+            if (!unhealthySince_) unhealthySince_ = Clock::now();
+            if (Clock::now() - *unhealthySince_ < kStaleAfter) return;
+            // Unhealthy for long: a connection to a server that restarted may never work
+            // again; a fresh one does. (Against a stuck server the close waits here.)
+            unhealthySince_.reset();
+            std::unique_ptr<MidiSink> stale = std::move(sink_);
+            lock.unlock();
+            stale.reset();
+            lock.lock();
+            return;
+        }
+        if (!present_ || Clock::now() - lastTry < kReopenEvery) return;
+        lastTry = Clock::now();
+        lock.unlock();
+        std::unique_ptr<MidiSink> sink = backend_->open(portName_);
+        lock.lock();
+        // Back once the new sink proves healthy, at the next look.
+        sink_ = std::move(sink);
+    }
+
+    void becomeLost(std::unique_lock<std::mutex>&) {
+        queue_.clear();
+        if (state_ == State::Lost) return;
+        state_ = State::Lost;
+        reporter_->report(false);
+    }
+    void becomeBack(std::unique_lock<std::mutex>&) {
+        state_ = State::Ready;
+        reporter_->report(true);
+    }
+
+    const std::shared_ptr<MidiBackend> backend_;
+    const QString portName_;
+    const bool listed_; // a system port: the watcher says whether it is still there
+    const std::shared_ptr<Reporter> reporter_;
+    std::thread thread_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::unique_ptr<MidiSink> sink_;
+    std::deque<std::uint32_t> queue_;
+    State state_ = State::Opening;
+    const Clock::time_point openedAt_ = Clock::now();
+    bool present_ = true;
+    bool presenceChanged_ = false;
+    std::optional<Clock::time_point> unhealthySince_;
+    bool busy_ = false; // the thread sends a queued message
+    bool closing_ = false;
+    bool ended_ = false;
+};
+
+// The thread that lists the system ports and tells the open connection whether its port is
+// still there.
+class PortWatcher {
+public:
+    PortWatcher(std::vector<std::shared_ptr<MidiBackend>> backends)
+        : backends_(std::move(backends)) {}
+
+    static std::shared_ptr<PortWatcher> start(std::shared_ptr<PortWatcher> w) {
+        w->thread_ = std::thread([w] {
+            blockBrokenPipe();
+            w->run();
+        });
+        return w;
+    }
+
+    // The newest listing; waits up to waitMs for one newer than the call (the first one for
+    // at least kFirstListingWaitMs), unless the watcher is stuck in a listing.
+    std::vector<Port> ports(int waitMs) {
+        std::unique_lock lock(mutex_);
+        const bool first = generation_ == 0;
+        const std::uint64_t wanted = first ? 1 : generation_ + (listingSince_ ? 2 : 1);
+        const bool stuck = listingSince_ && Clock::now() - *listingSince_ > kListingStuckAfter;
+        if (!stuck) {
+            listAgain_ = true;
+            wake_.notify_one();
+            const auto wait =
+                std::chrono::milliseconds(first ? std::max(waitMs, kFirstListingWaitMs) : waitMs);
+            listed_.wait_for(lock, wait, [&] { return generation_ >= wanted; });
+        }
+        return ports_;
+    }
+
+    void watch(std::shared_ptr<Connection> connection, std::optional<Port> port) {
+        std::lock_guard lock(mutex_);
+        watched_ = std::move(connection);
+        watchedPort_ = std::move(port);
+    }
+
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        watched_.reset();
+        wake_.notify_one();
+    }
+
+    void finish(Clock::time_point deadline) {
+        {
+            std::unique_lock lock(mutex_);
+            listed_.wait_until(lock, deadline, [this] { return ended_; });
+            if (!ended_) {
+                thread_.detach();
+                return;
+            }
+        }
+        thread_.join();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            listingSince_ = Clock::now();
+            lock.unlock();
+            std::vector<Port> ports = listAll();
+            lock.lock();
+            listingSince_.reset();
+            ports_ = std::move(ports);
+            ++generation_;
+            listed_.notify_all();
+            if (watched_ && watchedPort_) {
+                const bool present =
+                    std::find(ports_.begin(), ports_.end(), *watchedPort_) != ports_.end();
+                watched_->setPresent(present);
+            }
+            wake_.wait_for(lock, kListEvery, [this] { return stopping_ || listAgain_; });
+            listAgain_ = false;
+        }
+        ended_ = true;
+        listed_.notify_all();
+    }
+
+    std::vector<Port> listAll() {
+        std::vector<Port> ports;
+        for (std::size_t row = 0; row < backends_.size(); ++row) {
+            if (!backends_[row]) continue;
+            for (const QString& name : backends_[row]->portNames()) {
+                if (name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
+                ports.push_back({row, name});
+            }
+        }
+        return ports;
+    }
+
+    const std::vector<std::shared_ptr<MidiBackend>> backends_; // SystemPorts rows only
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable listed_;
+    std::vector<Port> ports_;
+    std::uint64_t generation_ = 0;
+    std::optional<Clock::time_point> listingSince_;
+    bool listAgain_ = false;
+    bool stopping_ = false;
+    bool ended_ = false;
+    std::shared_ptr<Connection> watched_;
+    std::optional<Port> watchedPort_;
 };
 
 // Numbered devices over the backend table. The device list is a snapshot taken by
@@ -16,10 +377,28 @@ struct Port {
 class BackendMidiOutput final : public MidiOutput {
 public:
     BackendMidiOutput(const MidiConfig& config, std::span<const MidiBackendEntry> table)
-        : config_(config), table_(table), live_(table.size()) {}
+        : config_(config), table_(table) {
+        std::vector<std::shared_ptr<MidiBackend>> systemPorts(table.size());
+        backends_.resize(table.size());
+        for (std::size_t row = 0; row < table.size(); ++row) {
+            if (!table[row].available()) continue;
+            backends_[row] = std::shared_ptr<MidiBackend>(table[row].create(config_));
+            if (table[row].kind == MidiBackendKind::SystemPorts) systemPorts[row] = backends_[row];
+        }
+        watcher_ = PortWatcher::start(std::make_shared<PortWatcher>(std::move(systemPorts)));
+    }
+
+    ~BackendMidiOutput() override {
+        close();
+        watcher_->stop();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+        for (auto& c : closed_)
+            c->finish(deadline);
+        watcher_->finish(deadline);
+    }
 
     int deviceCount() override {
-        ports_ = collectPorts();
+        ports_ = watcher_->ports(kListingWaitMs);
         listed_ = true;
         return static_cast<int>(ports_.size());
     }
@@ -32,80 +411,77 @@ public:
 
     bool open(int device) override {
         close();
-        sink_ = device == -1 ? openMapper() : openDevice(device);
-        return sink_ != nullptr;
+        std::optional<Port> port = device == -1 ? mapperPort() : listedPort(device);
+        if (!port) return false;
+        auto reporter = std::make_shared<Reporter>(&events());
+        const bool listed = table_[port->backend].kind == MidiBackendKind::SystemPorts;
+        current_ = Connection::start(
+            std::make_shared<Connection>(backends_[port->backend], port->name, listed, reporter));
+        watcher_->watch(current_, listed ? port : std::nullopt);
+        return true;
     }
 
-    void close() override { sink_.reset(); }
+    void close() override {
+        reap();
+        if (!current_) return;
+        watcher_->watch(nullptr, std::nullopt);
+        current_->close();
+        closed_.push_back(std::move(current_));
+    }
 
     void shortMsg(std::uint32_t message) override {
-        if (sink_) sink_->send(message);
+        if (current_) current_->send(message);
     }
+
+    bool deviceHealthy() override { return current_ && current_->healthy(); }
 
 private:
-    // The backend of a row while it is available; created on first need, dropped (with its
-    // connection to the MIDI system) when the system goes away.
-    MidiBackend* backend(std::size_t row) {
-        if (!table_[row].available()) {
-            live_[row].reset();
-            return nullptr;
-        }
-        if (!live_[row]) live_[row] = table_[row].create(config_);
-        return live_[row].get();
-    }
-
-    std::vector<Port> collectPorts() {
-        std::vector<Port> ports;
-        for (std::size_t row = 0; row < table_.size(); ++row) {
-            if (table_[row].kind != MidiBackendKind::SystemPorts) continue;
-            MidiBackend* b = backend(row);
-            if (!b) continue;
-            for (const QString& name : b->portNames()) {
-                if (name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
-                ports.push_back({row, name});
+    // Connections that ended are joined; the others keep closing on their own.
+    void reap() {
+        for (auto it = closed_.begin(); it != closed_.end();) {
+            if ((*it)->ended()) {
+                (*it)->finish(Clock::now());
+                it = closed_.erase(it);
+            } else {
+                ++it;
             }
         }
-        return ports;
     }
 
-    std::unique_ptr<MidiSink> openPort(const Port& port) {
-        MidiBackend* b = backend(port.backend);
-        return b ? b->open(port.name) : nullptr;
-    }
-
-    std::unique_ptr<MidiSink> openDevice(int device) {
+    // A device of the caller's snapshot that is still in the newest listing.
+    std::optional<Port> listedPort(int device) {
         if (!listed_) deviceCount();
-        if (device < 0 || device >= static_cast<int>(ports_.size())) return nullptr;
-        return openPort(ports_[device]);
+        if (device < 0 || device >= static_cast<int>(ports_.size())) return std::nullopt;
+        const std::vector<Port> now = watcher_->ports(0);
+        if (std::find(now.begin(), now.end(), ports_[device]) == now.end()) return std::nullopt;
+        return ports_[device];
     }
 
-    std::unique_ptr<MidiSink> openMapper() {
+    std::optional<Port> mapperPort() {
         if (!config_.mapperPort.isEmpty()) {
             // A fresh look, so a port that appeared after the listing is found too; the
             // numbered snapshot stays as the caller last saw it.
-            for (const Port& port : collectPorts()) {
-                if (port.name.contains(config_.mapperPort, Qt::CaseInsensitive))
-                    return openPort(port);
-            }
-            return nullptr;
+            for (const Port& port : watcher_->ports(kListingWaitMs))
+                if (port.name.contains(config_.mapperPort, Qt::CaseInsensitive)) return port;
+            return std::nullopt;
         }
         for (std::size_t row = 0; row < table_.size(); ++row) {
-            if (table_[row].kind != MidiBackendKind::Synthesizer) continue;
-            MidiBackend* b = backend(row);
-            if (!b) continue;
-            const QStringList names = b->portNames();
-            if (names.isEmpty()) continue;
-            if (auto sink = b->open(names.first())) return sink;
+            if (table_[row].kind != MidiBackendKind::Synthesizer || !backends_[row]) continue;
+            const QStringList names = backends_[row]->portNames();
+            if (names.isEmpty() || !backends_[row]->canOpen(names.first())) continue;
+            return Port{row, names.first()};
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     MidiConfig config_;
     std::span<const MidiBackendEntry> table_;
-    std::vector<std::unique_ptr<MidiBackend>> live_;
+    std::vector<std::shared_ptr<MidiBackend>> backends_; // shared with the threads
+    std::shared_ptr<PortWatcher> watcher_;
     std::vector<Port> ports_;
     bool listed_ = false;
-    std::unique_ptr<MidiSink> sink_; // last, so it goes before the backends
+    std::shared_ptr<Connection> current_;
+    std::vector<std::shared_ptr<Connection>> closed_; // still closing
 };
 
 } // namespace

@@ -17,13 +17,18 @@ namespace platform {
 // synthesizer that serves as the MIDI mapper.
 enum class MidiBackendKind { SystemPorts, Synthesizer };
 
-// One MIDI system or synthesizer, created while it is available.
+// One MIDI system or synthesizer, created once per output while it is available.
 class MidiBackend {
 public:
     virtual ~MidiBackend() = default;
-    // The names of its destinations now, in its own order; read afresh on every call.
+    // The names of its destinations now, in its own order; read afresh on every call. Called
+    // by the output's port watcher thread only, so it may wait for its server.
     virtual QStringList portNames() = 0;
-    // Opens the destination of that name; nullptr when it does not open.
+    // A quick look, on the caller's thread, whether opening that destination can work (its
+    // SoundFont is there); the names were checked against the listing already.
+    virtual bool canOpen(const QString&) { return true; }
+    // Opens the destination of that name; nullptr when it does not open. Called on a thread
+    // of the output's own, which may be left behind if it never returns.
     virtual std::unique_ptr<MidiSink> open(const QString& portName) = 0;
 };
 
@@ -31,7 +36,7 @@ public:
 struct MidiBackendEntry {
     const char* name;
     MidiBackendKind kind;
-    bool (*available)(); // cheap enough to ask each time the devices are listed
+    bool (*available)(); // asked once, when an output is created: cheap, no client opened
     std::unique_ptr<MidiBackend> (*create)(const MidiConfig& config);
 };
 
@@ -42,8 +47,26 @@ std::span<const MidiBackendEntry> midiBackends();
 // Devices 0..n-1 are the ports of the SystemPorts backends in table order, without the
 // program's own ports; device -1 is the port named by config.mapperPort if set, else the
 // first available Synthesizer.
+//
+// Threads: one port watcher lists the SystemPorts backends every second (and when asked by
+// deviceCount), and sees an open port go and come back; each open gets a thread of its own
+// that owns its sink: it connects, sends what waited for the connection, checks the sink's
+// health, reopens it when it comes back and closes it. The caller's calls wait for none of
+// them beyond kListingWaitMs; a thread stuck in its server is left behind at the end.
+//
+// Messages sent while an open still connects wait for it, the newest kQueuedMessages of them;
+// messages sent while the device is lost are dropped.
 std::unique_ptr<MidiOutput> createMidiOutput(const MidiConfig& config,
                                              std::span<const MidiBackendEntry> backends);
+
+inline constexpr int kQueuedMessages = 1024;
+// How long deviceCount() and a mapper open by name wait for a fresh listing: the first one
+// after creation, then one asked for by the call. A server that stopped answering is not
+// waited for again.
+inline constexpr int kFirstListingWaitMs = 100;
+inline constexpr int kListingWaitMs = 20;
+// How long the end of an output waits for its threads before it leaves them behind.
+inline constexpr int kCloseWaitMs = 500;
 
 // Client names this program registers with MIDI and audio systems all start with this,
 // so the device list can leave them out.

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <jack/jack.h>
 
+#include <chrono>
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,16 @@ void quietJack(const char*) {}
 constexpr std::size_t kWindowBytes = 4096;
 constexpr std::uint64_t kDrainedAfterCycles = 3;
 constexpr std::size_t kRtMidiSizeField = sizeof(int);
+// A server that ran no cycle for this long is stuck (stopped, or starved): its ports count as
+// lost until it runs again. Far longer than any period JACK allows.
+constexpr std::int64_t kStuckAfterMs = 700;
+// Without a server, a new listing client is tried this often.
+constexpr std::int64_t kReconnectEveryMs = 2000;
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void markGone(jack_status_t, const char*, void* gone) {
     static_cast<std::atomic<bool>*>(gone)->store(true, std::memory_order_relaxed);
@@ -35,6 +47,8 @@ struct JackCalls {
     decltype(&jack_on_info_shutdown) onInfoShutdown = nullptr;
     decltype(&jack_set_process_callback) setProcessCallback = nullptr;
     decltype(&jack_activate) activate = nullptr;
+    decltype(&jack_get_ports) getPorts = nullptr;
+    decltype(&jack_free) free = nullptr;
 };
 
 template <typename F> F lookUp(const char* name) {
@@ -50,6 +64,8 @@ const JackCalls& jackCalls() {
         c.setProcessCallback =
             lookUp<decltype(&jack_set_process_callback)>("jack_set_process_callback");
         c.activate = lookUp<decltype(&jack_activate)>("jack_activate");
+        c.getPorts = lookUp<decltype(&jack_get_ports)>("jack_get_ports");
+        c.free = lookUp<decltype(&jack_free)>("jack_free");
         // Without a server libjack prints several lines per attempt; a desktop program
         // that merely looks for ports should not.
         if (auto setError = lookUp<decltype(&jack_set_error_function)>("jack_set_error_function"))
@@ -57,7 +73,7 @@ const JackCalls& jackCalls() {
         if (auto setInfo = lookUp<decltype(&jack_set_info_function)>("jack_set_info_function"))
             setInfo(quietJack);
         if (!c.clientOpen || !c.clientClose || !c.onInfoShutdown || !c.setProcessCallback ||
-            !c.activate)
+            !c.activate || !c.getPorts || !c.free)
             c = {};
         return c;
     }();
@@ -65,6 +81,10 @@ const JackCalls& jackCalls() {
 }
 
 } // namespace
+
+bool jackLibraryPresent() {
+    return jackCalls().clientOpen != nullptr;
+}
 
 bool jackServerRunning() {
     const JackCalls& jack = jackCalls();
@@ -74,6 +94,45 @@ bool jackServerRunning() {
     if (!client) return false;
     jack.clientClose(client);
     return true;
+}
+
+JackMonitor::~JackMonitor() {
+    if (jack_client_t* client = client_.load()) jackCalls().clientClose(client);
+}
+
+bool JackMonitor::connect() {
+    const JackCalls& jack = jackCalls();
+    if (!jack.clientOpen) return false;
+    if (jack_client_t* old = client_.load()) {
+        if (!gone_.load()) return true;
+        // The server went away: its client is a shell; a new server needs a new client.
+        client_.store(nullptr);
+        jack.clientClose(old);
+    }
+    if (nowMs() - lastTryMs_ < kReconnectEveryMs) return false;
+    lastTryMs_ = nowMs();
+    jack_status_t status{};
+    jack_client_t* client = jack.clientOpen("Melotrix ports", JackNoStartServer, &status);
+    if (!client) return false;
+    gone_.store(false);
+    // Heard also by a client that is not active, so the listing needs no process cycles.
+    jack.onInfoShutdown(client, markGone, &gone_);
+    client_.store(client);
+    return true;
+}
+
+QStringList JackMonitor::midiInputPorts() {
+    QStringList names;
+    if (!connect()) return names;
+    const JackCalls& jack = jackCalls();
+    if (const char** ports =
+            jack.getPorts(client_.load(), nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput)) {
+        for (const char** p = ports; *p; ++p)
+            names << QString::fromUtf8(*p);
+        jack.free(ports);
+    }
+    if (gone_.load()) names.clear(); // gone during the listing
+    return names;
 }
 
 std::unique_ptr<JackSendGuard> JackSendGuard::start() {
@@ -86,6 +145,7 @@ std::unique_ptr<JackSendGuard> JackSendGuard::start() {
     jack.onInfoShutdown(guard->client_, markGone, &guard->gone_);
     jack.setProcessCallback(guard->client_, countCycle, &guard->cycles_);
     if (jack.activate(guard->client_) != 0) return nullptr;
+    guard->seenAtMs_ = nowMs();
     return guard;
 }
 
@@ -104,6 +164,17 @@ bool JackSendGuard::admit(std::size_t messageBytes) {
     if (windowBytes_ + cost > kWindowBytes) return false;
     windowBytes_ += cost;
     return true;
+}
+
+bool JackSendGuard::healthy() {
+    if (gone_.load(std::memory_order_relaxed)) return false;
+    const std::uint64_t cycles = cycles_.load(std::memory_order_acquire);
+    const std::int64_t now = nowMs();
+    if (cycles != seenCycles_) {
+        seenCycles_ = cycles;
+        seenAtMs_ = now;
+    }
+    return now - seenAtMs_ < kStuckAfterMs;
 }
 
 } // namespace platform

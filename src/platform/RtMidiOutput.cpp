@@ -42,7 +42,8 @@ QStringList portNamesOf(RtMidiOut& out) {
     return names;
 }
 
-// One open port. Sending never throws and never blocks on the receiver.
+// One open port, used by its connection's thread only. Sending never throws and never waits
+// for the receiver.
 class RtMidiSink final : public MidiSink {
 public:
     RtMidiSink(std::unique_ptr<JackSendGuard> guard, std::unique_ptr<RtMidiOut> out)
@@ -60,44 +61,62 @@ public:
         }
     }
 
+    bool healthy() override { return !guard_ || guard_->healthy(); }
+
 private:
     std::unique_ptr<JackSendGuard> guard_; // JACK only; outlives out_
     std::unique_ptr<RtMidiOut> out_;
 };
 
-// The ports of one MIDI system. Every listing and every open is a fresh client, so a
-// server that stopped and started again leaves nothing stale behind.
-class RtMidiBackend final : public MidiBackend {
-public:
-    explicit RtMidiBackend(RtMidi::Api api) : api_(api) {}
+// Opens a port by name as a client of its own.
+std::unique_ptr<MidiSink> openRtMidiPort(RtMidi::Api api, const QString& portName) {
+    std::unique_ptr<JackSendGuard> guard;
+    if (api == RtMidi::UNIX_JACK) {
+        guard = JackSendGuard::start();
+        if (!guard) return nullptr;
+    }
+    auto client = newClient(api);
+    if (!client) return nullptr;
+    // Port numbers are per listing: find the port again by name in this client's view.
+    const int index = portNamesOf(*client).indexOf(portName);
+    if (index < 0) return nullptr;
+    try {
+        client->openPort(static_cast<unsigned>(index), "MIDI out");
+    } catch (const RtMidiError&) {
+        return nullptr;
+    }
+    if (!client->isPortOpen()) return nullptr;
+    return std::make_unique<RtMidiSink>(std::move(guard), std::move(client));
+}
 
+// The ALSA sequencer's ports: one client, kept, for the listings.
+class RtMidiAlsaBackend final : public MidiBackend {
+public:
     QStringList portNames() override {
-        auto client = newClient(api_);
-        return client ? portNamesOf(*client) : QStringList();
+        if (!lister_) lister_ = newClient(RtMidi::LINUX_ALSA);
+        return lister_ ? portNamesOf(*lister_) : QStringList();
     }
 
     std::unique_ptr<MidiSink> open(const QString& portName) override {
-        std::unique_ptr<JackSendGuard> guard;
-        if (api_ == RtMidi::UNIX_JACK) {
-            guard = JackSendGuard::start();
-            if (!guard) return nullptr;
-        }
-        auto client = newClient(api_);
-        if (!client) return nullptr;
-        // Port numbers are per listing: find the port again by name in this client's view.
-        const int index = portNamesOf(*client).indexOf(portName);
-        if (index < 0) return nullptr;
-        try {
-            client->openPort(static_cast<unsigned>(index), "MIDI out");
-        } catch (const RtMidiError&) {
-            return nullptr;
-        }
-        if (!client->isPortOpen()) return nullptr;
-        return std::make_unique<RtMidiSink>(std::move(guard), std::move(client));
+        return openRtMidiPort(RtMidi::LINUX_ALSA, portName);
     }
 
 private:
-    RtMidi::Api api_;
+    std::unique_ptr<RtMidiOut> lister_;
+};
+
+// JACK's MIDI input ports: the one monitor client lists them (RtMidi would open a client per
+// listing) and notices a server that went away.
+class RtMidiJackBackend final : public MidiBackend {
+public:
+    QStringList portNames() override { return monitor_.midiInputPorts(); }
+
+    std::unique_ptr<MidiSink> open(const QString& portName) override {
+        return openRtMidiPort(RtMidi::UNIX_JACK, portName);
+    }
+
+private:
+    JackMonitor monitor_;
 };
 
 } // namespace
@@ -108,17 +127,16 @@ bool rtMidiAlsaAvailable() {
 }
 
 bool rtMidiJackAvailable() {
-    // RtMidi's JACK client never starts a server (JackNoStartServer), but without one it
-    // prints a warning on every listing; ask first.
-    return compiledIn(RtMidi::UNIX_JACK) && jackServerRunning();
+    // Whether a server runs is the monitor's business, on the port watcher's thread.
+    return compiledIn(RtMidi::UNIX_JACK) && jackLibraryPresent();
 }
 
 std::unique_ptr<MidiBackend> createRtMidiAlsaBackend(const MidiConfig&) {
-    return std::make_unique<RtMidiBackend>(RtMidi::LINUX_ALSA);
+    return std::make_unique<RtMidiAlsaBackend>();
 }
 
 std::unique_ptr<MidiBackend> createRtMidiJackBackend(const MidiConfig&) {
-    return std::make_unique<RtMidiBackend>(RtMidi::UNIX_JACK);
+    return std::make_unique<RtMidiJackBackend>();
 }
 
 } // namespace platform

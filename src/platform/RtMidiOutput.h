@@ -10,7 +10,7 @@ namespace platform {
 
 // The ALSA sequencer exists here (RtMidi built with it, and the device node accessible).
 bool rtMidiAlsaAvailable();
-// RtMidi was built with JACK and a JACK server answers.
+// RtMidi was built with JACK; whether a server runs shows in the listings.
 bool rtMidiJackAvailable();
 
 std::unique_ptr<MidiBackend> createRtMidiAlsaBackend(const MidiConfig& config);

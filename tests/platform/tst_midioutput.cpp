@@ -1,6 +1,7 @@
-// The MIDI output layer: device numbering and the mapper over a backend table of test
-// doubles, then the real layer against the harness's JACK server (jack_midi_dump as the
-// peer) and PulseAudio null sink (parec recording the built-in synth).
+// The MIDI output layer: device numbering, the mapper and the messages that wait for a slow
+// connection over a backend table of test doubles, then the real layer against the harness's
+// JACK server (jack_midi_dump as the peer), a stopped JACK server of the test's own, and the
+// PulseAudio null sink (parec recording the built-in synth).
 
 #include "Harness.h"
 
@@ -9,28 +10,50 @@
 #include "platform/OutputLevels.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 
 using namespace platform;
 
 namespace {
 
-// What the doubles below offer and what reached them; reset by each test.
+// What the doubles below offer and what reached them; reset by each test. The layer's own
+// threads list the ports and send, so what arrives is read under the lock.
 struct FakeSystem {
     QStringList alsaPorts;
     QStringList jackPorts;
     bool jackRunning = true;
     bool synthOpens = true;
+    std::mutex mutex;
     QStringList received; // "destination:message in hex"
+    std::condition_variable openGate;
+    bool opensHeld = false; // an open waits until this is false again, as a slow server's does
 };
 FakeSystem fake;
+
+QStringList received() {
+    std::lock_guard lock(fake.mutex);
+    return fake.received;
+}
+
+void holdOpens(bool held) {
+    std::lock_guard lock(fake.mutex);
+    fake.opensHeld = held;
+    fake.openGate.notify_all();
+}
 
 class FakeSink final : public MidiSink {
 public:
     explicit FakeSink(QString destination) : destination_(std::move(destination)) {}
     void send(std::uint32_t message) override {
+        std::lock_guard lock(fake.mutex);
         fake.received << destination_ + QLatin1Char(':') + QString::number(message, 16);
     }
 
@@ -44,6 +67,8 @@ public:
         : ports_(ports), opens_(opens) {}
     QStringList portNames() override { return *ports_; }
     std::unique_ptr<MidiSink> open(const QString& portName) override {
+        std::unique_lock lock(fake.mutex);
+        fake.openGate.wait(lock, [] { return !fake.opensHeld; });
         if (!ports_->contains(portName) || (opens_ && !*opens_)) return nullptr;
         return std::make_unique<FakeSink>(portName);
     }
@@ -104,6 +129,56 @@ private:
     bool had_;
 };
 
+// A JACK server of a test's own, under the harness's server name with a suffix, for the
+// length of the test: the harness's must stay up and running for the others. The layer and
+// MidiDump find it through JACK_DEFAULT_SERVER.
+class PrivateJack {
+public:
+    PrivateJack()
+        : name_(qgetenv("JACK_DEFAULT_SERVER") + "-own-" +
+                QByteArray::number(QCoreApplication::applicationPid())),
+          server_("JACK_DEFAULT_SERVER", name_) {}
+    ~PrivateJack() {
+        resume();
+        stop();
+    }
+
+    bool start() {
+        jackd_.start("jackd", {"--no-realtime", "--name", QString::fromUtf8(name_), "-d", "dummy",
+                               "-r", "48000", "-p", "256"});
+        if (!jackd_.waitForStarted()) return false;
+        QProcess wait;
+        wait.setStandardOutputFile(QProcess::nullDevice());
+        wait.setStandardErrorFile(QProcess::nullDevice());
+        wait.start("jack_wait",
+                   {"--server", QString::fromUtf8(name_), "--wait", "--timeout", "10"});
+        return wait.waitForFinished(15000) && wait.exitCode() == 0 &&
+               jackd_.state() == QProcess::Running; // and not another one of that name
+    }
+    // Stopped with SIGTERM, never killed: a killed jackd leaves its part of JACK's shared
+    // metadata database locked for every later JACK client of this user.
+    void stop() {
+        if (jackd_.state() == QProcess::NotRunning) return;
+        jackd_.terminate();
+        jackd_.waitForFinished(15000); // it waits for clients that do not answer
+    }
+    // A server that hangs: alive, but answers nothing and runs no cycles.
+    void pause() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
+
+private:
+    void signal(int number) {
+        if (jackd_.state() != QProcess::NotRunning) ::kill(pid_t(jackd_.processId()), number);
+    }
+
+    QByteArray name_;
+    EnvironmentOverride server_;
+    QProcess jackd_;
+};
+
+// Longer than any call of the layer takes, far shorter than a stuck server holds a caller.
+constexpr int kHangMs = 1000;
+
 constexpr std::uint32_t kNoteOn60 = 0x403C90;  // note on, key 60, velocity 64, channel 1
 constexpr std::uint32_t kNoteOff60 = 0x003C80; // its note off
 
@@ -120,6 +195,8 @@ private slots:
     void listsSystemPortsInTableOrder();
     void opensTheChosenDestination_data();
     void opensTheChosenDestination();
+    void messagesWaitForASlowConnection();
+    void closeNeverWaitsForTheConnection();
     void messagesWithNothingOpenAreLost();
     void wireBytes_data();
     void wireBytes();
@@ -129,6 +206,9 @@ private slots:
     void jackPortIsListedAndOpenableByNumber();
     void vanishedPortLosesMessagesQuietly();
     void stoppedJackServerLosesMessagesQuietly();
+    void frozenJackServerNeverHoldsTheCaller();
+    void lossAndReturnAreReported_data();
+    void lossAndReturnAreReported();
     void builtInSynthIsHeardAndFollowsTheLevels();
     void mapperOpensWithEachAudioDriver_data();
     void mapperOpensWithEachAudioDriver();
@@ -138,7 +218,13 @@ private slots:
 };
 
 void TestMidiOutput::init() {
-    fake = FakeSystem{};
+    std::lock_guard lock(fake.mutex);
+    fake.alsaPorts.clear();
+    fake.jackPorts.clear();
+    fake.jackRunning = true;
+    fake.synthOpens = true;
+    fake.received.clear();
+    fake.opensHeld = false;
 }
 
 void TestMidiOutput::listsSystemPortsInTableOrder_data() {
@@ -181,34 +267,82 @@ void TestMidiOutput::opensTheChosenDestination_data() {
     QTest::addColumn<QString>("mapperPort");
     QTest::addColumn<bool>("synthOpens");
     QTest::addColumn<int>("device");
-    QTest::addColumn<QString>("destination"); // empty: the open fails
+    QTest::addColumn<bool>("opens");          // what open() says at once
+    QTest::addColumn<QString>("destination"); // empty: nothing arrives, the device is lost
 
-    QTest::newRow("device 0") << QString() << true << 0 << "a:one";
-    QTest::newRow("device 2, a JACK port") << QString() << true << 2 << "dump:input";
-    QTest::newRow("beyond the list") << QString() << true << 3 << QString();
-    QTest::newRow("mapper: the synth") << QString() << true << -1 << "synth";
-    QTest::newRow("mapper: synth fails") << QString() << false << -1 << QString();
-    QTest::newRow("mapper by name") << "DUMP" << true << -1 << "dump:input";
-    QTest::newRow("mapper by name, no such port") << "nowhere" << true << -1 << QString();
-    QTest::newRow("mapper by name is never our own") << "Melotrix" << true << -1 << QString();
+    QTest::newRow("device 0") << QString() << true << 0 << true << "a:one";
+    QTest::newRow("device 2, a JACK port") << QString() << true << 2 << true << "dump:input";
+    QTest::newRow("beyond the list") << QString() << true << 3 << false << QString();
+    QTest::newRow("mapper: the synth") << QString() << true << -1 << true << "synth";
+    // Known only once the connection was tried: reported as a lost device.
+    QTest::newRow("mapper: synth fails") << QString() << false << -1 << true << QString();
+    QTest::newRow("mapper by name") << "DUMP" << true << -1 << true << "dump:input";
+    QTest::newRow("mapper by name, no such port") << "nowhere" << true << -1 << false << QString();
+    QTest::newRow("mapper by name is never our own")
+        << "Melotrix" << true << -1 << false << QString();
 }
 
 void TestMidiOutput::opensTheChosenDestination() {
     QFETCH(QString, mapperPort);
     QFETCH(bool, synthOpens);
     QFETCH(int, device);
+    QFETCH(bool, opens);
     QFETCH(QString, destination);
     fake.alsaPorts = QStringList{"a:one", "a:two"};
     fake.jackPorts = QStringList{"dump:input", "Melotrix:MIDI out"};
     fake.synthOpens = synthOpens;
 
     auto out = fakeOutput(mapperPort);
+    QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     out->deviceCount();
-    QCOMPARE(out->open(device), !destination.isEmpty());
+    QCOMPARE(out->open(device), opens);
     out->shortMsg(kNoteOn60);
-    const QStringList expected =
-        destination.isEmpty() ? QStringList() : QStringList{destination + ":403c90"};
-    QCOMPARE(fake.received, expected);
+    if (destination.isEmpty()) {
+        if (opens) QTRY_COMPARE(lost.count(), 1);
+        QVERIFY(!out->deviceHealthy());
+        out.reset(); // every thread of the output has ended: nothing can arrive any more
+        QCOMPARE(received(), QStringList());
+    } else {
+        QTRY_COMPARE(received(), QStringList{destination + ":403c90"});
+        QVERIFY(out->deviceHealthy());
+        QCOMPARE(lost.count(), 0);
+    }
+}
+
+void TestMidiOutput::messagesWaitForASlowConnection() {
+    fake.alsaPorts = QStringList{"a:one"};
+    auto out = fakeOutput();
+    out->deviceCount();
+    holdOpens(true);
+    QVERIFY(out->open(0)); // at once, though the connection is not made yet
+    // More than the queue holds: the oldest are dropped, the newest arrive in order.
+    const int sent = kQueuedMessages + 100;
+    for (int i = 0; i < sent; ++i)
+        out->shortMsg(0x90 | (std::uint32_t(i % 128) << 8) | (std::uint32_t(i / 128) << 16));
+    QVERIFY(received().isEmpty());
+    holdOpens(false);
+    QStringList expected;
+    for (int i = sent - kQueuedMessages; i < sent; ++i)
+        expected << "a:one:" + QString::number(0x90 | ((i % 128) << 8) | ((i / 128) << 16), 16);
+    QTRY_COMPARE(received(), expected);
+    // Later messages follow the queued ones.
+    out->shortMsg(kNoteOff60);
+    QTRY_COMPARE(received().size(), kQueuedMessages + 1);
+    QCOMPARE(received().last(), QString("a:one:3c80"));
+}
+
+void TestMidiOutput::closeNeverWaitsForTheConnection() {
+    fake.alsaPorts = QStringList{"a:one", "a:two"};
+    auto out = fakeOutput();
+    out->deviceCount();
+    holdOpens(true); // a server that does not answer
+    QVERIFY(out->open(0));
+    out->shortMsg(kNoteOn60);
+    out->close();
+    QVERIFY(out->open(1)); // a device step while the first connection still hangs
+    out->shortMsg(kNoteOff60);
+    holdOpens(false);
+    QTRY_COMPARE(received(), QStringList{"a:two:3c80"}); // the closed one took nothing
 }
 
 void TestMidiOutput::messagesWithNothingOpenAreLost() {
@@ -221,7 +355,9 @@ void TestMidiOutput::messagesWithNothingOpenAreLost() {
     out->shortMsg(kNoteOff60); // after the close
     QVERIFY(!out->open(5));
     out->shortMsg(kNoteOff60); // after a failed open, which also closed device 0
-    QCOMPARE(fake.received, QStringList());
+    QVERIFY(!out->deviceHealthy());
+    out.reset();
+    QCOMPARE(received(), QStringList());
 }
 
 void TestMidiOutput::wireBytes_data() {
@@ -301,47 +437,101 @@ void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
     out->shortMsg(kNoteOn60);
     out->shortMsg(kNoteOff60);
     out->close();
-    // The port is gone from the list, and naming it again fails cleanly.
-    QVERIFY(!deviceNames(*out).contains(dump.portName()));
+    // The port is gone from the list once JACK removed it, and naming it again fails cleanly.
+    QTRY_VERIFY(!deviceNames(*out).contains(dump.portName()));
     QVERIFY(!out->open(-1));
     out->shortMsg(kNoteOn60);
 }
 
 void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {
-    const QString harnessServer = harness::requireService("JACK_DEFAULT_SERVER");
-    if (harnessServer.isEmpty()) return;
-    // A server of this test's own, as the harness's must stay up.
-    const QString name = harnessServer + QStringLiteral("-stopping");
-    EnvironmentOverride server("JACK_DEFAULT_SERVER", name.toUtf8());
-    QProcess jackd;
-    jackd.start("jackd", {"--no-realtime", "--name", name, "-d", "dummy", "-r", "48000"});
-    QVERIFY(jackd.waitForStarted());
-    // Stopped, never killed: a killed jackd leaves its part of JACK's shared metadata
-    // database locked for every later JACK client of this user.
-    const auto stopServer = qScopeGuard([&jackd] {
-        jackd.terminate();
-        jackd.waitForFinished(5000);
-    });
-    QProcess wait;
-    wait.setStandardOutputFile(QProcess::nullDevice());
-    wait.setStandardErrorFile(QProcess::nullDevice());
-    wait.start("jack_wait", {"--server", name, "--wait", "--timeout", "10"});
-    QVERIFY(wait.waitForFinished(15000));
-    QVERIFY2(wait.exitCode() == 0, "the test's own JACK server did not start");
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    PrivateJack jack;
+    QVERIFY2(jack.start(), "the test's own JACK server did not start");
     harness::MidiDump dump;
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     MidiConfig config;
     config.mapperPort = dump.clientName();
     auto out = createSystemMidiOutput(config);
+    QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QVERIFY(out->open(-1));
 
-    jackd.terminate();
-    QVERIFY(jackd.waitForFinished());
+    jack.stop();
     // Far more than the port's buffer holds: none of them may wait for the dead server.
     for (int i = 0; i < 20000; ++i)
         out->shortMsg(kNoteOn60);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+    QVERIFY(!out->deviceHealthy());
+    QTRY_VERIFY(!out->open(-1)); // once the listing saw the server go
+}
+
+void TestMidiOutput::frozenJackServerNeverHoldsTheCaller() {
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    PrivateJack jack;
+    QVERIFY2(jack.start(), "the test's own JACK server did not start");
+    harness::MidiDump dump;
+    QVERIFY2(dump.start(), qPrintable(dump.error()));
+    auto out = createSystemMidiOutput({});
+    QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
+    const int device = deviceNames(*out).indexOf(dump.portName());
+    QVERIFY(device >= 0);
+    QVERIFY(out->open(device));
+    out->shortMsg(kNoteOn60);
+    QCOMPARE(dump.waitForMessages(1).size(), 1);
+
+    jack.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 5000);
+    // Each call returns at once; a wait for the stuck server would last until it runs again.
+    QElapsedTimer step;
+    step.start();
+    out->shortMsg(kNoteOff60);
     out->close();
-    QVERIFY(!out->open(-1));
+    QVERIFY(out->open(device));
+    out->shortMsg(kNoteOn60);
+    out->deviceCount();
+    QVERIFY2(step.elapsed() < kHangMs, qPrintable(QString::number(step.elapsed())));
+    QVERIFY(out->deviceHealthy());                         // still connecting; not yet overdue
+    QTRY_VERIFY_WITH_TIMEOUT(!out->deviceHealthy(), 5000); // overdue
+    step.restart();
+    out.reset(); // the end of the program: its threads stuck in JACK are left behind
+    QVERIFY2(step.elapsed() < kHangMs, qPrintable(QString::number(step.elapsed())));
+    jack.resume();
+}
+
+void TestMidiOutput::lossAndReturnAreReported_data() {
+    QTest::addColumn<bool>("serverGoes"); // else only the port goes
+    QTest::newRow("the port") << false;
+    QTest::newRow("the JACK server") << true;
+}
+
+void TestMidiOutput::lossAndReturnAreReported() {
+    QFETCH(bool, serverGoes);
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    PrivateJack jack;
+    QVERIFY2(jack.start(), "the test's own JACK server did not start");
+    auto dump = std::make_unique<harness::MidiDump>();
+    QVERIFY2(dump->start(), qPrintable(dump->error()));
+    const QString client = dump->clientName();
+    auto out = createSystemMidiOutput({});
+    QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
+    QSignalSpy back(&out->events(), &MidiDeviceEvents::deviceBack);
+    const int device = deviceNames(*out).indexOf(dump->portName());
+    QVERIFY(device >= 0);
+    QVERIFY(out->open(device));
+
+    dump.reset();
+    if (serverGoes) jack.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+    QVERIFY(!out->deviceHealthy());
+    out->shortMsg(kNoteOn60); // into the void: dropped
+
+    if (serverGoes) QVERIFY2(jack.start(), "the test's own JACK server did not come back");
+    dump = std::make_unique<harness::MidiDump>(client);
+    QVERIFY2(dump->start(), qPrintable(dump->error()));
+    QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, 10000);
+    QVERIFY(out->deviceHealthy());
+    out->shortMsg(kNoteOff60);
+    QCOMPARE(dump->waitForMessages(1), QList<QByteArray>{QByteArray("\x80\x3c\x00", 3)});
+    QCOMPARE(lost.count(), 1);
 }
 
 void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
@@ -403,7 +593,7 @@ void TestMidiOutput::mapperFailsWithoutAudioServer() {
     MidiConfig config;
     config.audioDriver = "pulseaudio";
     auto out = createSystemMidiOutput(config);
-    QVERIFY(!out->open(-1));
+    QVERIFY(!out->open(-1)); // no server listens: known at once
     out->shortMsg(kNoteOn60);
 }
 
