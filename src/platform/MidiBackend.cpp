@@ -170,6 +170,8 @@ private:
             drain(lock);
             checkHealth(lock, lastTry);
         }
+        // What was sent before the close still goes out: a device step's note offs, say.
+        drain(lock, /*untilClosed=*/false);
         sink = std::move(sink_);
         queue_.clear();
         lock.unlock();
@@ -179,8 +181,8 @@ private:
         done_.notify_all();
     }
 
-    void drain(std::unique_lock<std::mutex>& lock) {
-        while (state_ == State::Ready && !queue_.empty() && !closing_) {
+    void drain(std::unique_lock<std::mutex>& lock, bool untilClosed = true) {
+        while (state_ == State::Ready && !queue_.empty() && !(untilClosed && closing_)) {
             const std::uint32_t message = queue_.front();
             queue_.pop_front();
             busy_ = true;

@@ -342,7 +342,11 @@ void TestMidiOutput::closeNeverWaitsForTheConnection() {
     QVERIFY(out->open(1)); // a device step while the first connection still hangs
     out->shortMsg(kNoteOff60);
     holdOpens(false);
-    QTRY_COMPARE(received(), QStringList{"a:two:3c80"}); // the closed one took nothing
+    // Each device gets what was sent to it while it was open, as a connection made at once
+    // would have; the two connections may finish in either order.
+    QTRY_COMPARE(received().size(), 2);
+    QVERIFY(received().contains("a:two:3c80"));
+    QVERIFY(received().contains("a:one:" + QString::number(kNoteOn60, 16)));
 }
 
 void TestMidiOutput::messagesWithNothingOpenAreLost() {
