@@ -420,7 +420,8 @@ void frmMain::Form_KeyUp(int key, int shift) {
 }
 
 void frmMain::OpenReadme(int /*kind*/) {
-    platform::Desktop::OpenDocument(QApplication::applicationDirPath() + "/Readme.txt");
+    platform::Desktop::OpenDocument(
+        platform::Desktop::ReadmePath(QApplication::applicationDirPath()));
 }
 
 // ---- event routing ----

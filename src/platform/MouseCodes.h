@@ -24,6 +24,8 @@ inline std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ShiftModifier) code |= 1;
     if (modifiers & Qt::ControlModifier) code |= 2;
     if (modifiers & Qt::AltModifier) code |= 4;
+    // AltGr reaches Qt as the group switch; it counts as Ctrl+Alt, as it does for the keys.
+    if (modifiers & Qt::GroupSwitchModifier) code |= 2 | 4;
     return code;
 }
 

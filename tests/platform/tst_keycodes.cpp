@@ -1,6 +1,7 @@
 // Virtual-key codes from XKB keycodes (by position) and, second choice, from Qt keys.
 
 #include "platform/KeyCodes.h"
+#include "platform/MouseCodes.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -256,6 +257,9 @@ void TestKeyCodes::shiftState() {
     QFETCH(bool, down);
     QFETCH(int, state);
     QCOMPARE(ShiftState(modifiers, code, down), state);
+    // A click counts the held modifiers as a key does (AltGr too).
+    if (code != 16 && code != 17 && code != 18 && down)
+        QCOMPARE(int(platform::ShiftCode(modifiers)), state);
 }
 
 QTEST_MAIN(TestKeyCodes)
