@@ -5,6 +5,7 @@
 #include "platform/ProgramIcon.h"
 #include "platform/Services.h"
 #include "platform/TermSignals.h"
+#include "platform/TextFonts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(MELOTRIX_VERSION);
     QGuiApplication::setDesktopFileName("melotrix");
     QApplication::setWindowIcon(platform::ProgramIcon());
+    platform::TextFonts::InstallApplicationFont();
 
     platform::Services services;
     platform::CreateSystemServices(

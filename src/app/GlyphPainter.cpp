@@ -1,6 +1,7 @@
 #include "GlyphPainter.h"
 
 #include "StripButtons.h"
+#include "platform/TextFonts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -210,7 +211,8 @@ ButtonFont FontOf(int index) {
 }
 
 QFont TextFont(double points, bool bold) {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font;
+    font.setFamilies(platform::TextFonts::Families());
     font.setPixelSize(PixelSize(points));
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -2,6 +2,7 @@
 
 #include "Chords.h"
 #include "KeyboardState.h"
+#include "platform/TextFonts.h"
 
 #include <QAction>
 #include <QFont>
@@ -77,10 +78,9 @@ void frmUDeviceMenu::BuildKeyMenu() {
         connect(mnuKeySet[i], &QAction::triggered, this, [this, i] { emit mnuKeySet_Click(i); });
     }
 
-    // Some captions are Korean; popups do not inherit their parent's font, so each gets a
-    // family list that falls back on a font with the Hangul glyphs.
-    QFont font = mnuKey->font();
-    font.setFamilies({font.family(), QStringLiteral("NanumGothic")});
+    // Some captions are Korean; popups do not inherit their parent's font, so each gets the
+    // Latin face first (the backslash of layout 2) and the Hangul face behind it.
+    const QFont font = platform::TextFonts::WithLatinFirst(mnuKey->font());
     mnuKey->setFont(font);
     for (QMenu* menu : mnuPiano)
         menu->setFont(font);

@@ -3,6 +3,7 @@
 #include "CDplayer.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
+#include "platform/TextFonts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -55,6 +56,9 @@ void frmOption::BuildMenu() {
     mnuAbout = mnuFile->addAction("&About Melotrix...");
     mnuSep1 = mnuFile->addSeparator();
     mnuClose = mnuFile->addAction("&Close");
+    // Popups do not inherit their parent's font: each menu gets the program's faces.
+    for (QMenu* menu : {mnuFile, mnuCDPlayback, mnuCDTracksMenu})
+        menu->setFont(platform::TextFonts::WithLatinFirst(menu->font()));
     connect(mnuFile, &QMenu::aboutToShow, this, &frmOption::CDPlayControlEnabled);
     connect(mnuJukebox, &QAction::triggered, this, &frmOption::JukeboxRequested);
     connect(mnuAbout, &QAction::triggered, this, &frmOption::AboutRequested);

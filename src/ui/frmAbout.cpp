@@ -6,6 +6,7 @@
 #include "UiColors.h"
 #include "platform/Alerts.h"
 #include "platform/KeyCodes.h"
+#include "platform/TextFonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,7 +24,8 @@ using ui::Px;
 // Arial and MS Sans Serif 8.25 are both set in their metric twin, at the pixel size 8.25
 // points have at 96 dots per inch.
 QFont SkinFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font;
+    font.setFamilies(platform::TextFonts::Families());
     font.setPixelSize(11);
     return font;
 }
