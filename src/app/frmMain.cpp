@@ -12,6 +12,7 @@
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
+#include "WindowPlacement.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
 #include "media/CDplayer.h"
@@ -238,18 +239,16 @@ void frmMain::SaveMainSettings() {
     modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->State());
 }
 
-// A stored place on a monitor that is gone would lose the window: it then stays where the
-// system puts a new window.
+// A place stored on other screens (one unplugged, another scale) is brought back whole.
 void frmMain::PlaceWindow(QPointF position) {
     const QPoint at = modGeneral::WindowPoint(position);
-    const QRect wanted(at, size());
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect visible = screen->geometry().intersected(wanted);
-        if (visible.width() >= 32 && visible.height() >= 16) {
-            move(at);
-            return;
-        }
-    }
+    QList<WindowPlacement::Screen> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << WindowPlacement::Screen{primary->geometry(), primary->availableGeometry()};
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << WindowPlacement::Screen{screen->geometry(), screen->availableGeometry()};
+    move(WindowPlacement::FitOnScreens(at, size(), screens));
 }
 
 void frmMain::FillMusicalList() {

@@ -23,6 +23,17 @@ QStringList ExampleFile(QPoint at, const QString& channel = "0",
     for (int n = 1; n <= 16; ++n) lines << QString("%1=%2").arg(n).arg(musicals[n - 1]);
     return lines;
 }
+
+// The display's size in its own pixels.
+QRect DisplayRect() {
+    const QByteArray size = harness::Program::xdotool({"getdisplaygeometry"});
+    const QList<QByteArray> wh = size.split(' ');
+    return wh.size() == 2 ? QRect(0, 0, wh[0].toInt(), wh[1].toInt()) : QRect();
+}
+
+QString Text(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 } // namespace
 
 class TestSettingsFile : public QObject {
@@ -68,6 +79,30 @@ private slots:
         QVERIFY(program.stop(SIGTERM));
         const QStringList lines = Lines(program.readSettings());
         QVERIFY(lines.contains(QString("Left=%1").arg(at.x())));
+    }
+
+    // A place stored at scale 1 lies half off the screen at scale 2, where the same screen
+    // has half as many pixels: it comes back whole, moved the least.
+    void positionStoredAtScaleOneComesBackWholeAtScaleTwo() {
+        harness::Program first;
+        first.writeSettings("[Melotrix]\nLeft=400\nTop=300\n");
+        QVERIFY2(first.start(), qPrintable(first.error()));
+        QCOMPARE(first.windowPosition(), QPoint(400, 300));
+        QVERIFY(first.stop(SIGTERM));
+
+        harness::Program second;
+        second.writeSettings(first.readSettings());
+        QProcessEnvironment scaled = QProcessEnvironment::systemEnvironment();
+        scaled.insert("QT_SCALE_FACTOR", "2");
+        second.process().setProcessEnvironment(scaled);
+        QVERIFY2(second.start(), qPrintable(second.error()));
+        const QRect screen = DisplayRect();
+        QVERIFY(!screen.isEmpty());
+        const QRect window = second.windowGeometry();
+        QVERIFY2(screen.contains(window), qPrintable(Text(window) + " on " + Text(screen)));
+        QCOMPARE(window.topLeft(), QPoint(2 * 160, 2 * 300)); // sideways only
+        QVERIFY(second.stop(SIGTERM));
+        QVERIFY(Lines(second.readSettings()).contains("Left=160"));
     }
 };
 

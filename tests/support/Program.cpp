@@ -69,14 +69,18 @@ bool Program::stop(int signal, int timeoutMs) {
     return process_.waitForFinished(timeoutMs);
 }
 
-QPoint Program::windowPosition() const {
+QPoint Program::windowPosition() const { return windowGeometry().topLeft(); }
+
+QRect Program::windowGeometry() const {
     const QByteArray text = xdotool({"getwindowgeometry", "--shell", window_});
-    QPoint at;
+    QRect r;
     for (const QByteArray& line : text.split('\n')) {
-        if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
-        if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+        if (line.startsWith("X=")) r.moveLeft(line.mid(2).toInt());
+        if (line.startsWith("Y=")) r.moveTop(line.mid(2).toInt());
+        if (line.startsWith("WIDTH=")) r.setWidth(line.mid(6).toInt());
+        if (line.startsWith("HEIGHT=")) r.setHeight(line.mid(7).toInt());
     }
-    return at;
+    return r;
 }
 
 QString Program::output() {

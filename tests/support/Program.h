@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@ public:
     // The X window id of the main window, and its position on the screen.
     QString windowId() const { return window_; }
     QPoint windowPosition() const;
+    QRect windowGeometry() const; // in the display's own pixels
     // Runs xdotool with the arguments on the harness display.
     static QByteArray xdotool(const QStringList& arguments, int timeoutMs = 5000);
 
