@@ -47,8 +47,10 @@ frmMain::frmMain(platform::Services& services) : services_(services) {
     BuildWidgets();
 }
 
+// The selector draws with selectorStyle_, a member that goes before the child widgets do.
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
+    delete cboMusical;
 }
 
 void frmMain::BuildWidgets() {
@@ -108,6 +110,10 @@ void frmMain::BuildWidgets() {
     // A plain dark selector that sits in the skin's well.
     selectorStyle_.reset(QStyleFactory::create("Fusion"));
     cboMusical->setStyle(selectorStyle_.get());
+    // Fusion opens the list as a menu lying over the box, so a second click on the box picks
+    // whatever entry lies there; a list that drops down under the box leaves the box free,
+    // and a click on it only closes the list.
+    cboMusical->setStyleSheet("QComboBox { combobox-popup: 0; }");
     QPalette selector = cboMusical->palette();
     selector.setColor(QPalette::Button, QColor(0x1c, 0x1c, 0x1c));
     selector.setColor(QPalette::Base, QColor(0x26, 0x26, 0x26));

@@ -8,6 +8,7 @@
 #include "keyboard/Klavora.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include "media/frmOption.h"
 #include "volume/VolumeBar.h"
@@ -114,6 +115,27 @@ private slots:
         selector()->setCurrentIndex(128);
         QCOMPARE(selector()->currentIndex(), keyboard()->ChannelMusical() - 1);
         QCOMPARE(keyboard()->ChannelMusical(), 1);
+    }
+
+    void selectorListDropsDownUnderTheBoxSixteenRowsHigh() {
+        selector()->setCurrentIndex(39);
+        selector()->showPopup();
+        QAbstractItemView* list = selector()->view();
+        QWidget* popup = list->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        const QRect box(selector()->mapToGlobal(QPoint(0, 0)), selector()->size());
+        // Right under the box (Qt lets the list's frame share the box's last pixel row).
+        QVERIFY2(popup->geometry().top() >= box.bottom() && popup->geometry().top() <= box.bottom() + 2,
+                 qPrintable(QString("list at %1, box ends at %2")
+                                .arg(popup->geometry().top())
+                                .arg(box.bottom())));
+        QVERIFY(popup->geometry().left() <= box.left());
+        // Rows 0 to 15 of the shown part, the chosen entry among them.
+        const QModelIndex top = list->indexAt(QPoint(2, 2));
+        const QModelIndex bottom = list->indexAt(QPoint(2, list->viewport()->height() - 2));
+        QCOMPARE(bottom.row() - top.row() + 1, 16);
+        QVERIFY(top.row() <= 39 && 39 <= bottom.row());
+        selector()->hidePopup();
     }
 
     void octaveButtonsBeepAtTheEnds() {
