@@ -184,6 +184,7 @@ void frmMain::WireEvents() {
 // ---- start-up ----
 
 void frmMain::Form_Load() {
+    if (unloaded_) return; // closed before start-up began
     LoadMainSettings();
     if (shell_.OnTop) {
         modOnTop::SetTopMost(*this);
@@ -191,6 +192,8 @@ void frmMain::Form_Load() {
     }
     lblpiano[StatusLabel::TipBar]->setText("Reading");
     ShowMainWindow();
+    // The animation lets events run: a close that came meanwhile has shut the program down.
+    if (unloaded_) return;
     if (!Klavora1->OnPiano()) {
         services_.alerts->message("Couldn't open Melotrix.", "Melotrix",
                                   platform::AlertIcon::Critical);

@@ -5,6 +5,7 @@
 #include "KlavoraTestAccess.h"
 #include "app/GlyphButton.h"
 #include "app/frmMain.h"
+#include "platform/MouseCodes.h"
 #include "keyboard/Klavora.h"
 
 #include <QAction>
@@ -136,6 +137,42 @@ private slots:
         QCOMPARE(bottom.row() - top.row() + 1, 16);
         QVERIFY(top.row() <= 39 && 39 <= bottom.row());
         selector()->hidePopup();
+    }
+
+    // A close while the window flies in ends the program there: the keyboard is never
+    // switched on, so nothing reaches the MIDI device, and the settings are written.
+    void closeDuringTheOpeningAnimationEndsStartUp_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("close button") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("SIGTERM") << 2; // what the signal handler calls
+    }
+    void closeDuringTheOpeningAnimationEndsStartUp() {
+        QFETCH(int, way);
+        w.reset();
+        t = std::make_unique<doubles::TestServices>();
+        w = std::make_unique<frmMain>(t->services);
+        frmMain* form = w.get();
+        bool during = false;
+        QTimer::singleShot(20, form, [&, form] {
+            during = !form->isVisible(); // the animation is still running
+            if (way == 0) {
+                form->lblButton_MouseDown(B::Close, platform::LeftButton);
+                form->lblButton_MouseUp(B::Close, platform::LeftButton);
+            } else if (way == 1) {
+                form->Form_KeyDown(27, 0);
+            } else {
+                form->CloseMainWindow();
+            }
+        });
+        form->Form_Load();
+        QVERIFY(during);
+        QVERIFY(form->unloaded());
+        QVERIFY(!form->isVisible());
+        QVERIFY2(t->midi->sent.isEmpty(), qPrintable(MessageTexts(t->midi->sent).join(" | ")));
+        QVERIFY(t->midi->opens.isEmpty());
+        QCOMPARE(tip(), QString("Reading")); // start-up went no further
+        QVERIFY(QFile::exists(t->settings.path()));
     }
 
     void octaveButtonsBeepAtTheEnds() {

@@ -36,7 +36,7 @@ QByteArray Program::xdotool(const QStringList& arguments, int timeoutMs) {
     return p.readAllStandardOutput().trimmed();
 }
 
-bool Program::start(const QStringList& arguments, int timeoutMs) {
+bool Program::launch(const QStringList& arguments) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         error_ = "DISPLAY is not set: run the tests through `make test`, which starts Xvfb";
         return false;
@@ -46,6 +46,11 @@ bool Program::start(const QStringList& arguments, int timeoutMs) {
         error_ = "the program did not start: " + process_.errorString();
         return false;
     }
+    return true;
+}
+
+bool Program::start(const QStringList& arguments, int timeoutMs) {
+    if (!launch(arguments)) return false;
     const QString pid = QString::number(process_.processId());
     QElapsedTimer clock;
     clock.start();

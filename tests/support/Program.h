@@ -26,6 +26,8 @@ public:
     // Starts the program and waits until its window is shown; false (with a reason in
     // error()) when it did not come up within the timeout.
     bool start(const QStringList& arguments = {}, int timeoutMs = 15000);
+    // Starts the program and returns at once, before any window shows.
+    bool launch(const QStringList& arguments = {});
     // Sends a signal and waits for the exit; false when it did not end in time.
     bool stop(int signal, int timeoutMs = 10000);
     // The X window id of the main window, and its position on the screen.
