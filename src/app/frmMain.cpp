@@ -194,7 +194,9 @@ void frmMain::Form_Load() {
     ShowMainWindow();
     // The animation lets events run: a close that came meanwhile has shut the program down.
     if (unloaded_) return;
-    if (!Klavora1->OnPiano()) {
+    const bool switchedOn = Klavora1->OnPiano();
+    if (unloaded_) return; // closed while its message showed
+    if (!switchedOn) {
         services_.alerts->message("Couldn't open Melotrix.", "Melotrix",
                                   platform::AlertIcon::Critical);
         CloseMainWindow();

@@ -175,6 +175,31 @@ private slots:
         QVERIFY(QFile::exists(t->settings.path()));
     }
 
+    // The same for a close while the keyboard's message says the device did not open.
+    void closeDuringTheDeviceMessageEndsStartUp() {
+        struct ClosingAlerts : doubles::AlertRecorder {
+            frmMain* form = nullptr;
+            void message(const QString& text, const QString& title,
+                         platform::AlertIcon icon) override {
+                AlertRecorder::message(text, title, icon);
+                if (form) form->CloseMainWindow(); // SIGTERM while the box is up
+            }
+        };
+        w.reset();
+        t = std::make_unique<doubles::TestServices>();
+        auto alerts = std::make_unique<ClosingAlerts>();
+        ClosingAlerts* closing = alerts.get();
+        t->services.alerts = std::move(alerts);
+        t->midi->failing << -1; // the mapper does not open
+        w = std::make_unique<frmMain>(t->services);
+        closing->form = w.get();
+        w->Form_Load();
+        QCOMPARE(closing->messages.size(), 1);
+        QVERIFY(w->unloaded());
+        QCOMPARE(tip(), QString("Reading")); // start-up went no further
+        QCOMPARE(selector()->currentIndex(), -1); // the list was never filled in
+    }
+
     void octaveButtonsBeepAtTheEnds() {
         click(B::OctaveDown);
         click(B::OctaveDown);
