@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
+#include "platform/OutputDiagnostics.h"
 #include "platform/ProgramIcon.h"
 #include "platform/Services.h"
 #include "platform/TermSignals.h"
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
         return parsed.exitCode;
     }
 
+    // The sound libraries' own error lines would drown the program's one-line reasons.
+    platform::OutputDiagnostics::SilenceLibraryLogs();
     QApplication app(argc, argv);
     // The lower-case name is the window's class (WM_CLASS) and the desktop entry's name, so
     // task bars and window lists match the window with melotrix.desktop and its icon.
