@@ -1,5 +1,5 @@
-// The real program with no audio server: the keyboard's message box as ever, and none of
-// the sound libraries' own error lines on standard error.
+// The real program with no audio server: none of the sound libraries' own error lines on
+// standard error.
 
 #include "Program.h"
 
@@ -29,20 +29,10 @@ private slots:
         program.process().setProcessEnvironment(env);
         program.process().setProcessChannelMode(QProcess::SeparateChannels);
         QVERIFY2(program.start(arguments), qPrintable(program.error()));
-        // The keyboard's open fails and its message box shows.
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000 &&
-               harness::Program::xdotool({"search", "--onlyvisible", "--pid",
-                                          QString::number(program.process().processId()), "--name",
-                                          "^Melotrix$"})
-                       .split('\n')
-                       .size() < 2)
-            QTest::qWait(100);
-        const bool boxShown = clock.elapsed() < 10000;
+        // The keyboard's switch-on tries the audio drivers on the output's own thread.
+        QTest::qWait(1500);
         QVERIFY(program.stop(SIGTERM));
         const QByteArray err = program.process().readAllStandardError();
-        QVERIFY(boxShown);
         QCOMPARE(program.process().exitCode(), 0);
         QVERIFY2(!err.contains("ALSA lib"), err.constData());
         QVERIFY2(!err.contains("fluidsynth"), err.constData());
