@@ -25,8 +25,8 @@
 //   matching pair of double or single quotes loses the pair when read;
 // - names are compared without regard to case; the first matching section, and in it the
 //   first matching key, is the one read and written.
-// The file is Latin-1 (the single-byte code page of the original) so every byte survives a
-// read and a rewrite. Lines end with LF, CR LF or CR; a rewrite keeps the file's own line ends.
+// The file is Latin-1, one character per byte, so a file that another tool wrote in any
+// encoding keeps every byte through a read and a rewrite. Lines end with LF, CR LF or CR; a rewrite keeps the file's own line ends.
 // Only a regular file (or a link to one) of at most MaxSize bytes is read; anything else in
 // its place is a file that cannot be read, and it is never replaced.
 
