@@ -1,5 +1,6 @@
 #pragma once
-// The main window's run-wide state shared by its modules.
+// The main window's run-wide state shared by its modules. The jukebox's random mode is the
+// jukebox's own (modJukebox::JukeboxRandom).
 
 #include <cstdint>
 
@@ -10,7 +11,6 @@ struct ShellState {
     std::int16_t Time = 0;
     bool TempoOn = false;
     std::int16_t BeatCount = 0;
-    bool JukeboxRandom = false;
     bool JukeboxMode = false;
     std::int16_t CurrentMusical = 0;
 };

@@ -4,6 +4,7 @@
 // SkinWidget: the picKlavora widget; it shows the skin and keeps the frames that the
 // glyph buttons' looks draw straight onto it.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -13,6 +14,12 @@
 namespace SkinPainter {
 
 inline constexpr std::uint32_t BaseColor = 0x00404040; // the case's dark grey
+
+// The jukebox list in its black well: names in the legends' light grey, the chosen one on
+// the display's blue, the scroll bar in the case's grey.
+inline const QColor ListText{0xd4, 0xd0, 0xc8};
+inline const QColor ListHighlight{0x1e, 0x4a, 0x62};
+inline const QColor ListScroll{0x4a, 0x4a, 0x4a};
 
 // Paints the whole skin, 480 x 153 skin pixels, at the painter's origin.
 void Paint(QPainter& painter);

@@ -44,17 +44,16 @@ constinit const std::array<StripButtonRow, StripButton::Count> StripButtons::Row
     {{433, 58, 14, 11},  "=",       Webdings,   {"Tempo"},                     false, &M::TempoCommand,         nullptr},
     {{452, 57, 21, 13},  "4",       Beats,      {"Time"},                      false, &M::TimeCommand,          &M::PauseMetronomePress},
 
-    // The jukebox's transport. Its commands come with the jukebox: until then play, pause,
-    // stop, the file steps and open do nothing, and rewind and forward only let the
-    // metronome that their press paused run on.
-    {{12, 112, 16, 13},  "A",       Mediascape, {"Play"},                      true,  nullptr,                  nullptr},
-    {{32, 112, 16, 13},  "B",       Mediascape, {"Pause"},                     true,  nullptr,                  nullptr},
-    {{52, 112, 16, 13},  "C",       Mediascape, {"Stop"},                      true,  nullptr,                  nullptr},
-    {{72, 112, 16, 13},  "G",       Mediascape, {"Prev file"},                 true,  nullptr,                  nullptr},
-    {{92, 112, 16, 13},  "I",       Mediascape, {"Rewind"},                    true,  &M::RewindCommand,        &M::PauseMetronomePress},
-    {{112, 112, 16, 13}, "H",       Mediascape, {"Forward"},                   true,  &M::ForwardCommand,       &M::PauseMetronomePress},
-    {{132, 112, 16, 13}, "F",       Mediascape, {"Next file"},                 true,  nullptr,                  nullptr},
-    {{12, 129, 16, 13},  "1",       Wingdings,  {"Open"},                      true,  nullptr,                  nullptr},
+    // The jukebox's transport: play, pause, stop and the file and position steps act on a
+    // loaded jukebox; open acts always.
+    {{12, 112, 16, 13},  "A",       Mediascape, {"Play"},                      true,  &M::PlayCommand,          nullptr},
+    {{32, 112, 16, 13},  "B",       Mediascape, {"Pause"},                     true,  &M::PauseCommand,         nullptr},
+    {{52, 112, 16, 13},  "C",       Mediascape, {"Stop"},                      true,  &M::StopCommand,          nullptr},
+    {{72, 112, 16, 13},  "G",       Mediascape, {"Prev file"},                 true,  &M::PrevFileCommand,      nullptr},
+    {{92, 112, 16, 13},  "I",       Mediascape, {"Rewind"},                    true,  &M::RewindCommand,        &M::RewindPress},
+    {{112, 112, 16, 13}, "H",       Mediascape, {"Forward"},                   true,  &M::ForwardCommand,       &M::ForwardPress},
+    {{132, 112, 16, 13}, "F",       Mediascape, {"Next file"},                 true,  &M::NextFileCommand,      nullptr},
+    {{12, 129, 16, 13},  "1",       Wingdings,  {"Open"},                      true,  &M::OpenCommand,          nullptr},
 
     // The jukebox's modes, which act whether a file is loaded or not.
     {{92, 130, 16, 11},  "AT",      Words,      Built(modTips::AutoplayTip),   true,  &M::AutoPlayCommand,      nullptr},

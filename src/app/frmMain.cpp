@@ -16,8 +16,10 @@
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
 #include "media/CDplayer.h"
+#include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
+#include "media/modJukebox.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
 #include "modFormAni.h"
@@ -47,10 +49,13 @@ frmMain::frmMain(platform::Services& services) : services_(services) {
     BuildWidgets();
 }
 
-// The selector draws with selectorStyle_, a member that goes before the child widgets do.
+// The selector and the jukebox list draw with selectorStyle_, a member that goes before the
+// child widgets do.
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
     delete cboMusical;
+    delete lstJukebox;
+    lstJukebox = nullptr;
 }
 
 void frmMain::BuildWidgets() {
@@ -63,8 +68,7 @@ void frmMain::BuildWidgets() {
     lstJukebox = new QListWidget(picKlavora);
     lstJukebox->setObjectName("lstJukebox");
     lstJukebox->setGeometry(SkinLayout::JukeboxList);
-    picPosition = new QWidget(picKlavora);
-    picPosition->setObjectName("picPosition");
+    picPosition = new PositionBarView(picKlavora);
     picPosition->setGeometry(SkinLayout::Position);
     lblJukeboxTip = new QLabel("Jukebox", picKlavora);
     lblJukeboxTip->setObjectName("lblJukeboxTip");
@@ -141,7 +145,7 @@ void frmMain::BuildWidgets() {
         new VolumeBars(picPianoVolume, volumeLine_, *Klavora1, lblpiano[StatusLabel::TipBar],
                        *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
 
-    Jukebox = new MMedia(this);
+    BuildJukebox();
     Metronome::Display display;
     display.showTempo = [this](std::int16_t t) {
         lblpiano[StatusLabel::TempoNumber]->setText(QString::number(t));
@@ -160,8 +164,48 @@ void frmMain::BuildWidgets() {
             Qt::QueuedConnection);
     connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
     tmrMidiVolumeSet.setInterval(1000);
-    tmrPositionFF.setInterval(500);
     WireEvents();
+}
+
+// The media control, the jukebox over it and the jukebox's look: the list, the title and
+// the bar sit in the skin's wells and take the skin's colours.
+void frmMain::BuildJukebox() {
+    Jukebox = new MMedia(services_.media.get(), services_.alerts.get(), this);
+    Jukebox->setObjectName("Jukebox");
+    jukeboxMedia_ = std::make_unique<JukeboxMediaControl>(*Jukebox);
+    jukeboxPanel_ = std::make_unique<JukeboxPanel>(*lstJukebox, *lblJukeboxTip, *picPosition);
+    jukebox_ = new modJukebox(*jukeboxMedia_, *jukeboxPanel_, this);
+    jukebox_->setOpenDialog([this] { return ShowJukeboxOpenDialog(); });
+    connect(Jukebox, &MMedia::PositionChange, jukebox_, &modJukebox::Jukebox_PositionChange);
+
+    lstJukebox->setFrameStyle(QFrame::NoFrame); // the skin draws the well's bevel
+    lstJukebox->setFont(GlyphPainter::TextFont(6.75, false));
+    lstJukebox->setStyle(selectorStyle_.get());
+    lstJukebox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstJukebox->setUniformItemSizes(true); // a big folder lists at once
+    QPalette list = lstJukebox->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        list.setColor(group, QPalette::Base, Qt::black);
+        list.setColor(group, QPalette::Text, SkinPainter::ListText);
+        list.setColor(group, QPalette::Highlight, SkinPainter::ListHighlight);
+        list.setColor(group, QPalette::HighlightedText, Qt::white);
+        // The scroll bar in the case's greys
+        list.setColor(group, QPalette::Window, Qt::black);
+        list.setColor(group, QPalette::Button, SkinPainter::ListScroll);
+        list.setColor(group, QPalette::Light, SkinPainter::ListScroll.lighter(130));
+        list.setColor(group, QPalette::Dark, Qt::black);
+        list.setColor(group, QPalette::Mid, Qt::black);
+        list.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    lstJukebox->setPalette(list);
+
+    lblJukeboxTip->setFont(GlyphPainter::TextFont(6.75, true));
+    lblJukeboxTip->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QPalette title = lblJukeboxTip->palette();
+    title.setColor(QPalette::WindowText, platform::WinColor(platform::SysColor::Window));
+    lblJukeboxTip->setPalette(title);
+    lblJukeboxTip->setMouseTracking(true);
+    picPosition->DrawPositionBarAt(0);
 }
 
 void frmMain::WireEvents() {
@@ -179,6 +223,23 @@ void frmMain::WireEvents() {
     connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
+
+    lstJukebox->viewport()->installEventFilter(this);
+    lstJukebox->viewport()->setMouseTracking(true);
+    connect(lstJukebox, &QListWidget::itemClicked, this, &frmMain::lstJukebox_Click);
+    lblJukeboxTip->installEventFilter(this);
+    connect(picPosition, &PositionBarView::MouseDown, this,
+            [this](int, std::int16_t button, std::int16_t, float x, float) {
+                picPosition_MouseDown(button, x);
+            });
+    connect(picPosition, &PositionBarView::MouseMove, this,
+            [this](int, std::int16_t button, std::int16_t, float x, float) {
+                picPosition_MouseMove(button, x);
+            });
+    connect(picPosition, &PositionBarView::MouseUp, this,
+            [this](int, std::int16_t button, std::int16_t, float x, float) {
+                picPosition_MouseUp(button, x);
+            });
 }
 
 // ---- start-up ----
@@ -227,7 +288,7 @@ MainSettings frmMain::CurrentSettings() const {
     s.Time = shell_.Time;
     s.JukeboxAutoplay = Jukebox->Autoplay();
     s.JukeboxRepeat = Jukebox->Repeat();
-    s.JukeboxRandom = shell_.JukeboxRandom;
+    s.JukeboxRandom = jukebox_->JukeboxRandom();
     return s;
 }
 
@@ -241,7 +302,7 @@ void frmMain::LoadMainSettings() {
     shell_.Time = s.Time;
     Jukebox->setAutoplay(s.JukeboxAutoplay);
     Jukebox->setRepeat(s.JukeboxRepeat);
-    shell_.JukeboxRandom = s.JukeboxRandom;
+    jukebox_->setJukeboxRandom(s.JukeboxRandom);
 }
 
 void frmMain::SaveMainSettings() {

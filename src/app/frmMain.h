@@ -24,6 +24,11 @@ class QListWidget;
 class GlyphButton;
 class Klavora;
 class MMedia;
+class JukeboxMediaControl;
+class JukeboxPanel;
+class PositionBarView;
+class modJukebox;
+struct JukeboxChoice;
 class frmOption;
 class Metronome;
 class SkinWidget;
@@ -71,6 +76,20 @@ public:
     void SwitchJukeboxMode();
     void DrawButtonHover(int index);
     void ClearHoverOutside();
+    // The jukebox's widgets
+    void lstJukebox_Click();
+    void lstJukebox_MouseDown(int button);
+    void lstJukebox_MouseMove();
+    void lstJukebox_MouseUp(int button);
+    void lblJukeboxTip_MouseDown(int button);
+    void lblJukeboxTip_MouseMove();
+    void lblJukeboxTip_MouseUp(int button);
+    void picPosition_MouseDown(int button, float x);
+    void picPosition_MouseMove(int button, float x);
+    void picPosition_MouseUp(int button, float x);
+    // The open dialog of the jukebox's open button: the chosen file, or nothing when
+    // cancelled. It starts where the last one ended, with the filter chosen last.
+    JukeboxChoice ShowJukeboxOpenDialog();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,16 +104,19 @@ private:
     SkinWidget* picKlavora = nullptr;
     Klavora* Klavora1 = nullptr;
     QListWidget* lstJukebox = nullptr;
-    QWidget* picPosition = nullptr;
+    PositionBarView* picPosition = nullptr;
     QLabel* lblJukeboxTip = nullptr;
     std::array<VolumeBar*, 3> picPianoVolume{};
     QComboBox* cboMusical = nullptr;
     std::array<GlyphButton*, StripButton::Count> lblButton{};
     std::array<QLabel*, StatusLabel::Count> lblpiano{};
     QCursor imgMouseUp, imgMouseDown;
-    QTimer tmrPositionFF, tmrMidiVolumeSet;
+    QTimer tmrMidiVolumeSet; // tmrPositionFF lives in the jukebox
     Metronome* metronome = nullptr; // tmrTempo and tmrTempoFF live in it
     MMedia* Jukebox = nullptr;
+    std::unique_ptr<JukeboxMediaControl> jukeboxMedia_; // Jukebox as the jukebox drives it
+    std::unique_ptr<JukeboxPanel> jukeboxPanel_;        // the list, title and bar
+    modJukebox* jukebox_ = nullptr;                     // the playlist and its moves
     frmOption* Option = nullptr; // the hidden form with the popup menu
 
     // Command-key state of the Shift+digit instrument choice
@@ -125,8 +147,16 @@ private:
     void TempoCommand();
     void TimeCommand();
     void PauseMetronomePress(); // the metronome pauses while the button is held
+    void PlayCommand();
+    void PauseCommand();
+    void StopCommand();
+    void PrevFileCommand();
+    void RewindPress();
     void RewindCommand();
+    void ForwardPress();
     void ForwardCommand();
+    void NextFileCommand();
+    void OpenCommand();
     void AutoPlayCommand();
     void RepeatCommand();
     void RandomPlayCommand();
@@ -136,6 +166,7 @@ private:
     void ShowOctave();
 
     void BuildWidgets();
+    void BuildJukebox();
     void WireEvents();
     void PlaceWindow(QPointF position);
     MainSettings CurrentSettings() const;
@@ -149,6 +180,10 @@ private:
     std::unique_ptr<modButtonDownUp> buttonLooks_;
     VolumeBars* volumeBars_ = nullptr;
     std::unique_ptr<QStyle> selectorStyle_;
+    // What the jukebox's open dialog starts with: where the last one ended
+    struct OpenDialogMemory {
+        QString folder, fileName, filter;
+    } openDialogMemory_;
 
     platform::Services& services_;
     ShellState shell_;

@@ -11,8 +11,10 @@
 #include "StripButtons.h"
 #include "VolumeBars.h"
 #include "keyboard/Klavora.h"
+#include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
+#include "media/modJukebox.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
 #include "modCommandKeys.h"
@@ -27,6 +29,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -192,13 +196,43 @@ void frmMain::PauseMetronomePress() {
     metronome->Pause();
 }
 
-// Rewind and forward let the metronome run on; their steps through the file come with the
-// jukebox.
+// The transport acts on a loaded jukebox only; open acts always.
+void frmMain::PlayCommand() {
+    if (jukebox_->JukeboxLoaded()) Jukebox->mmPlay();
+}
+void frmMain::PauseCommand() {
+    if (jukebox_->JukeboxLoaded()) Jukebox->mmPause();
+}
+void frmMain::StopCommand() {
+    if (jukebox_->JukeboxLoaded()) Jukebox->mmStop();
+}
+void frmMain::PrevFileCommand() {
+    if (jukebox_->JukeboxLoaded()) jukebox_->PlayNextFile(true);
+}
+void frmMain::NextFileCommand() {
+    if (jukebox_->JukeboxLoaded()) jukebox_->PlayNextFile(false);
+}
+void frmMain::OpenCommand() {
+    jukebox_->OpenJukeboxFile();
+}
+
+// Holding rewind or forward pauses the metronome and steps on and on; the release lets the
+// metronome run again, makes the last step and plays on if the steps paused the file.
+void frmMain::RewindPress() {
+    metronome->Pause();
+    if (jukebox_->JukeboxLoaded()) jukebox_->PositionRepeat(B::Rewind, true);
+}
+void frmMain::ForwardPress() {
+    metronome->Pause();
+    if (jukebox_->JukeboxLoaded()) jukebox_->PositionRepeat(B::Forward, true);
+}
 void frmMain::RewindCommand() {
     metronome->Resume();
+    jukebox_->StepButtonUp(B::Rewind);
 }
 void frmMain::ForwardCommand() {
     metronome->Resume();
+    jukebox_->StepButtonUp(B::Forward);
 }
 
 void frmMain::AutoPlayCommand() {
@@ -208,14 +242,14 @@ void frmMain::RepeatCommand() {
     Jukebox->setRepeat(!Jukebox->Repeat());
 }
 void frmMain::RandomPlayCommand() {
-    shell_.JukeboxRandom = !shell_.JukeboxRandom;
+    jukebox_->setJukeboxRandom(!jukebox_->JukeboxRandom());
 }
 
 // ---- hover and tips ----
 
 void frmMain::ShowTip(int tip) {
     TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
-                   shell_.JukeboxRandom};
+                   jukebox_->JukeboxRandom()};
     lblpiano[L::TipBar]->setText(modTips::TipText(tip, state));
 }
 
@@ -254,17 +288,105 @@ void frmMain::SwitchJukeboxMode() {
         lblJukeboxTip->setText("Jukebox");
         shell_.JukeboxMode = true;
         setKeyboardControls(false);
+        picPosition->DrawPositionBarAt(0);
         return;
     }
     shell_.JukeboxMode = false;
-    Jukebox->mmClose();
-    lstJukebox->clear();
+    jukebox_->UnloadJukebox(); // the media closed, the list cleared, nothing loaded
     Klavora1->OnPiano();
     lblpiano[L::DeviceName]->setText("MIDI MAPPER");
     lblpiano[L::OctaveName]->setText("BASE");
     setKeyboardControls(true);
     volumeBars_->SetVolumeBarFromY(0, 22, false, false);
     volumeBars_->SetVolumeBarFromY(2, 22, false, false);
+}
+
+// ---- the jukebox's widgets ----
+
+void frmMain::lstJukebox_Click() {
+    jukebox_->lstJukebox_Click();
+}
+
+void frmMain::lstJukebox_MouseDown(int button) {
+    if (button == LeftButton) lstJukebox->setCursor(imgMouseDown);
+}
+
+void frmMain::lstJukebox_MouseMove() {
+    lblpiano[L::TipBar]->setText("List Jukebox");
+}
+
+void frmMain::lstJukebox_MouseUp(int button) {
+    if (button == LeftButton) lstJukebox->setCursor(imgMouseUp);
+}
+
+void frmMain::lblJukeboxTip_MouseDown(int button) {
+    if (button == LeftButton) modFrmMove::FormMove(*this);
+}
+
+void frmMain::lblJukeboxTip_MouseMove() {
+    DrawButtonHover(modButtonDownUp::NoButton);
+    lblpiano[L::TipBar]->setText("Jukebox");
+}
+
+void frmMain::lblJukeboxTip_MouseUp(int button) {
+    if (button == RightButton) ShowMainMenu();
+}
+
+void frmMain::picPosition_MouseDown(int button, float x) {
+    if (button != LeftButton) return;
+    picPosition->setCursor(imgMouseDown);
+    picPosition->DrawPositionBarAt(x);
+}
+
+void frmMain::picPosition_MouseMove(int button, float x) {
+    if (button == 0)
+        lblpiano[L::TipBar]->setText("Position change");
+    else if (button == LeftButton)
+        picPosition->DrawPositionBarAt(x);
+}
+
+void frmMain::picPosition_MouseUp(int button, float x) {
+    if (button == LeftButton) {
+        picPosition->setCursor(imgMouseUp);
+        jukebox_->SeekPositionBar(x, Jukebox->Length());
+    } else if (button == RightButton) {
+        ShowMainMenu();
+    }
+}
+
+namespace {
+// The open filter's "Name|patterns|Name|patterns" pairs in the dialog's own form,
+// "Name (pattern pattern)".
+QStringList DialogFilters(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ')';
+    return filters;
+}
+} // namespace
+
+// Qt's own dialog rather than the desktop's, so that it looks and acts the same everywhere.
+JukeboxChoice frmMain::ShowJukeboxOpenDialog() {
+    QFileDialog dialog(this, "Open", openDialogMemory_.folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails); // the filter names as written
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Without the case-sensitive flag the patterns match any case: SONG.MID shows as a.mid does.
+    dialog.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
+    const QStringList filters = DialogFilters(modJukebox::OpenFilter);
+    dialog.setNameFilters(filters);
+    if (filters.contains(openDialogMemory_.filter))
+        dialog.selectNameFilter(openDialogMemory_.filter);
+    if (!openDialogMemory_.fileName.isEmpty()) dialog.selectFile(openDialogMemory_.fileName);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    openDialogMemory_.folder = dialog.directory().absolutePath();
+    openDialogMemory_.filter = dialog.selectedNameFilter();
+    openDialogMemory_.fileName = chosen ? dialog.selectedFiles().constFirst() : QString();
+    if (!chosen) return {};
+    const QString file = openDialogMemory_.fileName;
+    return {file, QFileInfo(file).fileName()};
 }
 
 // ---- status labels and skin ----
@@ -452,6 +574,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::MouseButtonPress) lblpiano_MouseDown(i, button);
         if (type == QEvent::MouseMove) lblpiano_MouseMove(i);
         if (type == QEvent::MouseButtonRelease) lblpiano_MouseUp(i, button);
+        return true;
+    }
+    if (lstJukebox && watched == lstJukebox->viewport()) {
+        if (type == QEvent::MouseButtonPress) lstJukebox_MouseDown(button);
+        if (type == QEvent::MouseMove) lstJukebox_MouseMove();
+        if (type == QEvent::MouseButtonRelease) lstJukebox_MouseUp(button);
+        return false; // the list goes on to select and scroll
+    }
+    if (watched == lblJukeboxTip) {
+        if (type == QEvent::MouseButtonPress) lblJukeboxTip_MouseDown(button);
+        if (type == QEvent::MouseMove) lblJukeboxTip_MouseMove();
+        if (type == QEvent::MouseButtonRelease) lblJukeboxTip_MouseUp(button);
         return true;
     }
     if (watched == picKlavora) {

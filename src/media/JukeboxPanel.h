@@ -1,7 +1,9 @@
 #pragma once
-// The jukebox's widgets: the position bar picture and the panel that shows the playlist's
-// state on the list, the title label and the bar.
+// The jukebox's links to the main window: the position bar picture, the panel that shows the
+// playlist's state on the list, the title label and the bar, and the media control as the
+// jukebox drives it.
 
+#include "media/MMedia.h"
 #include "media/modJukebox.h"
 #include "platform/SkinnedWidget.h"
 
@@ -43,4 +45,25 @@ private:
     QListWidget& list_;
     QLabel& title_;
     PositionBarView& bar_;
+};
+
+// The window's media control Jukebox behind the jukebox's view of a media control.
+class JukeboxMediaControl : public JukeboxMedia {
+public:
+    explicit JukeboxMediaControl(MMedia& media) : media_(media) {}
+    bool fPlay() const override { return media_.fPlay(); }
+    QString MediaType() const override { return media_.MediaType(); }
+    void setFileName(const QString& sTheFile) override { media_.setFileName(sTheFile); }
+    float Length() override { return media_.Length(); }
+    float Position() override { return media_.Position(); }
+    void setPosition(float nPosition) override { media_.setPosition(nPosition); }
+    void mmPlay() override { media_.mmPlay(); }
+    void mmPause() override { media_.mmPause(); }
+    void mmStop() override { media_.mmStop(); }
+    void mmClose() override { media_.mmClose(); }
+    bool Repeat() const override { return media_.Repeat(); }
+    bool Autoplay() const override { return media_.Autoplay(); }
+
+private:
+    MMedia& media_;
 };
