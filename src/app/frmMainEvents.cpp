@@ -377,8 +377,10 @@ JukeboxChoice frmMain::ShowJukeboxOpenDialog() {
     dialog.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
     const QStringList filters = DialogFilters(modJukebox::OpenFilter);
     dialog.setNameFilters(filters);
-    if (filters.contains(openDialogMemory_.filter))
-        dialog.selectNameFilter(openDialogMemory_.filter);
+    // The chosen filter comes back by its name, as the dialog shows it.
+    for (const QString& f : filters)
+        if (f == openDialogMemory_.filter || f.startsWith(openDialogMemory_.filter + " ("))
+            dialog.selectNameFilter(f);
     if (!openDialogMemory_.fileName.isEmpty()) dialog.selectFile(openDialogMemory_.fileName);
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     openDialogMemory_.folder = dialog.directory().absolutePath();

@@ -3,6 +3,7 @@
 
 #include "Doubles.h"
 #include "KlavoraTestAccess.h"
+#include "frmMainTestAccess.h"
 #include "app/GlyphButton.h"
 #include "app/frmMain.h"
 #include "platform/MouseCodes.h"
@@ -20,17 +21,6 @@
 using doubles::MessageTexts;
 namespace B = StripButton;
 namespace L = StatusLabel;
-
-// The tests' one way to the window's widgets.
-struct frmMainTestAccess {
-    frmMain& w;
-    GlyphButton* button(int index) const { return w.lblButton[index]; }
-    QLabel* label(int index) const { return w.lblpiano[index]; }
-    QComboBox* selector() const { return w.cboMusical; }
-    Klavora* keyboard() const { return w.Klavora1; }
-    QAction* jukeboxMenu() const { return w.Option->mnuJukebox; }
-    VolumeBar* volumeBar(int index) const { return w.picPianoVolume[index]; }
-};
 
 namespace {
 // A recording output whose sends can run out of memory, as any allocation might.
