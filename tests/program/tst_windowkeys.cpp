@@ -12,14 +12,14 @@ bool Focus(harness::Program& program) {
     return true;
 }
 
-// A right click on the skin opens the popup menu; Down and Return choose its first item,
-// "Jukebox".
+// A right click on the skin opens the popup menu; Down, Down and Return choose "Jukebox",
+// the item after "CD Playback".
 void ChooseJukebox(harness::Program& program) {
     const QPoint skin = program.windowPosition() + QPoint(60, 50);
     harness::Program::xdotool({"mousemove", QString::number(skin.x()), QString::number(skin.y()),
                                "click", "3"});
     QTest::qWait(300);
-    harness::Program::xdotool({"key", "Down", "Return"});
+    harness::Program::xdotool({"key", "Down", "Down", "Return"});
     QTest::qWait(300);
 }
 } // namespace

@@ -151,11 +151,11 @@ QString RunTool(const QString& program, const QStringList& arguments, const QStr
 
 } // namespace
 
-QString WriteWave(const QString& folder, const QString& name, double seconds) {
+QString WriteWave(const QString& folder, const QString& name, double seconds, int hertz) {
     const QString path = QDir(folder).filePath(name);
     return RunTool("sox",
                    {"-n", "-r", "48000", "-c", "2", "-b", "16", path, "synth",
-                    QString::number(seconds), "sine", "440", "vol", "0.5"},
+                    QString::number(seconds), "sine", QString::number(hertz), "vol", "0.5"},
                    path);
 }
 

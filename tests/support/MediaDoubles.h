@@ -67,8 +67,8 @@ QByteArray MidiFileBytes(const QList<MidiNote>& notes);
 
 // Files written into folder; each returns the full name, or empty with a test failure.
 QString WriteFile(const QString& folder, const QString& name, const QByteArray& bytes);
-QString WriteWave(const QString& folder, const QString& name,
-                  double seconds);                                        // sine, 48 kHz stereo
+QString WriteWave(const QString& folder, const QString& name, double seconds,
+                  int hertz = 440);                                       // sine, 48 kHz stereo
 QString WriteAvi(const QString& folder, const QString& name, int frames); // 25 frames a second
 
 } // namespace doubles
