@@ -50,6 +50,7 @@ void BM_LoadFolder(benchmark::State& state) {
         f.open(QIODevice::WriteOnly);
     }
     QListWidget list;
+    list.setUniformItemSizes(true); // as the main window sets its list
     QLabel title;
     PositionBarView bar;
     list.show();
