@@ -2,6 +2,7 @@
 // handlers and the glyph buttons' commands are the same class's, in frmMainEvents.cpp.
 
 #include "frmMain.h"
+#include "ui/clsCommonDialog.h"
 #include "platform/modRandom.h"
 
 #include "GlyphButton.h"
@@ -170,6 +171,7 @@ void frmMain::BuildWidgets() {
 // The media control, the jukebox over it and the jukebox's look: the list, the title and
 // the bar sit in the skin's wells and take the skin's colours.
 void frmMain::BuildJukebox() {
+    commonDialog_ = std::make_unique<clsCommonDialog>();
     Jukebox = new MMedia(services_.media.get(), services_.alerts.get(), this);
     Jukebox->setObjectName("Jukebox");
     jukeboxMedia_ = std::make_unique<JukeboxMediaControl>(*Jukebox);

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QComboBox;
+class clsCommonDialog;
 class QStyle;
 class QLabel;
 class QListWidget;
@@ -180,10 +181,7 @@ private:
     std::unique_ptr<modButtonDownUp> buttonLooks_;
     VolumeBars* volumeBars_ = nullptr;
     std::unique_ptr<QStyle> selectorStyle_;
-    // What the jukebox's open dialog starts with: where the last one ended
-    struct OpenDialogMemory {
-        QString folder, fileName, filter;
-    } openDialogMemory_;
+    std::unique_ptr<clsCommonDialog> commonDialog_; // the program's one file dialog
 
     platform::Services& services_;
     ShellState shell_;

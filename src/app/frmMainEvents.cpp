@@ -3,6 +3,7 @@
 // frmMain.cpp.
 
 #include "frmMain.h"
+#include "ui/clsCommonDialog.h"
 
 #include "GlyphButton.h"
 #include "Metronome.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -354,41 +354,22 @@ void frmMain::picPosition_MouseUp(int button, float x) {
     }
 }
 
-namespace {
-// The open filter's "Name|patterns|Name|patterns" pairs in the dialog's own form,
-// "Name (pattern pattern)".
-QStringList DialogFilters(const QString& filter) {
-    const QStringList parts = filter.split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ')';
-    return filters;
-}
-} // namespace
-
-// Qt's own dialog rather than the desktop's, so that it looks and acts the same everywhere.
+// The program's one common dialog, so each open starts at the file and filter chosen last.
 JukeboxChoice frmMain::ShowJukeboxOpenDialog() {
-    QFileDialog dialog(this, "Open", openDialogMemory_.folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails); // the filter names as written
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Without the case-sensitive flag the patterns match any case: SONG.MID shows as a.mid does.
-    dialog.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
-    const QStringList filters = DialogFilters(modJukebox::OpenFilter);
-    dialog.setNameFilters(filters);
-    // The chosen filter comes back by its name, as the dialog shows it.
-    for (const QString& f : filters)
-        if (f == openDialogMemory_.filter || f.startsWith(openDialogMemory_.filter + " ("))
-            dialog.selectNameFilter(f);
-    if (!openDialogMemory_.fileName.isEmpty()) dialog.selectFile(openDialogMemory_.fileName);
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    openDialogMemory_.folder = dialog.directory().absolutePath();
-    openDialogMemory_.filter = dialog.selectedNameFilter();
-    openDialogMemory_.fileName = chosen ? dialog.selectedFiles().constFirst() : QString();
-    if (!chosen) return {};
-    const QString file = openDialogMemory_.fileName;
-    return {file, QFileInfo(file).fileName()};
+    clsCommonDialog& dialog = *commonDialog_;
+    dialog.sethwnd(this);
+    dialog.setFlags(OpenFileFlags::HideReadOnly);
+    dialog.setFilter(modJukebox::OpenFilter);
+    dialog.setCancelError(false);
+    try {
+        dialog.ShowOpen();
+    } catch (const CommonDialogError&) {
+        return {}; // a dialog that failed opens nothing, as a cancel
+    }
+    if (dialog.FileName().isEmpty()) return {};
+    // A later cancelled dialog still starts in this folder.
+    dialog.setInitDir(QFileInfo(dialog.FileName()).absolutePath());
+    return {dialog.FileName(), dialog.FileTitle()};
 }
 
 // ---- status labels and skin ----
