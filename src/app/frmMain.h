@@ -29,6 +29,7 @@ class Metronome;
 class SkinWidget;
 class VolumeBar;
 class VolumeBars;
+class clsComboBox32;
 class modButtonDownUp;
 class modClipCousor;
 namespace platform {
@@ -62,6 +63,7 @@ public:
     void Klavora1_MouseMove();
     void cboMusical_Click();
     void AttachMusicalCombo();
+    void mnuAbout_Click();
     void Form_KeyDown(int key, int shift);
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
@@ -149,6 +151,10 @@ private:
     std::unique_ptr<modButtonDownUp> buttonLooks_;
     VolumeBars* volumeBars_ = nullptr;
     std::unique_ptr<QStyle> selectorStyle_;
+    // The selector's flat look: the list slot from the filling, the focus slot from
+    // AttachMusicalCombo.
+    std::unique_ptr<clsComboBox32> musicalListFlat_, musicalFocusFlat_;
+    bool aboutShown_ = false; // the About command runs, from the demo's start to the close
 
     platform::Services& services_;
     ShellState shell_;

@@ -86,6 +86,16 @@ private slots:
         f.checkPlayersSettings();
     }
 
+    // The timer plays a step every 200 ms: after step 4 "Si" 1 and "Si" 0 are held.
+    void theTimerPlaysTheSteps() {
+        Fixture f;
+        f.k.OnDemoPlay();
+        f.sent();
+        QTRY_VERIFY_WITH_TIMEOUT(Access::DemoStep(f.k) == 5, 2000);
+        QCOMPARE(f.sent().size(), 10); // steps 0 to 4: 2, none, 4, none, 4 events
+        f.k.OffDemoPlay();
+    }
+
     // The draw yields 0 for a last digit of 0: instrument 1, a valid program.
     void drawOfZeroPlaysInstrumentOne() {
         platform::Clock::SetSecondSource([] { return 30; });
