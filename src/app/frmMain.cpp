@@ -29,6 +29,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
 #include "platform/WinColor.h"
+#include "ui/clsComboBox32.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,6 +127,9 @@ void frmMain::BuildWidgets() {
     selector.setColor(QPalette::ButtonText, QColor(0xd4, 0xd0, 0xc8));
     selector.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
     selector.setColor(QPalette::Highlight, QColor(0x3a, 0x5a, 0x8a));
+    // The flat frame's 3D highlight and shadow: the skin case's light edge, and near black.
+    selector.setColor(QPalette::Light, QColor(0x5e, 0x5e, 0x5e));
+    selector.setColor(QPalette::Mid, QColor(0x0c, 0x0c, 0x0c));
     cboMusical->setPalette(selector);
 
     for (int i = 0; i < StatusLabel::Count; ++i) {
@@ -164,6 +168,7 @@ void frmMain::BuildWidgets() {
     connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
     connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
+    connect(Option, &frmOption::AboutRequested, this, &frmMain::mnuAbout_Click);
     tmrMidiVolumeSet.setInterval(1000);
     WireEvents();
 }
@@ -326,6 +331,8 @@ void frmMain::PlaceWindow(QPointF position) {
 }
 
 void frmMain::FillMusicalList() {
+    musicalListFlat_ = std::make_unique<clsComboBox32>();
+    musicalListFlat_->Attach(cboMusical);
     {
         const QSignalBlocker quiet(cboMusical); // the list starts with nothing selected
         cboMusical->clear();
@@ -336,6 +343,7 @@ void frmMain::FillMusicalList() {
     ShowChannel();
     shell_.CurrentMusical = Klavora1->GetChannelMusical();
     cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
+    musicalListFlat_->OnPaint();
 }
 
 // The window flies from a corner or edge picked by the clock's digit.
@@ -364,6 +372,8 @@ void frmMain::Form_Unload() {
     SaveMainSettings();
     if (shell_.TempoOn) metronome->Shutdown();
     Klavora1->OffPiano();
+    for (clsComboBox32* flat : {musicalListFlat_.get(), musicalFocusFlat_.get()})
+        if (flat) flat->Destroy();
     tmrMidiVolumeSet.stop();
     QApplication::quit();
 }

@@ -35,6 +35,7 @@ class Metronome;
 class SkinWidget;
 class VolumeBar;
 class VolumeBars;
+class clsComboBox32;
 class modButtonDownUp;
 class modClipCousor;
 namespace platform {
@@ -68,6 +69,7 @@ public:
     void Klavora1_MouseMove();
     void cboMusical_Click();
     void AttachMusicalCombo();
+    void mnuAbout_Click();
     void Form_KeyDown(int key, int shift);
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
@@ -182,6 +184,10 @@ private:
     VolumeBars* volumeBars_ = nullptr;
     std::unique_ptr<QStyle> selectorStyle_;
     std::unique_ptr<clsCommonDialog> commonDialog_; // the program's one file dialog
+    // The selector's flat look: the list slot from the filling, the focus slot from
+    // AttachMusicalCombo.
+    std::unique_ptr<clsComboBox32> musicalListFlat_, musicalFocusFlat_;
+    bool aboutShown_ = false; // the About command runs, from the demo's start to the close
 
     platform::Services& services_;
     ShellState shell_;

@@ -27,6 +27,8 @@
 #include "platform/KeyCodes.h"
 #include "platform/MouseCodes.h"
 #include "platform/Services.h"
+#include "ui/clsComboBox32.h"
+#include "ui/frmAbout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -435,13 +437,40 @@ void frmMain::cboMusical_Click() {
 // the front, a dialog that disabled it).
 void frmMain::AttachMusicalCombo() {
     cboMusical->setEnabled(true);
+    musicalFocusFlat_ = std::make_unique<clsComboBox32>(); // the one before lets go as it ends
+    musicalFocusFlat_->Attach(cboMusical);
+    musicalFocusFlat_->OnPaint();
     Klavora1->PianoSetFocus();
 }
 
 void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !shell_.JukeboxMode)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !shell_.JukeboxMode) {
+        musicalListFlat_ = std::make_unique<clsComboBox32>(); // unattached: it no longer draws
         AttachMusicalCombo();
+    }
+}
+
+// The About box, with the demo playing while it is open (keyboard mode, a working device).
+void frmMain::mnuAbout_Click() {
+    // The demo's start pause keeps the window live: a second About then has nothing to add.
+    if (aboutShown_) return;
+    aboutShown_ = true;
+    if (!shell_.JukeboxMode && Klavora1->DeviceChangeErr() == "Ready") Klavora1->OnDemoPlay();
+    if (unloaded_) return; // the program closed during that pause
+    cboMusical->setEnabled(false);
+    frmAboutHooks hooks;
+    hooks.MakeTopMost = [](QWidget* box) { modOnTop::SetTopMost(*box); };
+    hooks.PauseMetronome = [this](bool paused) {
+        paused ? metronome->Pause() : metronome->Resume();
+    };
+    hooks.JukeboxMode = [this] { return shell_.JukeboxMode; };
+    hooks.DemoPlay = [this] { return Klavora1->DemoPlay(); };
+    hooks.OffDemoPlay = [this] { Klavora1->OffDemoPlay(); };
+    hooks.AttachMusicalCombo = [this] { AttachMusicalCombo(); };
+    frmAbout about(*services_.alerts, hooks, MELOTRIX_VERSION_MAJOR, MELOTRIX_VERSION_MINOR, this);
+    about.exec();
+    aboutShown_ = false;
 }
 
 // ---- command keys ----

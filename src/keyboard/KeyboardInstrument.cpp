@@ -32,7 +32,10 @@ bool ValidKey(int key) {
 KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* parent)
     : QObject(parent), services_(services),
       out_(std::make_unique<modUKlavora>(s_, *services.midi, *services.alerts)) {
-    tmrDemoPlay_.setInterval(200);
+    // Off and at 0 until the demo starts it; precise, as the tune's steps are its beat.
+    tmrDemoPlay_.setTimerType(Qt::PreciseTimer);
+    tmrDemoPlay_.setInterval(0);
+    connect(&tmrDemoPlay_, &QTimer::timeout, this, [this] { demo_.PlayDemoStep(); });
 }
 
 KeyboardInstrument::~KeyboardInstrument() = default;
@@ -68,8 +71,9 @@ bool KeyboardInstrument::OnPiano() {
 }
 
 bool KeyboardInstrument::OffPiano() {
-    if (s_.PianoOn) modUPianoGeneral::SaveChannelMusical(services_.settingsFile, s_);
+    // The demo stops first, so the settings written are the player's, not the demo's.
     if (tmrDemoPlay_.isActive()) OffDemoPlay();
+    if (s_.PianoOn) modUPianoGeneral::SaveChannelMusical(services_.settingsFile, s_);
     services_.midi->close();
     s_.DeviceOpen = false;
     s_.PianoOn = false;
@@ -268,19 +272,60 @@ void KeyboardInstrument::ResetKeyTable() {
 
 // ---- demo player ----
 
-void KeyboardInstrument::OnDemoPlay() {}
-
-void KeyboardInstrument::OffDemoPlay() {
-    tmrDemoPlay_.stop();
-    s_.DemoPlay = false;
-}
-
 void KeyboardInstrument::DemoStartNote(std::int16_t iKey) {
-    out_->SendNote(Midi::NoteOn, iKey, s_.Volume);
+    if (s_.KeyPlaying)
+        MouseNoteOn(iKey);
+    else
+        KeyNoteOn(iKey);
 }
 
 void KeyboardInstrument::DemoStopNote(std::int16_t iKey) {
-    out_->SendNote(Midi::NoteOff, iKey, 0);
+    if (s_.KeyPlaying)
+        MouseNoteOff(iKey);
+    else
+        KeyNoteOff(iKey);
+}
+
+// Every note event sets the interval; setting it on a running timer would start its period
+// again, so only a new value is set.
+void KeyboardInstrument::DemoTimerInterval(std::int32_t iInterval) {
+    if (tmrDemoPlay_.interval() != iInterval) tmrDemoPlay_.setInterval(iInterval);
+}
+
+void KeyboardInstrument::SetDemoTimerEnabled(bool enabled) {
+    if (enabled)
+        tmrDemoPlay_.start();
+    else
+        tmrDemoPlay_.stop();
+}
+
+std::int16_t KeyboardInstrument::ChannelMusical(std::int16_t index) const {
+    return s_.ChannelMusicals[index];
+}
+
+void KeyboardInstrument::SetChannelMusical(std::int16_t index, std::int16_t musical) {
+    s_.ChannelMusicals[index] = musical;
+}
+
+void KeyboardInstrument::RefreshMusicalName() {
+    out_->UpdateMusicalName();
+}
+
+void KeyboardInstrument::SendProgramChange() {
+    out_->SendProgramChange();
+}
+
+void KeyboardInstrument::PauseSeconds(float seconds) {
+    modUPianoGeneral::PauseSeconds(seconds);
+}
+
+// Both key sets up, in look and marker; the notes were let go before.
+void KeyboardInstrument::ReleaseAllKeys() {
+    for (int set = 0; set < 2; ++set) {
+        ClearMarkers(set);
+        for (int key = 0; key < KeyCount; ++key)
+            emit KeyShown(set, key, false);
+    }
 }
 
 // ---- keys down ----

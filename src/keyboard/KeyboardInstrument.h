@@ -2,9 +2,11 @@
 // KeyboardInstrument: the keyboard instrument without a window. It owns the keyboard state,
 // decides every note and setting, sends the messages through modUKlavora and reads and writes
 // the channel settings and the MIDI volume. How the keys should look it reports through its
-// signals; the Klavora control shows that on its key view.
+// signals; the Klavora control shows that on its key view. It is also the keyboard the demo
+// player works, so the demo's keys move and sound as a player's do.
 
 #include "KeyboardState.h"
+#include "modUDemoPlay.h"
 
 #include <QObject>
 #include <QString>
@@ -20,7 +22,7 @@ struct Services;
 class modUKlavora;
 struct KlavoraTestAccess;
 
-class KeyboardInstrument : public QObject {
+class KeyboardInstrument : public QObject, private modUDemoPlay::DemoKeyboard {
     Q_OBJECT
 public:
     static constexpr int KeyCount = KeyboardState::KeyCount;
@@ -99,23 +101,29 @@ public:
     void ClearMarkers(int keySet);
 
     // Demo player
-    void OnDemoPlay();
-    void OffDemoPlay();
-    void DemoStartNote(std::int16_t iKey);
-    void DemoStopNote(std::int16_t iKey);
-    void DemoTimerInterval(std::int32_t iInterval) { tmrDemoPlay_.setInterval(iInterval); }
+    void OnDemoPlay() { demo_.OnDemoPlay(); }
+    void OffDemoPlay() { demo_.OffDemoPlay(); }
+    void DemoPlayStop() { demo_.DemoPlayStop(); }
+    // Press and release a key as played: with the mouse's look while KeyPlaying is on, else
+    // as from the computer keyboard (marked, not shown).
+    void DemoStartNote(std::int16_t iKey) override;
+    void DemoStopNote(std::int16_t iKey) override;
+    void DemoTimerInterval(std::int32_t iInterval) override;
+    bool DemoPlay() const override { return s_.DemoPlay; }
 
 signals:
     // Key `key` of set `keySet` is to look pressed (down) or released, pointer included.
     void KeyShown(int keySet, int key, bool down);
     // Keys 43 to 48 of both sets take the mouse, or not ("2 UP").
     void TopKeysEnabled(bool enabled);
+    // The control is to take the input focus (the demo's start and stop end so).
+    void FocusWanted();
 
 private:
     friend struct KlavoraTestAccess;
 
     // The one place that writes the current channel.
-    void SetChannelIndex(std::int16_t channel);
+    void SetChannelIndex(std::int16_t channel) override;
     void StepChannel(int delta);
     void StepOctave(int delta);
     void SetOctave(std::int16_t baseNote, const QString& name);
@@ -124,10 +132,30 @@ private:
     // A key-down of the computer keyboard; the key index it pressed, -1 for none.
     int HandleKeyDown(int keyCode, int shift);
 
+    // What the demo player works (the rest of DemoKeyboard is above).
+    bool PianoOn() const override { return s_.PianoOn; }
+    void SetDemoPlay(bool on) override { s_.DemoPlay = on; }
+    std::int16_t Volume() const override { return s_.Volume; }
+    void SetVolume(std::int16_t velocity) override { s_.Volume = velocity; }
+    std::int16_t BaseNote() const override { return s_.BaseNote; }
+    void SetBaseNote(std::int16_t note) override { s_.BaseNote = note; }
+    std::int16_t ChannelIndex() const override { return s_.ChannelIndex; }
+    std::int16_t ChannelMusical(std::int16_t index) const override;
+    void SetChannelMusical(std::int16_t index, std::int16_t musical) override;
+    void RefreshMusicalName() override;
+    void SendProgramChange() override;
+    void PauseSeconds(float seconds) override;
+    bool DemoTimerEnabled() const override { return tmrDemoPlay_.isActive(); }
+    void SetDemoTimerEnabled(bool enabled) override;
+    bool KeyIsDown(std::int16_t key) const override { return IsKeyDown(key); }
+    void ReleaseAllKeys() override;
+    void PianoSetFocus() override { emit FocusWanted(); }
+
     platform::Services& services_;
     KeyboardState s_;
     std::unique_ptr<modUKlavora> out_;
     QTimer tmrDemoPlay_;
+    modUDemoPlay::DemoPlayer demo_{*this};
     // Computer keys down now, in press order: virtual-key code and the key index it played.
     std::vector<std::pair<int, int>> heldKeys_;
 };

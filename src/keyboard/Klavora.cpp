@@ -31,6 +31,7 @@ void Klavora::Wire() {
     KeyboardInstrument* i = instrument_.get();
     connect(i, &KeyboardInstrument::KeyShown, view_, &KeyView::ShowKey);
     connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
+    connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
 
     connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
     connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
@@ -172,7 +173,7 @@ void Klavora::OffDemoPlay() {
     instrument_->OffDemoPlay();
 }
 void Klavora::DemoPlayStop() {
-    instrument_->OffDemoPlay();
+    instrument_->DemoPlayStop();
 }
 void Klavora::DemoStartNote(std::int16_t iKey) {
     instrument_->DemoStartNote(iKey);
@@ -224,7 +225,7 @@ std::int16_t Klavora::MidiVolume() const {
     return instrument_->MidiVolume();
 }
 bool Klavora::DemoPlay() const {
-    return instrument_->state().DemoPlay;
+    return instrument_->DemoPlay();
 }
 bool Klavora::KeyPlaying() const {
     return instrument_->state().KeyPlaying;

@@ -2,6 +2,11 @@
 
 #include "platform/modUIniReadWrite.h"
 
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
 #include <optional>
 
 using namespace modUIniReadWrite;
@@ -34,6 +39,15 @@ void SaveChannelMusical(const QString& file, const KeyboardState& s) {
     WriteIni(file, Main, ChannelKey, QString::number(s.ChannelIndex));
     for (int n = 1; n <= 16; ++n)
         WriteIni(file, Musicals, QString::number(n), QString::number(s.ChannelMusicals[n - 1]));
+}
+
+void PauseSeconds(float seconds) {
+    const auto ms = static_cast<int>(std::ceil(std::max(seconds, 0.0f) * 1000.0f));
+    // A loop of our own until the time is up; the application's quit ends it at once, as it
+    // ends every running loop.
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace modUPianoGeneral

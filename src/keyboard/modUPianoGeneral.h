@@ -18,4 +18,8 @@ void LoadChannelMusical(const QString& file, KeyboardState& s);
 // Writes "Channel" from ChannelIndex, then keys "1" to "16" from ChannelMusicals.
 void SaveChannelMusical(const QString& file, const KeyboardState& s);
 
+// Returns after at least `seconds`, running the window's events meanwhile, so the window
+// stays live; handlers can therefore run in the middle of the caller's work.
+void PauseSeconds(float seconds);
+
 } // namespace modUPianoGeneral

@@ -3,6 +3,7 @@
 // index with the top bit set, which takes the matching role of the application palette.
 
 #include <QColor>
+#include <QPalette>
 #include <cstdint>
 
 namespace platform {
@@ -31,5 +32,7 @@ constexpr std::uint32_t Rgb(int red, int green, int blue) {
 }
 
 QColor WinColor(std::uint32_t value);
+// The same with the system colours taken from a widget's own palette (a skinned control's).
+QColor WinColor(std::uint32_t value, const QPalette& palette);
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "clsComboBox32.h"
 
-#include "UiColors.h"
 #include "UiError.h"
+#include "platform/WinColor.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -36,13 +36,16 @@ void LineTo(QPainter& p, QPoint& at, QPoint to) {
     at = to;
 }
 
-void Draw3DRect(QPainter& p, const Box& r, std::uint32_t a, std::uint32_t b) {
+// The system colours come from the box's own palette, so the frame takes the look of the skin
+// the box sits in.
+void Draw3DRect(QPainter& p, const QPalette& colours, const Box& r, std::uint32_t a,
+                std::uint32_t b) {
     QPoint at(r.left, r.bottom - 1);
-    p.setPen(ui::UiColor(a));
+    p.setPen(platform::WinColor(a, colours));
     LineTo(p, at, {r.left, r.top});
     LineTo(p, at, {r.right - 1, r.top});
     if (r.left == r.right) return;
-    p.setPen(ui::UiColor(b));
+    p.setPen(platform::WinColor(b, colours));
     LineTo(p, at, {r.right - 1, r.bottom - 1});
     LineTo(p, at, {r.left, r.bottom - 1});
 }
@@ -176,35 +179,36 @@ void clsComboBox32::DrawFrame(FrameState state) {
 
 void clsComboBox32::PaintFrame(QPainter& p, FrameState state) const {
     const bool enabled = hWndCombo->isEnabled();
+    const QPalette colours = hWndCombo->palette();
     const std::uint32_t outerTL = state == Flat ? ButtonFace : ButtonShadow;
     const std::uint32_t outerBR = state == Flat ? ButtonFace : Highlight3D;
     Box r{0, 0, hWndCombo->width(), hWndCombo->height()};
-    Draw3DRect(p, r, outerTL, outerBR);
+    Draw3DRect(p, colours, r, outerTL, outerBR);
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     const std::uint32_t inner = enabled ? ButtonFace : Highlight3D;
-    Draw3DRect(p, r, inner, inner);
+    Draw3DRect(p, colours, r, inner, inner);
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     r.left = r.right - DropButtonWidth(hWndCombo);
-    Draw3DRect(p, r, ButtonFace, ButtonFace);
+    Draw3DRect(p, colours, r, ButtonFace, ButtonFace);
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    Draw3DRect(p, r, ButtonFace, ButtonFace);
+    Draw3DRect(p, colours, r, ButtonFace, ButtonFace);
     if (!enabled) return;
     switch (state) {
     case Flat:
         r.top -= 1, r.bottom += 1;
-        Draw3DRect(p, r, Highlight3D, Highlight3D);
+        Draw3DRect(p, colours, r, Highlight3D, Highlight3D);
         r.left -= 1;
         r.right = r.left;
-        Draw3DRect(p, r, Window, ButtonFace); // the line left of the drop-down button
+        Draw3DRect(p, colours, r, Window, ButtonFace); // the line left of the drop-down button
         break;
     case Raised:
         r.top -= 1, r.bottom += 1, r.right += 1;
-        Draw3DRect(p, r, Highlight3D, ButtonShadow);
+        Draw3DRect(p, colours, r, Highlight3D, ButtonShadow);
         break;
     case Pressed:
         r.top -= 1, r.bottom += 1;
         r = {r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
-        Draw3DRect(p, r, ButtonShadow, Highlight3D);
+        Draw3DRect(p, colours, r, ButtonShadow, Highlight3D);
         break;
     }
 }

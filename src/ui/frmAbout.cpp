@@ -6,13 +6,13 @@
 #include "UiColors.h"
 #include "platform/Alerts.h"
 #include "platform/KeyCodes.h"
+#include "platform/ProgramIcon.h"
 #include "platform/TextFonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 
 const char* const frmAbout::NoSysInfoText = "지금은 시스템 정보를 사용할 수 없습니다.";
@@ -59,29 +59,13 @@ Label3D* MakeLine(QWidget* parent, int top) {
 
 } // namespace
 
-QPixmap frmAbout::ProgramIcon() {
-    // A small keyboard: eight white keys with their black keys, on a dark case.
-    QPixmap icon(32, 32);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.fillRect(1, 6, 30, 21, QColor(0x30, 0x30, 0x40));
-    p.fillRect(2, 9, 28, 16, Qt::white);
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    for (int x = 5; x < 30; x += 4 - (x % 7 == 0))
-        p.drawLine(x, 9, x, 24);
-    for (int x : {4, 8, 16, 20, 24})
-        p.fillRect(x, 9, 3, 9, Qt::black);
-    p.fillRect(2, 7, 5, 1, QColor(0xE0, 0x40, 0x40)); // the power lamp
-    return icon;
-}
-
 frmAbout::frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMajor,
                    int versionMinor, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       alerts_(alerts), hooks_(std::move(hooks)) {
     setWindowTitle(QStringLiteral("About Melotrix"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(platform::ProgramIcon());
     setFixedSize(Px(WidthTwips), Px(HeightTwips));
     setFont(SkinFont());
     QPalette palette = this->palette();
@@ -90,8 +74,10 @@ frmAbout::frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMaj
     setAutoFillBackground(true);
 
     picIcon = new QLabel(this);
-    picIcon->setPixmap(ProgramIcon());
-    picIcon->setGeometry(Px(180), Px(180), 32, 32); // sized to the picture
+    // The window's own picture, at the 32 pixels of the icon's place.
+    const QPixmap icon = platform::ProgramIcon().pixmap(QSize(32, 32), devicePixelRatioF());
+    picIcon->setPixmap(icon);
+    picIcon->setGeometry(QRect(QPoint(Px(180), Px(180)), icon.deviceIndependentSize().toSize()));
 
     lblTitle = MakeLine(this, 120);
     lblVersion = MakeLine(this, 360);

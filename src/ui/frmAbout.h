@@ -51,9 +51,6 @@ public:
     ActvLabel* cmdOK = nullptr;
     ActvLabel* cmdSysInfo = nullptr;
 
-    // The program icon: drawn here until the skin brings its own picture.
-    static QPixmap ProgramIcon();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

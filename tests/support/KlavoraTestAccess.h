@@ -33,6 +33,11 @@ struct KlavoraTestAccess {
     static bool IsDown(const Klavora& k, int key) { return k.instrument_->IsKeyDown(key); }
     // The demo's flag, for tests of what the demo guards.
     static void SetDemoPlay(Klavora& k, bool on) { k.instrument_->s_.DemoPlay = on; }
+    // The demo's timer, its step counter and one of its ticks, so a test plays the tune
+    // without waiting 39 seconds.
+    static const QTimer& DemoTimer(const Klavora& k) { return k.instrument_->tmrDemoPlay_; }
+    static std::int16_t DemoStep(const Klavora& k) { return k.instrument_->demo_.DemoStep(); }
+    static void PlayDemoStep(Klavora& k) { k.instrument_->demo_.PlayDemoStep(); }
 
     // The entries of a menu array that are ticked.
     template <typename Actions> static QList<int> Ticked(const Actions& actions) {

@@ -1,5 +1,6 @@
 // The About box: its layout and texts, its keys and what closing it gives back, System Info.
 #include "Doubles.h"
+#include "platform/ProgramIcon.h"
 #include "ui/ActvLabel.h"
 #include "ui/Label3D.h"
 #include "ui/SystemInfo.h"
@@ -86,7 +87,10 @@ private slots:
         for (const QFont& f : {about.lblTitle->Font(), about.lblEmail->Font(),
                                about.cmdSysInfo->Font(), about.cmdOK->HighlightFont()})
             QCOMPARE(f.family(), QString("Liberation Sans"));
-        QVERIFY(!about.picIcon->pixmap().isNull());
+        // The window's own icon, at 32 pixels.
+        QCOMPARE(about.picIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 platform::ProgramIcon().pixmap(32, 32).toImage().convertToFormat(
+                     QImage::Format_ARGB32));
     }
 
     // O, Enter and S close the box; closing resumes the metronome, stops a playing demo and
