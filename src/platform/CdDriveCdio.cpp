@@ -36,10 +36,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr int kSectorBytes = kCdSamplesPerFrame * 4;
-constexpr int kChunkSectors = 2; // per write: a command is heard within about 27 ms
-constexpr int kBufferMs = 150;   // what the audio server holds ahead
-constexpr int kLoadWaitMs = 300; // open and "door closed" wait this long for the disc to load
-constexpr int kDriveCheckMs = 1000;
+constexpr int kChunkSectors = 2;    // per write: a command is heard within about 27 ms
+constexpr int kBufferMs = 150;      // what the audio server holds ahead
+constexpr int kLoadWaitMs = 300;    // open and "door closed" of an image wait this long for it
+constexpr int kDriveCheckMs = 1000; // how often a drive is asked for its disc, also while playing
+constexpr int kReadRetries = 3;     // a damaged spot is skipped, as a CD player mutes it
+constexpr int kQuitWaitMs = 500;    // the program's end waits this long for the layer's thread
 
 // libcdio reports through its return values; its log would only repeat them on stderr.
 void QuietLog(cdio_log_level_t, const char*) {}
@@ -83,6 +85,15 @@ CdIo_t* OpenCdrdaoImage(const QString& path) {
     copy.write(fixed.toLocal8Bit());
     copy.flush();
     return cdio_open_cdrdao(copy.fileName().toLocal8Bit().constData());
+}
+
+// The drive's own word on its tray and disc (CDS_DISC_OK, CDS_TRAY_OPEN, ...): a quick ioctl
+// that neither closes an open tray nor waits for the disc to spin up.
+int DriveStatus(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    const int status = fd >= 0 ? ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT) : -1;
+    if (fd >= 0) ::close(fd);
+    return status;
 }
 
 CdIo_t* OpenImage(const QByteArray& path) {
@@ -183,20 +194,40 @@ private:
 enum class PlayMode { Stopped, Playing, Paused };
 enum class DoorAction { None, Open, Close };
 
-class CdioDrive final : public CdDrive {
+// The layer itself; CdioDrive below owns it. Every drive and audio server call runs on the
+// layer's thread; the user-interface side only reads and sets the shared state under m_.
+class CdioCore final : public CdDrive {
 public:
-    CdioDrive(const CdConfig& config, bool image) : config_(config), image_(image) {
+    CdioCore(const CdConfig& config, bool image) : config_(config), image_(image) {
         cdio_log_set_handler(QuietLog);
         worker_ = std::thread([this] { run(); });
     }
-    ~CdioDrive() override {
-        {
-            std::lock_guard lock(m_);
-            quit_ = true;
+    ~CdioCore() override {
+        if (worker_.joinable()) {
+            {
+                std::lock_guard lock(m_);
+                quit_ = true;
+            }
+            cv_.notify_all();
+            worker_.join();
         }
-        cv_.notify_all();
-        worker_.join();
         release();
+    }
+
+    // Asks the layer's thread to end and waits for it at most that long. False when it is
+    // still inside the drive (a damaged disc read again and again, a tray that moves): it is
+    // let go then, and this object must outlive it.
+    bool quitWithin(std::chrono::milliseconds wait) {
+        std::unique_lock lock(m_);
+        quit_ = true;
+        cv_.notify_all();
+        if (!cv_.wait_for(lock, wait, [this] { return finished_; })) {
+            worker_.detach();
+            return false;
+        }
+        lock.unlock();
+        worker_.join();
+        return true;
     }
 
     bool open() override {
@@ -307,12 +338,10 @@ public:
             }
             return true;
         }
+        // A tray takes seconds to move and the disc more to spin up: the polls see it come.
         moveTo(place_, PlayMode::Stopped);
         door_ = open ? DoorAction::Open : DoorAction::Close;
-        if (!open) busy_ = true; // the closed tray's disc is waited for, as after open()
         cv_.notify_all();
-        if (!open)
-            cv_.wait_for(lock, std::chrono::milliseconds(kLoadWaitMs), [this] { return !busy_; });
         return true;
     }
 
@@ -335,9 +364,11 @@ private:
         loadWanted_ = true;
         busy_ = true;
         cv_.notify_all();
-        // An image loads in a moment and a drive answers its status quickly: the first
-        // query after this already sees the disc. A drive that spins up longer is seen later.
-        cv_.wait_for(lock, std::chrono::milliseconds(kLoadWaitMs), [this] { return !busy_; });
+        // An image loads in a moment: the first query after this already sees the disc. A
+        // drive is never waited for (its table of contents may take seconds to come); the
+        // polls see its disc when it is there.
+        if (image_)
+            cv_.wait_for(lock, std::chrono::milliseconds(kLoadWaitMs), [this] { return !busy_; });
     }
 
     // Samples from the disc's start to what is heard now.
@@ -418,6 +449,8 @@ private:
             else
                 cv_.wait(lock);
         }
+        finished_ = true;
+        cv_.notify_all();
     }
 
     // Takes the disc's table of contents in, or finds none; runs without m_.
@@ -458,9 +491,7 @@ private:
     }
 
     void checkDrive() {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
-        const int status = fd >= 0 ? ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT) : -1;
-        if (fd >= 0) ::close(fd);
+        const int status = DriveStatus(path_);
         if (status != CDS_DISC_OK) {
             release();
             takeDisc(std::nullopt, status == CDS_TRAY_OPEN);
@@ -514,7 +545,7 @@ private:
             }
             if (paranoia_) {
                 if (nextRead_ != at) cdio_paranoia_seek(paranoia_, toc.base + at, SEEK_SET);
-                const int16_t* data = cdio_paranoia_read(paranoia_, nullptr);
+                const int16_t* data = cdio_paranoia_read_limited(paranoia_, nullptr, kReadRetries);
                 if (!data) return false;
                 std::memcpy(sector, data, kSectorBytes);
                 nextRead_ = at + 1;
@@ -552,6 +583,7 @@ private:
         out.begin();
         std::vector<char> buffer(std::size_t(kChunkSectors) * kSectorBytes);
         bool ended = false, failed = false;
+        auto nextCheck = Clock::now() + std::chrono::milliseconds(kDriveCheckMs);
         for (;;) {
             lock.lock();
             if (out.paced()) {
@@ -567,10 +599,25 @@ private:
                 ended = true;
                 break;
             }
+            // A disc taken out of a drive while it plays may still read as silence; the
+            // drive's status tells.
+            if (!image_ && Clock::now() >= nextCheck) {
+                if (DriveStatus(path_) != CDS_DISC_OK) {
+                    failed = true;
+                    break;
+                }
+                nextCheck = Clock::now() + std::chrono::milliseconds(kDriveCheckMs);
+            }
             const int count = std::min(kChunkSectors, toc.leadout - at);
             if (!readSectors(toc, at, count, buffer.data())) {
                 failed = true;
                 break;
+            }
+            {
+                // A slow read may come back after a move, or after the program's end gave
+                // up waiting for it (the output levels are gone then).
+                std::lock_guard check(m_);
+                if (generation_ != session || quit_) break;
             }
             applyLevels(buffer.data(), count);
             out.write(buffer.data(), count);
@@ -608,6 +655,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool quit_ = false;
+    bool finished_ = false; // the layer's thread left its loop
     bool opened_ = false;
     bool doorOpen_ = false;
     bool hasDisc_ = false;
@@ -628,6 +676,37 @@ private:
     cdrom_drive_t* drive_ = nullptr;
     cdrom_paranoia_t* paranoia_ = nullptr;
     int nextRead_ = -1;
+};
+
+// The program's end must not wait for a drive: when the layer's thread does not come back in
+// time, the layer is left to it (the process ends anyway).
+class CdioDrive final : public CdDrive {
+public:
+    CdioDrive(const CdConfig& config, bool image) : core_(new CdioCore(config, image)) {}
+    ~CdioDrive() override {
+        if (core_->quitWithin(std::chrono::milliseconds(kQuitWaitMs))) delete core_;
+    }
+    CdioDrive(const CdioDrive&) = delete;
+    CdioDrive& operator=(const CdioDrive&) = delete;
+
+    bool open() override { return core_->open(); }
+    void close() override { core_->close(); }
+    bool mediaPresent() override { return core_->mediaPresent(); }
+    int trackCount() override { return core_->trackCount(); }
+    QString discLength() override { return core_->discLength(); }
+    QString trackLength(int track) override { return core_->trackLength(track); }
+    CdPosition position() override { return core_->position(); }
+    qint64 positionMs() override { return core_->positionMs(); }
+    QString mode() override { return core_->mode(); }
+    bool play() override { return core_->play(); }
+    bool playFrom(CdPlace place) override { return core_->playFrom(place); }
+    bool seekTo(CdPlace place) override { return core_->seekTo(place); }
+    bool pause() override { return core_->pause(); }
+    bool stop() override { return core_->stop(); }
+    bool setDoor(bool open) override { return core_->setDoor(open); }
+
+private:
+    CdioCore* core_;
 };
 
 bool IsBlockOrCharDevice(const QString& path) {

@@ -243,6 +243,35 @@ private slots:
         QVERIFY(!d->setDoor(true));
     }
 
+    // What a disc taken out while it plays looks like with an image: the sectors stop coming.
+    void anImageCutWhilePlayingIsNoDisc() {
+        const QString path = cdimage::WriteCue(dir.path(), "going", cdimage::ToneDisc());
+        auto d = real(path);
+        QVERIFY(d->open());
+        QVERIFY(d->playFrom(CdPlace::track(2)));
+        QTRY_COMPARE(d->mode(), QString("playing"));
+        cdimage::Truncate(dir.path(), "going", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->mediaPresent(), 3000);
+        QCOMPARE(d->mode(), QString("not ready"));
+        QCOMPARE(d->trackCount(), 0);
+        QVERIFY(!d->play());
+    }
+
+    // A device node that is no drive (or a drive without a disc): the drive side of the layer
+    // answers at once, finds no disc, and takes door commands without waiting for a tray.
+    void aDeviceWithoutADiscIsNoDisc() {
+        auto d = platform::createCdDrive({"/dev/null"}, platform::cdBackends());
+        QVERIFY(d->open());
+        QVERIFY(!d->mediaPresent());
+        QCOMPARE(d->mode(), QString("not ready"));
+        QVERIFY(d->setDoor(true));
+        QVERIFY(d->setDoor(false));
+        QThread::msleep(1200); // the layer asks the drive once a second
+        QVERIFY(!d->mediaPresent());
+        QCOMPARE(d->trackCount(), 0);
+        QVERIFY(!d->play());
+    }
+
     void trackThreeIsHeardAtTheAudioServer() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         auto d = real(cue);
