@@ -19,10 +19,12 @@ Program::Program() {
 }
 
 Program::~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    if (process_.state() == QProcess::NotRunning) return;
+    // A JACK client killed mid-cycle can stall the test server for seconds: ask first.
+    process_.terminate();
+    if (process_.waitForFinished(2000)) return;
+    process_.kill();
+    process_.waitForFinished(3000);
 }
 
 QByteArray Program::xdotool(const QStringList& arguments, int timeoutMs) {
