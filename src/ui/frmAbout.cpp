@@ -119,7 +119,7 @@ void frmAbout::Form_Load(int versionMajor, int versionMinor) {
     if (hooks_.PauseMetronome) hooks_.PauseMetronome(true);
     lblTitle->setCaption(QStringLiteral("Program: Melotrix"));
     lblVersion->setCaption(QStringLiteral("Version: %1.%2").arg(versionMajor).arg(versionMinor));
-    lblCopyRight->setCaption(QStringLiteral("Copyright © 2024 the Melotrix authors"));
+    lblCopyRight->setCaption(QStringLiteral("Copyright © 2026 the Melotrix authors"));
     lblEmail->setCaption(QStringLiteral("E-mail: melotrix@example.org"));
     lblDescription->setText(QStringLiteral("Play with the mouse or the keyboard.\n"
                                            "Right-click for the menu, F1 for help.\n"
