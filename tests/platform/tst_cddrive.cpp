@@ -28,18 +28,6 @@ QList<qint64> Frames(const QList<cdimage::Track>& tracks) {
     return frames;
 }
 
-// The frequency of the loud part of a recording (left channel, 48 kHz), by its upward
-// zero crossings.
-double Frequency(const QByteArray& s16le) {
-    const auto* s = reinterpret_cast<const std::int16_t*>(s16le.constData());
-    const qint64 frames = s16le.size() / 4;
-    qint64 first = -1, last = -1, crossings = 0;
-    for (qint64 i = 0; i < frames; ++i)
-        if (std::abs(s[2 * i]) > 3000) (first < 0 ? first : last) = i;
-    for (qint64 i = std::max<qint64>(first, 1); i <= last; ++i)
-        if (s[2 * (i - 1)] < 0 && s[2 * i] >= 0) ++crossings;
-    return last > first ? crossings * 48000.0 / double(last - first) : 0;
-}
 
 } // namespace
 
@@ -282,7 +270,7 @@ private slots:
         recorder.recordFor(1000);
         const harness::Level level = recorder.stop();
         QVERIFY2(level.peak > 0.3, qPrintable(QString("peak %1").arg(level.peak)));
-        const double hz = Frequency(recorder.samples());
+        const double hz = harness::Recorder::frequency(recorder.samples());
         QVERIFY2(std::abs(hz - cdimage::ToneOf(3)) < 15, qPrintable(QString("%1 Hz").arg(hz)));
     }
 };

@@ -48,18 +48,6 @@ bool OpenByTyping(harness::Program& program, const QString& file) {
     return true;
 }
 
-// The pitch of a recording's loud part, from the left channel's rising zero crossings.
-double Frequency(const QByteArray& s16le) {
-    const auto* s = reinterpret_cast<const std::int16_t*>(s16le.constData());
-    const qint64 frames = s16le.size() / 4;
-    qint64 first = -1, last = -1, crossings = 0;
-    for (qint64 i = 0; i < frames; ++i)
-        if (std::abs(s[2 * i]) > 3000) (first < 0 ? first : last) = i;
-    for (qint64 i = std::max<qint64>(first, 1); i <= last; ++i)
-        if (s[2 * (i - 1)] < 0 && s[2 * i] >= 0) ++crossings;
-    return last > first ? crossings * double(harness::Recorder::kSampleRate) / double(last - first)
-                        : 0;
-}
 
 struct Heard {
     double peak, hertz;
@@ -69,7 +57,7 @@ Heard Listen(int ms) {
     if (!recorder.start()) return {-1, 0};
     recorder.recordFor(ms);
     const harness::Level level = recorder.stop();
-    return {level.peak, Frequency(recorder.samples())};
+    return {level.peak, harness::Recorder::frequency(recorder.samples())};
 }
 
 bool NoteOn(const QByteArray& m, int key) {

@@ -1,5 +1,8 @@
 #include "Harness.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -241,6 +244,17 @@ Level Recorder::stop() {
     samples_ += process_->readAllStandardOutput();
     process_.reset();
     return measure(samples_);
+}
+
+double Recorder::frequency(const QByteArray& s16le) {
+    const auto* s = reinterpret_cast<const std::int16_t*>(s16le.constData());
+    const qint64 frames = s16le.size() / 4;
+    qint64 first = -1, last = -1, crossings = 0;
+    for (qint64 i = 0; i < frames; ++i)
+        if (std::abs(s[2 * i]) > 3000) (first < 0 ? first : last) = i;
+    for (qint64 i = std::max<qint64>(first, 1); i <= last; ++i)
+        if (s[2 * (i - 1)] < 0 && s[2 * i] >= 0) ++crossings;
+    return last > first ? crossings * double(kSampleRate) / double(last - first) : 0;
 }
 
 Level Recorder::measure(const QByteArray& s16le) {

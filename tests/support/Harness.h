@@ -109,6 +109,9 @@ public:
 
     // The level of interleaved s16le samples.
     static Level measure(const QByteArray& s16le);
+    // The pitch of the loud part of interleaved s16le samples (left channel), from its rising
+    // zero crossings; 0 when nothing is loud.
+    static double frequency(const QByteArray& s16le);
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
 
