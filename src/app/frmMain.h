@@ -32,6 +32,9 @@ class VolumeBars;
 class modButtonDownUp;
 class modClipCousor;
 namespace platform {
+class KeyRepeatGate;
+}
+namespace platform {
 struct Services;
 }
 
@@ -153,4 +156,5 @@ private:
     platform::Services& services_;
     ShellState shell_;
     bool unloaded_ = false;
+    std::unique_ptr<platform::KeyRepeatGate> keyGate_; // real key-ups of the command keys
 };

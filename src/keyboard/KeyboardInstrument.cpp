@@ -33,6 +33,21 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
     : QObject(parent), services_(services),
       out_(std::make_unique<modUKlavora>(s_, *services.midi, *services.alerts)) {
     tmrDemoPlay_.setInterval(200);
+    platform::MidiDeviceEvents& events = services.midi->events();
+    connect(&events, &platform::MidiDeviceEvents::deviceLost, this,
+            &KeyboardInstrument::FollowDeviceHealth);
+    connect(&events, &platform::MidiDeviceEvents::deviceBack, this,
+            &KeyboardInstrument::FollowDeviceHealth);
+}
+
+// A lost device is one whose open failed, until it comes back. The output's own answer
+// decides: a report may arrive after the user chose another device.
+void KeyboardInstrument::FollowDeviceHealth() {
+    if (!s_.PianoOn) return;
+    const bool error = !s_.DeviceOpen || !services_.midi->deviceHealthy();
+    if (error == s_.DeviceError) return;
+    s_.DeviceError = error;
+    emit DeviceStatusChanged();
 }
 
 KeyboardInstrument::~KeyboardInstrument() = default;

@@ -110,6 +110,9 @@ signals:
     void KeyShown(int keySet, int key, bool down);
     // Keys 43 to 48 of both sets take the mouse, or not ("2 UP").
     void TopKeysEnabled(bool enabled);
+    // The open device stopped working or works again without a new selection: DeviceError
+    // changed.
+    void DeviceStatusChanged();
 
 private:
     friend struct KlavoraTestAccess;
@@ -123,6 +126,8 @@ private:
     void MarkKey(int key, bool down, bool show);
     // A key-down of the computer keyboard; the key index it pressed, -1 for none.
     int HandleKeyDown(int keyCode, int shift);
+    // The output said its device went away or came back.
+    void FollowDeviceHealth();
 
     platform::Services& services_;
     KeyboardState s_;
