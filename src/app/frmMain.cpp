@@ -26,6 +26,7 @@
 #include "modFormAni.h"
 #include "modGeneral.h"
 #include "modOnTop.h"
+#include "platform/KeyRepeat.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
 #include "platform/WinColor.h"
@@ -217,6 +218,8 @@ void frmMain::BuildJukebox() {
 
 void frmMain::WireEvents() {
     qApp->installEventFilter(this); // key preview
+    keyGate_ = std::make_unique<platform::KeyRepeatGate>(
+        this, [this](int key, int shift) { Form_KeyUp(key, shift); });
     for (GlyphButton* b : lblButton) {
         connect(b, &GlyphButton::MouseDown, this,
                 [this](int i, std::int16_t button) { lblButton_MouseDown(i, button); });
@@ -228,6 +231,9 @@ void frmMain::WireEvents() {
         w->installEventFilter(this), w->setMouseTracking(true);
     picKlavora->installEventFilter(this);
     connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
+    // A device that goes away or comes back is said where the start-up said it.
+    connect(Klavora1, &Klavora::DeviceStatusChanged, this,
+            [this] { lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr()); });
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 

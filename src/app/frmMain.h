@@ -39,6 +39,9 @@ class clsComboBox32;
 class modButtonDownUp;
 class modClipCousor;
 namespace platform {
+class KeyRepeatGate;
+}
+namespace platform {
 struct Services;
 }
 
@@ -192,4 +195,5 @@ private:
     platform::Services& services_;
     ShellState shell_;
     bool unloaded_ = false;
+    std::unique_ptr<platform::KeyRepeatGate> keyGate_; // real key-ups of the command keys
 };

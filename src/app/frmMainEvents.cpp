@@ -25,6 +25,7 @@
 #include "platform/Alerts.h"
 #include "platform/Desktop.h"
 #include "platform/KeyCodes.h"
+#include "platform/KeyRepeat.h"
 #include "platform/MouseCodes.h"
 #include "platform/Services.h"
 #include "ui/clsComboBox32.h"
@@ -265,7 +266,18 @@ void frmMain::ClearHoverOutside() {
         DrawButtonHover(modButtonDownUp::NoButton);
 }
 
-void frmMain::ShowMainMenu() { Option->mnuFile->popup(QCursor::pos()); }
+void frmMain::ShowMainMenu() {
+    // Keys held now are let go first, and their repeats stay out of the menu.
+    std::vector<int> held = keyGate_->letGoAll();
+    for (int key : Klavora1->LetGoHeldKeys())
+        held.push_back(key);
+    auto* keepOut = new platform::HeldKeyFilter(held);
+    connect(Option->mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
+        keyGate_->forgetReleased();
+        keepOut->deleteLater();
+    });
+    Option->mnuFile->popup(QCursor::pos());
+}
 
 void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
@@ -570,10 +582,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         const int code = platform::KeyCodes::FromKeyEvent(*key);
         const int shift =
             platform::KeyCodes::ShiftState(key->modifiers(), code, type == QEvent::KeyPress);
-        if (type == QEvent::KeyPress)
+        // A repeat's release is not a key-up: the gate runs Form_KeyUp for real ones only.
+        if (type == QEvent::KeyRelease)
+            keyGate_->release(code, shift, *key);
+        else if (keyGate_->press(code, *key) != platform::KeyRepeat::Press::Muted)
             Form_KeyDown(code, shift);
-        else if (!key->isAutoRepeat()) // a repeat's release is not a key-up
-            Form_KeyUp(code, shift);
         return false;
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&

@@ -36,6 +36,21 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
     tmrDemoPlay_.setTimerType(Qt::PreciseTimer);
     tmrDemoPlay_.setInterval(0);
     connect(&tmrDemoPlay_, &QTimer::timeout, this, [this] { demo_.PlayDemoStep(); });
+    platform::MidiDeviceEvents& events = services.midi->events();
+    connect(&events, &platform::MidiDeviceEvents::deviceLost, this,
+            &KeyboardInstrument::FollowDeviceHealth);
+    connect(&events, &platform::MidiDeviceEvents::deviceBack, this,
+            &KeyboardInstrument::FollowDeviceHealth);
+}
+
+// A lost device is one whose open failed, until it comes back. The output's own answer
+// decides: a report may arrive after the user chose another device.
+void KeyboardInstrument::FollowDeviceHealth() {
+    if (!s_.PianoOn) return;
+    const bool error = !s_.DeviceOpen || !services_.midi->deviceHealthy();
+    if (error == s_.DeviceError) return;
+    s_.DeviceError = error;
+    emit DeviceStatusChanged();
 }
 
 KeyboardInstrument::~KeyboardInstrument() = default;

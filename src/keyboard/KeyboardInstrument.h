@@ -118,6 +118,9 @@ signals:
     void TopKeysEnabled(bool enabled);
     // The control is to take the input focus (the demo's start and stop end so).
     void FocusWanted();
+    // The open device stopped working or works again without a new selection: DeviceError
+    // changed.
+    void DeviceStatusChanged();
 
 private:
     friend struct KlavoraTestAccess;
@@ -131,6 +134,8 @@ private:
     void MarkKey(int key, bool down, bool show);
     // A key-down of the computer keyboard; the key index it pressed, -1 for none.
     int HandleKeyDown(int keyCode, int shift);
+    // The output said its device went away or came back.
+    void FollowDeviceHealth();
 
     // What the demo player works (the rest of DemoKeyboard is above).
     bool PianoOn() const override { return s_.PianoOn; }

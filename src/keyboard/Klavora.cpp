@@ -6,6 +6,7 @@
 #include "KeyboardInstrument.h"
 #include "frmUDeviceMenu.h"
 #include "platform/KeyCodes.h"
+#include "platform/KeyRepeat.h"
 #include "platform/PropertyBag.h"
 #include "platform/WinColor.h"
 
@@ -14,7 +15,9 @@
 
 Klavora::Klavora(platform::Services& services, QWidget* parent)
     : SkinnedWidget(0, parent), instrument_(std::make_unique<KeyboardInstrument>(services)),
-      view_(new KeyView(this)), menu_(std::make_unique<frmUDeviceMenu>(instrument_->state())) {
+      view_(new KeyView(this)), menu_(std::make_unique<frmUDeviceMenu>(instrument_->state())),
+      keyGate_(std::make_unique<platform::KeyRepeatGate>(
+          this, [this](int code, int shift) { instrument_->ComputerKeyRelease(code, shift); })) {
     setFocusPolicy(Qt::StrongFocus);
     Wire();
     InitProperties();
@@ -32,6 +35,7 @@ void Klavora::Wire() {
     connect(i, &KeyboardInstrument::KeyShown, view_, &KeyView::ShowKey);
     connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
     connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
+    connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
 
     connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
     connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
@@ -50,7 +54,16 @@ void Klavora::Wire() {
 }
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
+    const platform::HeldKeyFilter keepOut(LetGoHeldKeys());
     menu_->mnuKey->exec(global);
+    keyGate_->forgetReleased();
+}
+
+std::vector<int> Klavora::LetGoHeldKeys() {
+    // The instrument knows which of them sound; the others get no note off.
+    std::vector<int> codes = keyGate_->letGoAll(false);
+    instrument_->ReleaseHeldKeys();
+    return codes;
 }
 
 // ---- switching on and off ----
@@ -348,28 +361,34 @@ void Klavora::SendKeyPressure(std::int16_t key) {
 }
 
 void Klavora::keyPressEvent(QKeyEvent* event) {
-    // A held key repeats as further presses (flagged as repeats on X11); each is a key-down:
-    // the note stays on and one more key pressure message goes out.
+    // A held key repeats as further presses; each is a key-down: the note stays on and one
+    // more key pressure message goes out. A key let go when the focus left stays silent.
+    event->accept();
     const int code = platform::KeyCodes::FromKeyEvent(*event);
+    if (keyGate_->press(code, *event) == platform::KeyRepeat::Press::Muted) return;
     instrument_->ComputerKeyPress(code,
                                   platform::KeyCodes::ShiftState(event->modifiers(), code, true));
-    event->accept();
 }
 
 void Klavora::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    // X11 sends a release before every repeated press of a held key: the key is still down.
-    if (event->isAutoRepeat()) return;
+    // X11 sends a release before every repeated press of a held key: the gate tells them
+    // from a real key-up.
     const int code = platform::KeyCodes::FromKeyEvent(*event);
-    instrument_->ComputerKeyRelease(
-        code, platform::KeyCodes::ShiftState(event->modifiers(), code, false));
+    keyGate_->release(code, platform::KeyCodes::ShiftState(event->modifiers(), code, false),
+                      *event);
 }
 
 void Klavora::focusOutEvent(QFocusEvent* event) {
     SkinnedWidget::focusOutEvent(event);
     // The key-ups of keys held now go to whatever took the keyboard; release them here, or
     // their notes would go on sounding.
-    instrument_->ReleaseHeldKeys();
+    LetGoHeldKeys();
+}
+
+void Klavora::focusInEvent(QFocusEvent* event) {
+    SkinnedWidget::focusInEvent(event);
+    keyGate_->forgetReleased();
 }
 
 // ---- mouse playing ----

@@ -9,8 +9,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
+class KeyRepeatGate;
 class PropertyBag;
 struct Services;
 } // namespace platform
@@ -118,15 +120,23 @@ public:
     void DrawKeyDown(std::int16_t key);
     void MakeKeyTip(std::int16_t key);
 
+    // Lets the computer keys held now go (their note offs sent) before something else takes
+    // the keyboard, such as a menu; their repeats stay silent until a real release. Returns
+    // their virtual-key codes.
+    std::vector<int> LetGoHeldKeys();
+
 signals:
     void Click(std::int16_t Index);
     void PropertyChanged(const QString& name);
+    // The device went away or came back: DeviceChangeErr changed.
+    void DeviceStatusChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // The key view covers the control: mouse events reach the host from the keys only.
     void OnMouseDown(std::int16_t, std::int16_t, float, float) override {}
     void OnMouseMove(std::int16_t, std::int16_t, float, float) override {}
@@ -145,4 +155,5 @@ private:
     std::unique_ptr<KeyboardInstrument> instrument_;
     KeyView* view_ = nullptr;
     std::unique_ptr<frmUDeviceMenu> menu_;
+    std::unique_ptr<platform::KeyRepeatGate> keyGate_;
 };

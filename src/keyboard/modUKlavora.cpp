@@ -9,6 +9,8 @@ modUKlavora::modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platf
     : s_(state), midi_(midi), alerts_(alerts) {}
 
 void modUKlavora::SendShortMsg(std::uint32_t message) {
+    // A device that failed or went away takes nothing: no note waits for it to return.
+    if (s_.DeviceError) return;
     midi_.shortMsg(message);
 }
 

@@ -86,7 +86,32 @@ std::optional<QRect> X11TrayRectangle() {
     return std::nullopt;
 }
 
+using QueryKeymap = decltype(&xcb_query_keymap);
+using QueryKeymapReply = decltype(&xcb_query_keymap_reply);
+
+std::optional<bool> X11KeyIsDown(unsigned keycode) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || keycode == 0 || keycode > 255) return std::nullopt;
+    static const auto calls = [] {
+        QLibrary xcb(QStringLiteral("xcb"), 1);
+        return std::pair(reinterpret_cast<QueryKeymap>(xcb.resolve("xcb_query_keymap")),
+                         reinterpret_cast<QueryKeymapReply>(xcb.resolve("xcb_query_keymap_reply")));
+    }();
+    if (!calls.first || !calls.second) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    xcb_query_keymap_reply_t* keymap = calls.second(c, calls.first(c), nullptr);
+    if (!keymap) return std::nullopt;
+    const bool down = keymap->keys[keycode / 8] & (1u << (keycode % 8));
+    std::free(keymap);
+    return down;
+}
+
 } // namespace
+
+std::optional<bool> KeyIsDown(unsigned nativeScanCode) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    return X11KeyIsDown(nativeScanCode);
+}
 
 std::optional<QRect> TrayArea() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;

@@ -14,4 +14,8 @@ namespace platform::WindowSystem {
 // selection. Nothing under another window system or without a tray.
 std::optional<QRect> TrayArea();
 
+// Whether the key of this native scan code (an XKB keycode) is down at the X server now;
+// nothing when the window system cannot say. An auto-repeat's release leaves the key down.
+std::optional<bool> KeyIsDown(unsigned nativeScanCode);
+
 } // namespace platform::WindowSystem

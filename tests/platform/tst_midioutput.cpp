@@ -4,6 +4,7 @@
 // PulseAudio null sink (parec recording the built-in synth).
 
 #include "Harness.h"
+#include "PrivateJack.h"
 
 #include "platform/MidiBackend.h"
 #include "platform/MidiOutput.h"
@@ -21,6 +22,8 @@
 #include <mutex>
 
 using namespace platform;
+using harness::EnvironmentOverride;
+using harness::PrivateJack;
 
 namespace {
 
@@ -108,73 +111,6 @@ QStringList deviceNames(MidiOutput& out) {
         names << out.deviceName(i);
     return names;
 }
-
-// Sets an environment variable for the length of one test.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name_, value);
-    }
-    ~EnvironmentOverride() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
-// A JACK server of a test's own, under the harness's server name with a suffix, for the
-// length of the test: the harness's must stay up and running for the others. The layer and
-// MidiDump find it through JACK_DEFAULT_SERVER.
-class PrivateJack {
-public:
-    PrivateJack()
-        : name_(qgetenv("JACK_DEFAULT_SERVER") + "-own-" +
-                QByteArray::number(QCoreApplication::applicationPid())),
-          server_("JACK_DEFAULT_SERVER", name_) {}
-    ~PrivateJack() {
-        resume();
-        stop();
-    }
-
-    bool start() {
-        jackd_.start("jackd", {"--no-realtime", "--name", QString::fromUtf8(name_), "-d", "dummy",
-                               "-r", "48000", "-p", "256"});
-        if (!jackd_.waitForStarted()) return false;
-        QProcess wait;
-        wait.setStandardOutputFile(QProcess::nullDevice());
-        wait.setStandardErrorFile(QProcess::nullDevice());
-        wait.start("jack_wait",
-                   {"--server", QString::fromUtf8(name_), "--wait", "--timeout", "10"});
-        return wait.waitForFinished(15000) && wait.exitCode() == 0 &&
-               jackd_.state() == QProcess::Running; // and not another one of that name
-    }
-    // Stopped with SIGTERM, never killed: a killed jackd leaves its part of JACK's shared
-    // metadata database locked for every later JACK client of this user.
-    void stop() {
-        if (jackd_.state() == QProcess::NotRunning) return;
-        jackd_.terminate();
-        jackd_.waitForFinished(15000); // it waits for clients that do not answer
-    }
-    // A server that hangs: alive, but answers nothing and runs no cycles.
-    void pause() { signal(SIGSTOP); }
-    void resume() { signal(SIGCONT); }
-
-private:
-    void signal(int number) {
-        if (jackd_.state() != QProcess::NotRunning) ::kill(pid_t(jackd_.processId()), number);
-    }
-
-    QByteArray name_;
-    EnvironmentOverride server_;
-    QProcess jackd_;
-};
 
 // Longer than any call of the layer takes, far shorter than a stuck server holds a caller.
 constexpr int kHangMs = 1000;

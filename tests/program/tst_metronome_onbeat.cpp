@@ -29,6 +29,13 @@ QList<double> OnsetsMs(const QByteArray& s16le) {
 class TestMetronomeOnBeat : public QObject {
     Q_OBJECT
 private slots:
+    // The late click came in most fresh starts, not in all: a few starts make a miss unlikely.
+    void everyBeatOnTimeFromTheFirst_data() {
+        QTest::addColumn<int>("start");
+        for (int i = 1; i <= 3; ++i)
+            QTest::addRow("start %d", i) << i;
+    }
+
     void everyBeatOnTimeFromTheFirst() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         harness::Program program;

@@ -50,9 +50,11 @@ public:
         ++closes;
     }
     void shortMsg(std::uint32_t message) override;
+    bool deviceHealthy() override { return healthy; }
 
     void setPorts(int ports) { ports_ = ports; }
-    QList<int> failing; // devices whose open fails
+    bool healthy = true; // what deviceHealthy() says; tests emit events() to go with it
+    QList<int> failing;  // devices whose open fails
     QList<int> opens;
     QList<std::uint32_t> sent;
     int closes = 0;

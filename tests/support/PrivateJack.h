@@ -1,0 +1,59 @@
+#pragma once
+// A JACK server of a test's own, for tests that stop or freeze the server: the harness's
+// must stay up for the tests running beside them.
+
+#include <QByteArray>
+#include <QProcess>
+
+#include <csignal>
+
+namespace harness {
+
+// Sets an environment variable for the length of one test.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name_, value);
+    }
+    ~EnvironmentOverride() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// A JACK server of a test's own, under the harness's server name with a suffix, for the
+// length of the test: the harness's must stay up and running for the others. The layer and
+// MidiDump find it through JACK_DEFAULT_SERVER.
+class PrivateJack {
+public:
+    PrivateJack();
+    ~PrivateJack() {
+        resume();
+        stop();
+    }
+
+    bool start();
+    // Stopped with SIGTERM, never killed: a killed jackd leaves its part of JACK's shared
+    // metadata database locked for every later JACK client of this user.
+    void stop();
+    // A server that hangs: alive, but answers nothing and runs no cycles.
+    void pause() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
+
+private:
+    void signal(int number);
+
+    QByteArray name_;
+    EnvironmentOverride server_;
+    QProcess jackd_;
+};
+
+} // namespace harness
