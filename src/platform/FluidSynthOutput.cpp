@@ -38,8 +38,9 @@ void routeFluidSynthLog() {
 }
 
 constexpr double kSampleRate = 48000; // the native rate of most devices and of JACK setups
-// Twice FluidSynth's default: TimGM6mb's piano at velocity 64 then peaks near -33 dBFS.
-constexpr double kGain = 0.4;
+// FluidSynth's default is 0.2. At 0.54 a piano note at velocity 64 peaks near -31 dBFS
+// (TimGM6mb) or -26 dBFS (FluidR3), and ten keys at full velocity stay 3 dB below clipping.
+constexpr double kGain = 0.54;
 constexpr std::chrono::milliseconds kWatchInterval{500};
 constexpr std::int64_t kRetryAfterFailureMs = 1000;
 // A driver whose callback has not run for this long lost its server (a restarted sound
