@@ -1,21 +1,73 @@
 #!/usr/bin/env bash
-# Whole-program figures of the built program, on the test services (Xvfb, PulseAudio):
-#   bench/measure-program.sh [BUILD_DIR] [RUNS]
-# Prints the start-up time of each run, then memory and idle CPU of the last.
+# Whole-program figures of the built program on private services (Xvfb, PulseAudio, JACK):
+#   bench/measure-program.sh [--peers] [BUILD_DIR] [RUNS]
+# For the system's default SoundFont and for TimGM6mb: exec to first pixels and to the main
+# window, the longest window-thread stall in the first second, resident and private memory,
+# idle CPU, CPU with one key held; then key to MIDI at a JACK client on a server with a
+# 64-frame period. Medians of RUNS alternating runs, on two cores (taskset -c 0,1).
+# --peers: jack-keyboard beside it (key to MIDI, first pixels, memory, CPU), alternating.
 set -euo pipefail
+peers=0
+if [[ ${1:-} == --peers ]]; then peers=1; shift; fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 runs=${2:-5}
 services="$build/bench-services"
 "$root/tests/harness/services.sh" start "$services" >/dev/null
-trap '"$root/tests/harness/services.sh" stop "$services" >/dev/null || true' EXIT
-. "$services/env.sh"
+jack64=""
+cleanup() {
+  [[ -n $jack64 ]] && kill -TERM "$jack64" 2>/dev/null && wait "$jack64" 2>/dev/null || true
+  "$root/tests/harness/services.sh" stop "$services" >/dev/null || true
+  rm -rf "$work"
+}
 work=$(mktemp -d)
+trap cleanup EXIT
+. "$services/env.sh"
 cp "$build/melotrix" "$work/melotrix"
+measure="$build/bench/measure_program"
+default_sf=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
+timgm=/usr/share/sounds/sf2/TimGM6mb.sf2
+
+# run NAME ARGS...: one measurement, its "figure value" lines prefixed by NAME.
+run() {
+  local name=$1
+  shift
+  taskset -c 0,1 "$measure" "$@" 2>/dev/null | sed "s/^/$name /" >>"$work/figures"
+}
+
 for i in $(seq 1 "$runs"); do
-  idle=1
-  [[ $i -eq $runs ]] && idle=10
-  "$build/bench/measure_program" "$work/melotrix" "$idle" \
-    --soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 | { [[ $i -eq $runs ]] && cat || head -3; }
+  [[ -n $default_sf ]] && run "melotrix@$(basename "$default_sf" .sf2)" "$work/melotrix"
+  run "melotrix@TimGM6mb" "$work/melotrix" --soundfont "$timgm"
+  ((peers)) && run "jack-keyboard" --main any --class jack-keyboard "$(command -v jack-keyboard)"
 done
-rm -rf "$work"
+
+# Key to MIDI on a server of its own at a 64-frame period (1.3 ms at 48 kHz).
+export JACK_DEFAULT_SERVER="melotrix-bench-$$"
+JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
+  -p 64 >"$work/jackd.log" 2>&1 &
+jack64=$!
+jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1
+for i in $(seq 1 "$runs"); do
+  run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
+    --midi-mapper measure-midi
+  ((peers)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
+    --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
+done
+
+# Medians per program and figure; with peers, Melotrix's figure over jack-keyboard's.
+python3 - "$work/figures" <<'PY'
+import collections, statistics, sys
+values = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) >= 3:
+        values[(parts[0], parts[1])].append(float(parts[2]))
+names = sorted({n for n, _ in values})
+figures = ["first_pixels_ms", "main_window_ms", "stall_ms", "rss_mib", "private_mib",
+           "idle_cpu_pct", "note_cpu_pct", "key_to_midi_ms"]
+print("%-16s" % "figure" + "".join("%26s" % n for n in names))
+for f in figures:
+    row = [statistics.median(values[(n, f)]) if values[(n, f)] else None for n in names]
+    if all(v is None for v in row): continue
+    print("%-16s" % f + "".join("%26s" % ("-" if v is None else "%.3g" % v) for v in row))
+PY

@@ -9,6 +9,8 @@ beat.wav    every other beat:    PCM mono 16-bit 22050 Hz, 600 samples (1200 dat
 Each click is a sine burst with a short attack, an exponential decay and a cosine fade
 over its last samples, so it starts and ends at silence and never clicks at its edges. The
 accent is higher and a little louder than the plain beat, so a bar is easy to hear.
+Both peak near -23 dBFS, a few dB above a mezzo-forte note of the built-in synth: the beat
+is heard over the playing without drowning it.
 The output is the same on every run: only the standard library, no randomness.
 """
 
@@ -61,8 +63,8 @@ def signed16(values):
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "resources"
     folder.mkdir(parents=True, exist_ok=True)
-    accent = unsigned8(burst(675, 1760.0, 1.0, 9.0))
-    beat = signed16(burst(600, 1175.0, 0.75, 7.0))
+    accent = unsigned8(burst(675, 1760.0, 0.095, 9.0))
+    beat = signed16(burst(600, 1175.0, 0.072, 7.0))
     assert len(accent) == 675 and len(beat) == 1200
     (folder / "accent.wav").write_bytes(wave_file(accent, 8))
     (folder / "beat.wav").write_bytes(wave_file(beat, 16))

@@ -9,8 +9,35 @@
 #include "platform/TextFonts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+
+namespace {
+// MELOTRIX_STALL_PROBE=1: for the first second of the event loop, a 1 ms timer measures the
+// longest time the window thread did not get to it, printed to stderr (bench/measure-program.sh).
+void StartStallProbe(QObject* owner) {
+    if (qEnvironmentVariableIntValue("MELOTRIX_STALL_PROBE") != 1) return;
+    auto* timer = new QTimer(owner);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(1);
+    auto since = std::make_shared<QElapsedTimer>();
+    auto last = std::make_shared<qint64>(0);
+    auto longest = std::make_shared<qint64>(0);
+    QObject::connect(timer, &QTimer::timeout, owner, [=] {
+        const qint64 now = since->nsecsElapsed();
+        *longest = std::max(*longest, now - *last);
+        *last = now;
+        if (now < 1'000'000'000) return;
+        timer->stop();
+        std::fprintf(stderr, "stall probe: longest gap %.1f ms\n", *longest / 1e6);
+    });
+    since->start();
+    timer->start();
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
     // Parsed before the window system is reached, so --help works without a display.
@@ -35,15 +62,16 @@ int main(int argc, char* argv[]) {
     platform::TextFonts::InstallApplicationFont();
 
     platform::Services services;
-    platform::CreateSystemServices(
-        services, {parsed.run->soundFont, parsed.run->audioDriver, parsed.run->midiMapper,
-                   parsed.run->cdDevice},
-        QApplication::applicationDirPath());
+    platform::CreateSystemServices(services,
+                                   {parsed.run->soundFont, parsed.run->audioDriver,
+                                    parsed.run->midiMapper, parsed.run->cdDevice},
+                                   QApplication::applicationDirPath());
 
     frmMain window(services);
     platform::TermSignals termSignals;
     QObject::connect(&termSignals, &platform::TermSignals::terminate, &window,
                      &frmMain::CloseMainWindow);
+    StartStallProbe(&app);
     QTimer::singleShot(0, &window, &frmMain::Form_Load);
     return app.exec();
 }

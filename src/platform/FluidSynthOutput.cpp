@@ -38,27 +38,30 @@ void routeFluidSynthLog() {
 }
 
 constexpr double kSampleRate = 48000; // the native rate of most devices and of JACK setups
-// Twice FluidSynth's default: TimGM6mb's piano at velocity 64 then peaks near -33 dBFS.
-constexpr double kGain = 0.4;
+// FluidSynth's default is 0.2. At 0.54 a piano note at velocity 64 peaks near -31 dBFS
+// (TimGM6mb) or -26 dBFS (FluidR3), and ten keys at full velocity stay 3 dB below clipping.
+constexpr double kGain = 0.54;
 constexpr std::chrono::milliseconds kWatchInterval{500};
 constexpr std::int64_t kRetryAfterFailureMs = 1000;
 // A driver whose callback has not run for this long lost its server (a restarted sound
 // server); a fresh one reconnects. Longer than a new stream may wait for its first period.
 constexpr std::int64_t kStalledDriverMs = 3000;
 
-// The buffer each driver gets, about 5 ms. PulseAudio takes one period as its whole target
-// latency; ALSA's buffer is period x periods; JACK plays at the server's own period.
+// The buffer each driver gets, about 5 ms. Our PulseAudio stream keeps periodSize frames
+// ahead of the server and is asked for `periods`-th parts of it; ALSA's buffer is period x
+// periods; JACK plays at the server's own period.
 struct DriverBuffer {
     const char* driver;
     int periodSize;
     int periods;
 };
 constexpr DriverBuffer kBuffers[] = {
-    {"pulseaudio", 256, 2},
+    {"pulseaudio", 256, 4},
     {"alsa", 128, 2},
     {"jack", 0, 0},
 };
 constexpr DriverBuffer kOtherDriverBuffer = {"", 128, 2};
+constexpr int kPartChannels = 16;
 
 const DriverBuffer& bufferFor(const QString& driver) {
     for (const DriverBuffer& b : kBuffers)
@@ -103,6 +106,21 @@ bool pulseServerListens() {
     return listens;
 }
 
+// One output's channels on the shared synth; its close leaves them as a fresh synth's.
+class SynthPart final : public MidiSink {
+public:
+    SynthPart(std::shared_ptr<FluidSynthOutput> synth, int part)
+        : synth_(std::move(synth)), part_(std::clamp(part, 0, SharedSynth::kParts - 1)) {}
+    ~SynthPart() override { synth_->resetPart(part_); }
+    void send(std::uint32_t message) override { synth_->send(message, part_); }
+    bool healthy() override { return synth_->healthy(); }
+    bool mayWait(std::uint32_t message) const override { return synth_->mayWait(message); }
+
+private:
+    const std::shared_ptr<FluidSynthOutput> synth_;
+    const int part_;
+};
+
 class FluidSynthBackend final : public MidiBackend {
 public:
     explicit FluidSynthBackend(const MidiConfig& config) : config_(config) {}
@@ -123,7 +141,11 @@ public:
         options.soundFont = config_.soundFont;
         options.audioDriver = config_.audioDriver;
         options.levels = config_.synthLevels;
-        return FluidSynthOutput::create(options);
+        if (!config_.sharedSynth) return FluidSynthOutput::create(options);
+        options.parts = SharedSynth::kParts;
+        std::shared_ptr<FluidSynthOutput> synth = config_.sharedSynth->acquire(options);
+        if (!synth) return nullptr;
+        return std::make_unique<SynthPart>(std::move(synth), config_.synthPart);
     }
 
 private:
@@ -145,8 +167,9 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
 }
 
 FluidSynthOutput::FluidSynthOutput(const Options& options)
-    : levels_(options.levels), drivers_(audioDrivers(options.audioDriver)),
-      offline_(options.offline), idleReleaseMs_(std::max(0, options.idleReleaseMs)) {
+    : parts_(std::clamp(options.parts, 1, SharedSynth::kParts)), levels_(options.levels),
+      drivers_(audioDrivers(options.audioDriver)), offline_(options.offline),
+      idleReleaseMs_(std::max(0, options.idleReleaseMs)) {
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
     fluid_settings_setnum(settings_, "synth.gain", kGain);
@@ -157,7 +180,18 @@ FluidSynthOutput::FluidSynthOutput(const Options& options)
     fluid_settings_setint(settings_, "audio.pulseaudio.adjust-latency", 0);
     fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
     fluid_settings_setstr(settings_, "audio.jack.id", "Melotrix synth");
+    fluid_settings_setint(settings_, "synth.midi-channels", kPartChannels * parts_);
     synth_ = new_fluid_synth(settings_);
+    if (!synth_) return;
+    // Each part's tenth channel is its drum set, as channel 10 is on a synth of 16.
+    for (int part = 1; part < parts_; ++part)
+        fluid_synth_set_channel_type(synth_, part * kPartChannels + 9, CHANNEL_TYPE_DRUM);
+    for (int drum = 0; drum < 2; ++drum) {
+        ChannelDefaults& d = defaults_[drum];
+        for (int n = 0; n < 128; ++n)
+            fluid_synth_get_cc(synth_, drum ? 9 : 0, n, &d.controllers[n]);
+        d.program = 0;
+    }
 }
 
 FluidSynthOutput::~FluidSynthOutput() {
@@ -191,6 +225,20 @@ bool FluidSynthOutput::startDriver() {
         // FluidSynth's JACK client would start a server when none runs.
         if (name == QLatin1String("jack") && !jackServerRunning()) continue;
         const DriverBuffer& buffer = bufferFor(name);
+        if (name == QLatin1String("pulseaudio")) {
+            PulseSynthStream::Format format;
+            format.sampleRate = sampleRate();
+            format.bufferFrames = buffer.periodSize;
+            format.requestFrames = buffer.periodSize / buffer.periods;
+            stream_ = PulseSynthStream::open(format, &FluidSynthOutput::renderInterleaved, this);
+            if (!stream_) continue;
+            lastCallbackMs_.store(nowMs());
+            std::lock_guard lock(mutex_);
+            driverName_ = name;
+            bufferMs_ = stream_->bufferFrames() * 1000.0 / sampleRate();
+            running_.store(true);
+            return true;
+        }
         fluid_settings_setstr(settings_, "audio.driver", name.toUtf8().constData());
         if (buffer.periodSize > 0) {
             fluid_settings_setint(settings_, "audio.period-size", buffer.periodSize);
@@ -213,6 +261,7 @@ bool FluidSynthOutput::startDriver() {
 }
 
 void FluidSynthOutput::stopDriver() {
+    stream_.reset();
     if (!driver_) return;
     delete_fluid_audio_driver(driver_);
     driver_ = nullptr;
@@ -234,9 +283,9 @@ int FluidSynthOutput::sampleRate() const {
     return static_cast<int>(rate);
 }
 
-void FluidSynthOutput::send(std::uint32_t message) {
+void FluidSynthOutput::send(std::uint32_t message, int part) {
     const int status = static_cast<int>(message & 0xFF);
-    const int channel = status & 0x0F;
+    const int channel = (status & 0x0F) + std::clamp(part, 0, parts_ - 1) * kPartChannels;
     const int data1 = static_cast<int>((message >> 8) & 0x7F);
     const int data2 = static_cast<int>((message >> 16) & 0x7F);
     switch (status & 0xF0) {
@@ -268,6 +317,20 @@ void FluidSynthOutput::send(std::uint32_t message) {
     // sees this message and keeps the driver, or we see running_ false and ask for it.
     lastMessageMs_.store(nowMs());
     if (!offline_ && !running_.load()) requestStart();
+}
+
+void FluidSynthOutput::resetPart(int part) {
+    part = std::clamp(part, 0, parts_ - 1);
+    for (int c = 0; c < kPartChannels; ++c) {
+        const int channel = part * kPartChannels + c;
+        const ChannelDefaults& d = defaults_[c == 9 ? 1 : 0];
+        fluid_synth_all_sounds_off(synth_, channel);
+        fluid_synth_cc(synth_, channel, 121, 0); // reset all controllers
+        for (int n : {0, 7, 10, 11, 32, 91, 93})
+            fluid_synth_cc(synth_, channel, n, d.controllers[n]);
+        fluid_synth_pitch_bend(synth_, channel, 8192);
+        fluid_synth_program_change(synth_, channel, d.program);
+    }
 }
 
 void FluidSynthOutput::requestStart() {
@@ -309,10 +372,28 @@ int FluidSynthOutput::process(int frames, int nfx, float* fx[], int nout, float*
         scale(out[i], i % 2 == 0 ? left : right);
     for (int i = 0; i < nfx; ++i)
         if (fx) scale(fx[i], i % 2 == 0 ? left : right);
+    processed();
+    return result;
+}
+
+void FluidSynthOutput::renderInterleaved(void* data, float* interleaved, int frames) {
+    auto* self = static_cast<FluidSynthOutput*>(data);
+    // Reverb and chorus come mixed into the dry output.
+    fluid_synth_write_float(self->synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
+    const float left = self->levels_ ? self->levels_->leftGain() : 1.0f;
+    const float right = self->levels_ ? self->levels_->rightGain() : 1.0f;
+    if (left != 1.0f || right != 1.0f)
+        for (int i = 0; i < frames; ++i) {
+            interleaved[2 * i] *= left;
+            interleaved[2 * i + 1] *= right;
+        }
+    self->processed();
+}
+
+void FluidSynthOutput::processed() {
     const std::int64_t now = nowMs();
     lastCallbackMs_.store(now, std::memory_order_relaxed);
     if (fluid_synth_get_active_voice_count(synth_) > 0) lastSoundMs_.store(now);
-    return result;
 }
 
 // The watcher lets the audio driver go after idleReleaseMs_ of silence, or when it stalled,
@@ -325,11 +406,12 @@ void FluidSynthOutput::watch() {
         wake_.wait_for(lock, kWatchInterval, [this] { return stopping_ || startRequested_; });
         if (stopping_) break;
         // No audio server: try again now and then, so the synth is heard once one is back.
-        const bool retry =
-            !healthy_.load() && !driver_ && nowMs() - lastFailureMs >= kRetryAfterFailureMs;
+        const bool retry = !healthy_.load() && !driver_ && !stream_ &&
+                           nowMs() - lastFailureMs >= kRetryAfterFailureMs;
         if (startRequested_ || retry) {
             startRequested_ = false;
-            if (driver_ || (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs))
+            if (driver_ || stream_ ||
+                (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs))
                 continue;
             lock.unlock();
             const bool started = startDriver();
@@ -338,8 +420,8 @@ void FluidSynthOutput::watch() {
             lastFailureMs = started ? 0 : nowMs();
             continue;
         }
-        if (!driver_) continue;
-        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs) {
+        if (!driver_ && !stream_) continue;
+        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs || (stream_ && stream_->failed())) {
             running_.store(false);
             lock.unlock();
             stopDriver();
@@ -375,6 +457,14 @@ QStringList FluidSynthOutput::audioDrivers(const QString& configured) {
     if (configured.isEmpty())
         return {QStringLiteral("pulseaudio"), QStringLiteral("alsa"), QStringLiteral("jack")};
     return {configured};
+}
+
+std::shared_ptr<FluidSynthOutput> SharedSynth::acquire(const FluidSynthOutput::Options& options) {
+    std::lock_guard lock(mutex_);
+    if (std::shared_ptr<FluidSynthOutput> synth = synth_.lock()) return synth;
+    std::shared_ptr<FluidSynthOutput> synth = FluidSynthOutput::create(options);
+    synth_ = synth;
+    return synth;
 }
 
 bool fluidSynthAvailable() {

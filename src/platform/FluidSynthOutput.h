@@ -5,6 +5,8 @@
 
 #include "MidiBackend.h"
 
+#include "PulseSynthStream.h"
+
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -31,6 +33,7 @@ public:
         OutputLevels* levels = nullptr; // left/right output level; null: full level
         bool offline = false;           // no audio driver: the caller renders with render()
         int idleReleaseMs = 3000;       // silence before the audio driver is let go; 0: never
+        int parts = 1; // sets of 16 channels: one for each output that plays on this synth
     };
 
     // Loads the SoundFont (a large one takes a tenth of a second: not on the window thread)
@@ -42,7 +45,11 @@ public:
     FluidSynthOutput& operator=(const FluidSynthOutput&) = delete;
 
     // Plays one packed channel message at once; thread-safe, allocates nothing.
-    void send(std::uint32_t message) override;
+    void send(std::uint32_t message) override { send(message, 0); }
+    // The same on the channels of one part (0 .. parts - 1).
+    void send(std::uint32_t message, int part);
+    // Silences a part's channels and sets them as a fresh synth has them.
+    void resetPart(int part);
     // An audio driver started (or was let go for silence after it had started).
     bool healthy() override { return offline_ || healthy_.load(); }
     // A program change may load its preset's samples; everything else is immediate.
@@ -73,11 +80,22 @@ private:
     void watch();
     void requestStart();
     int process(int frames, int nfx, float* fx[], int nout, float* out[]);
+    void processed();
     static int audioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+    static void renderInterleaved(void* data, float* interleaved, int frames);
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    fluid_audio_driver_t* driver_ = nullptr; // only the watcher thread touches it once it runs
+    // The audio driver: FluidSynth's own, or our PulseAudio stream. Only the watcher thread
+    // touches them once it runs.
+    fluid_audio_driver_t* driver_ = nullptr;
+    std::unique_ptr<PulseSynthStream> stream_;
+    const int parts_;
+    struct ChannelDefaults {
+        int controllers[128];
+        int program;
+    };
+    ChannelDefaults defaults_[2]{}; // a fresh synth's melodic and drum channel
     OutputLevels* levels_;
     QStringList drivers_;
     QString driverName_;  // guarded by mutex_: a restart may change it
@@ -96,6 +114,23 @@ private:
     bool startRequested_ = false; // guarded by mutex_
     bool stopping_ = false;       // guarded by mutex_
     std::thread watcher_;
+};
+
+// The one synthesizer the outputs of a program play on (the keyboard's and the jukebox's):
+// its SoundFont is loaded once, with the first open, and let go with the last close. Each
+// output plays on 16 channels of its own, so a MIDI file's programs and resets never reach
+// the keyboard. (Two FluidSynth instances cannot share one loaded SoundFont safely: with
+// dynamic sample loading each keeps the samples' use counts under its own lock only.)
+class SharedSynth {
+public:
+    static constexpr int kParts = 2;
+    // The synth with the given options, made (and its SoundFont loaded) if none is held now;
+    // nullptr when it cannot be made. Waits for the load: not for the window thread.
+    std::shared_ptr<FluidSynthOutput> acquire(const FluidSynthOutput::Options& options);
+
+private:
+    std::mutex mutex_;
+    std::weak_ptr<FluidSynthOutput> synth_;
 };
 
 // The synthesizer is compiled in; whether it opens is for the open to find out.

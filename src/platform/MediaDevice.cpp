@@ -35,12 +35,13 @@ public:
     }
 
 private:
-    // The MIDI mapper the MIDI files play on: a synthesizer of its own (so a file's resets
-    // and programs never reach the keyboard's) or the port --midi-mapper names. Made once,
-    // with the first device that asks, and kept: a synth costs a SoundFont load. Null while
-    // it does not open; the next MIDI file tries again.
+    // The MIDI mapper the MIDI files play on: channels of their own on the program's synth
+    // (so a file's resets and programs never reach the keyboard's), or the port --midi-mapper
+    // names. Made once, with the first device that asks, and kept. The open returns at once;
+    // the synth is made (or joined) on the output's own thread. Null while it does not
+    // open; the next MIDI file tries again.
     MidiOutput* sequencerOutput() {
-        if (!midi_) midi_ = createSystemMidiOutput(config_.midi);
+        if (!midi_) midi_ = createMapperMidiOutput(config_.midi);
         if (!midiOpen_) midiOpen_ = midi_->open(-1);
         return midiOpen_ ? midi_.get() : nullptr;
     }

@@ -14,6 +14,9 @@ constexpr MidiBackendEntry kBackends[] = {
     {"jack", MidiBackendKind::SystemPorts, rtMidiJackAvailable, createRtMidiJackBackend},
     {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
 };
+constexpr MidiBackendEntry kSynthesizers[] = {
+    {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
+};
 
 } // namespace
 
@@ -23,6 +26,15 @@ std::span<const MidiBackendEntry> midiBackends() {
 
 std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config) {
     return createMidiOutput(config, midiBackends());
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::unique_ptr<MidiOutput> createMapperMidiOutput(const MidiConfig& config) {
+    if (!config.mapperPort.isEmpty()) return createSystemMidiOutput(config);
+    return createMidiOutput(config, kSynthesizers);
 }
 
 } // namespace platform

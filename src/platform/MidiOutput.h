@@ -14,6 +14,7 @@
 namespace platform {
 
 class OutputLevels;
+class SharedSynth;
 
 // Where the MIDI mapper goes and how the built-in synthesizer is set up.
 struct MidiConfig {
@@ -21,6 +22,10 @@ struct MidiConfig {
     QString audioDriver; // empty: pulseaudio, then alsa, then jack
     QString mapperPort;  // non-empty: the mapper is the system port whose name contains this
     OutputLevels* synthLevels = nullptr; // left/right output level of the built-in synth
+    // Outputs with the same shared synth play on one synthesizer, each on its own part
+    // (0 or 1) of its channels; null: each open makes a synthesizer of its own.
+    std::shared_ptr<SharedSynth> sharedSynth;
+    int synthPart = 0;
 };
 
 // One open connection that takes packed short messages (status | data1 << 8 | data2 << 16).
@@ -74,5 +79,8 @@ private:
 // The real output: system ports from the backend table, the mapper as configured. It starts
 // listing the ports at once on a thread of its own, so create it early.
 std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config);
+// The same for a player that only ever opens the MIDI mapper: unless config.mapperPort names
+// a system port, no system port is listed or watched for it.
+std::unique_ptr<MidiOutput> createMapperMidiOutput(const MidiConfig& config);
 
 } // namespace platform

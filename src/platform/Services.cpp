@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include "CdDrive.h"
+#include "FluidSynthOutput.h"
 #include "InstanceLock.h"
 #include "MediaDevice.h"
 #include "MidiOutput.h"
@@ -20,7 +21,10 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     midi.audioDriver = options.audioDriver;
     midi.mapperPort = options.midiMapper;
     midi.synthLevels = volumes->levels(2);
-    const MediaConfig media{midi, volumes->levels(1)};
+    // The keyboard and the jukebox's MIDI files play on one synth and one SoundFont.
+    midi.sharedSynth = std::make_shared<SharedSynth>();
+    MediaConfig media{midi, volumes->levels(1)};
+    media.midi.synthPart = 1;
     services.cd = createSystemCdDrive({options.cdDevice, volumes->levels(3)});
     services.instance = std::make_unique<InstanceLock>();
     services.volume = std::move(volumes);

@@ -57,7 +57,8 @@ private slots:
             return peak;
         };
         const std::size_t n = s.size();
-        QVERIFY2(peakOf(0, n) > 0.4f, "the click is too quiet");
+        // About -23 dBFS: heard beside a mezzo-forte note of the synth, not over it.
+        QVERIFY2(peakOf(0, n) > 0.04f, "the click is too quiet");
         QVERIFY2(peakOf(0, n) < 1.0f, "the click clips");
         QVERIFY(std::fabs(s.front()) < 0.01f);
         QVERIFY(std::fabs(s.back()) < 0.01f);

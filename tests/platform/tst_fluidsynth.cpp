@@ -40,11 +40,20 @@ Peaks renderPeaks(FluidSynthOutput& synth, int ms) {
     return peaks;
 }
 
-std::unique_ptr<FluidSynthOutput> offlineSynth(OutputLevels* levels = nullptr) {
+// Levels are measured on one SoundFont, whichever the system chose as its default.
+const QString kTimGM6mb = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+FluidSynthOutput::Options offlineOptions(OutputLevels* levels = nullptr, int parts = 1) {
     FluidSynthOutput::Options options;
+    options.soundFont = kTimGM6mb;
     options.offline = true;
     options.levels = levels;
-    return FluidSynthOutput::create(options);
+    options.parts = parts;
+    return options;
+}
+
+std::unique_ptr<FluidSynthOutput> offlineSynth(OutputLevels* levels = nullptr) {
+    return FluidSynthOutput::create(offlineOptions(levels));
 }
 
 } // namespace
@@ -60,6 +69,9 @@ private slots:
     void missingSoundFontFails_data();
     void missingSoundFontFails();
     void heardAgainAfterTheDriverWasLetGo();
+    void sharedSynthGivesEachPartItsChannels();
+    void partsHaveTheirDrumChannel();
+    void fullChordDoesNotClip();
 };
 
 void TestFluidSynth::defaultSoundFontIsInstalled() {
@@ -149,6 +161,58 @@ void TestFluidSynth::heardAgainAfterTheDriverWasLetGo() {
     const harness::Level level = recorder.stop();
     synth->send(kNoteOff60);
     QVERIFY2(level.peak > 0.01, qPrintable(QString::number(level.peak)));
+}
+
+void TestFluidSynth::sharedSynthGivesEachPartItsChannels() {
+    SharedSynth share;
+    auto keyboard = share.acquire(offlineOptions(nullptr, SharedSynth::kParts));
+    auto jukebox = share.acquire(offlineOptions(nullptr, SharedSynth::kParts));
+    QVERIFY(keyboard);
+    QCOMPARE(jukebox.get(), keyboard.get()); // one synth, one SoundFont loaded
+
+    jukebox->send(0x0013C0, 1); // an organ sounds as long as it is held
+    jukebox->send(kNoteOn60, 1);
+    QVERIFY(renderPeaks(*keyboard, 200).left > 0.01f);
+    keyboard->resetPart(0); // the keyboard's close leaves the jukebox's note alone
+    QVERIFY(renderPeaks(*keyboard, 200).left > 0.01f);
+    keyboard->send(0x7F78B0, 0); // all sound off on the keyboard's channel 1 only
+    QVERIFY(renderPeaks(*keyboard, 200).left > 0.01f);
+    jukebox->resetPart(1);
+    renderPeaks(*keyboard, 2000); // the reverb tail
+    QCOMPARE(renderPeaks(*keyboard, 100).left, 0.0f);
+
+    // A part's reset leaves it as a fresh synth's: the organ is gone, the piano is back.
+    auto fresh = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
+    QVERIFY(fresh);
+    keyboard->send(kNoteOn60, 1);
+    fresh->send(kNoteOn60, 1);
+    QCOMPARE(renderPeaks(*keyboard, 300).left, renderPeaks(*fresh, 300).left);
+}
+
+void TestFluidSynth::partsHaveTheirDrumChannel() {
+    // A snare on channel 10 of each part sounds the same, and differs from a piano note.
+    constexpr std::uint32_t kSnare = 0x7F2699;
+    auto first = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
+    auto second = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
+    auto melodic = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
+    QVERIFY(first && second && melodic);
+    first->send(kSnare, 0);
+    second->send(kSnare, 1);
+    melodic->send(0x7F2690, 1); // the same note on the part's first, melodic channel
+    const float drum = renderPeaks(*first, 300).left;
+    QVERIFY(drum > 0.01f);
+    QCOMPARE(renderPeaks(*second, 300).left, drum);
+    QVERIFY(renderPeaks(*melodic, 300).left != drum);
+}
+
+void TestFluidSynth::fullChordDoesNotClip() {
+    auto synth = offlineSynth();
+    QVERIFY(synth);
+    for (int note : {48, 52, 55, 60, 64, 67, 72, 76, 79, 84}) // ten fingers on the piano
+        synth->send(0x7F0090u | std::uint32_t(note) << 8);
+    const Peaks peaks = renderPeaks(*synth, 1000);
+    QVERIFY2(peaks.left < 1.0f && peaks.right < 1.0f,
+             qPrintable(QString("%1 %2").arg(peaks.left).arg(peaks.right)));
 }
 
 QTEST_GUILESS_MAIN(TestFluidSynth)

@@ -48,18 +48,23 @@ QByteArray Riff(const QByteArray& chunks) {
     return "RIFF" + Le32(quint32(4 + chunks.size())) + "WAVE" + chunks;
 }
 
-// The first frames of each sound in a recording (48 kHz stereo s16le): where the level
-// first rises above a tenth of full scale after at least 100 ms below it.
+// The first frames of each sound in a recording (48 kHz stereo s16le). The clicks are
+// high (above 1 kHz) and about as loud as a note of the synth: their second difference
+// stands out from a note's by some 40 dB. A sound starts where that rises above a tenth of
+// its largest value after at least 100 ms below it.
 QList<double> OnsetsMs(const QByteArray& s16le) {
     const auto* d = reinterpret_cast<const unsigned char*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
-    constexpr int kThreshold = 3277;
     constexpr qint64 kQuiet = harness::Recorder::kSampleRate / 10;
+    auto left = [d](qint64 f) { return int(std::int16_t(d[4 * f] | d[4 * f + 1] << 8)); };
+    auto edge = [&](qint64 f) { return std::abs(left(f) - 2 * left(f - 1) + left(f - 2)); };
+    int largest = 0;
+    for (qint64 f = 2; f < frames; ++f)
+        largest = std::max(largest, edge(f));
     QList<double> onsets;
     qint64 lastLoud = -kQuiet;
-    for (qint64 f = 0; f < frames; ++f) {
-        const int left = std::int16_t(d[4 * f] | d[4 * f + 1] << 8);
-        if (std::abs(left) < kThreshold) continue;
+    for (qint64 f = 2; f < frames; ++f) {
+        if (largest == 0 || edge(f) < largest / 10) continue;
         if (f - lastLoud >= kQuiet) onsets << f * 1000.0 / harness::Recorder::kSampleRate;
         lastLoud = f;
     }
@@ -162,7 +167,7 @@ private slots:
         QVERIFY(sound.play(Metronome::LoadResData(Metronome::ResourceAccent)));
         recorder.recordFor(800);
         const harness::Level level = recorder.stop();
-        QVERIFY2(level.peak > 0.3, qPrintable(QString("peak %1").arg(level.peak)));
+        QVERIFY2(level.peak > 0.04, qPrintable(QString("peak %1").arg(level.peak))); // -28 dBFS
         QCOMPARE(OnsetsMs(recorder.samples()).size(), 1);
     }
 

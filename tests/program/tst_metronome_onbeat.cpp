@@ -9,16 +9,25 @@
 #include <csignal>
 
 namespace {
-// Where each click starts in interleaved stereo s16le: a rise above a fifth of full scale
-// after at least 100 ms below it (the held note stays below that).
+// Where each click starts in interleaved stereo s16le. The clicks are about as loud as the
+// held note but far higher (above 1 kHz against a low note): the second difference of the
+// signal stands out from the note by some 40 dB there. A click starts where it rises above
+// a tenth of its largest value after at least 100 ms below that.
 QList<double> OnsetsMs(const QByteArray& s16le) {
     const auto* samples = reinterpret_cast<const qint16*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
     const int rate = harness::Recorder::kSampleRate;
+    auto edge = [&](qint64 f) {
+        return std::abs(int(samples[2 * f]) - 2 * int(samples[2 * f - 2]) +
+                        int(samples[2 * f - 4]));
+    };
+    int largest = 0;
+    for (qint64 f = 2; f < frames; ++f)
+        largest = std::max(largest, edge(f));
     QList<double> onsets;
-    qint64 lastLoud = -rate;
-    for (qint64 f = 0; f < frames; ++f) {
-        if (std::abs(int(samples[2 * f])) < 0.2 * 32768) continue;
+    qint64 lastLoud = 0; // what sounds as the recording begins is no click
+    for (qint64 f = 2; f < frames; ++f) {
+        if (largest == 0 || edge(f) < largest / 10) continue;
         if (f - lastLoud >= rate / 10) onsets << 1000.0 * double(f) / rate;
         lastLoud = f;
     }
@@ -62,7 +71,10 @@ private slots:
         QVERIFY2(notePeak > 0.01 && notePeak < 0.2,
                  qPrintable(QString("note peak %1").arg(notePeak)));
 
-        const QList<double> onsets = OnsetsMs(recorder.samples());
+        // The clicks start after the button's click, 300 ms in; the note's attack comes before.
+        const QByteArray clicks =
+            recorder.samples().mid(4 * harness::Recorder::kSampleRate * 3 / 10);
+        const QList<double> onsets = OnsetsMs(clicks);
         QStringList heard;
         for (const double onset : onsets)
             heard << QString::number(onset, 'f', 2);

@@ -1,0 +1,106 @@
+#include "PulseSynthStream.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+constexpr int kChannels = 2;
+constexpr std::size_t kFrameBytes = kChannels * sizeof(float);
+} // namespace
+
+std::unique_ptr<PulseSynthStream> PulseSynthStream::open(const Format& format, Render render,
+                                                         void* data) {
+    std::unique_ptr<PulseSynthStream> stream(new PulseSynthStream(render, data));
+    if (!stream->connect(format)) return nullptr;
+    return stream;
+}
+
+bool PulseSynthStream::connect(const Format& format) {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return false;
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), format.clientName);
+    if (!context_) return false;
+    pa_context_set_state_callback(context_, &PulseSynthStream::onContextState, this);
+    if (pa_threaded_mainloop_start(loop_) < 0) return false;
+    pa_threaded_mainloop_lock(loop_);
+    // No autospawn: a missing server is a failed open, tried again later by the synth.
+    bool ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    while (ok && pa_context_get_state(context_) != PA_CONTEXT_READY) {
+        ok = PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+        if (ok) pa_threaded_mainloop_wait(loop_);
+    }
+    if (ok) {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
+                                  std::uint8_t(kChannels)};
+        stream_ = pa_stream_new(context_, "Keyboard", &spec, nullptr);
+        ok = stream_ != nullptr;
+    }
+    if (ok) {
+        pa_stream_set_state_callback(stream_, &PulseSynthStream::onStreamState, this);
+        pa_stream_set_write_callback(stream_, &PulseSynthStream::onWrite, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.tlength = std::uint32_t(format.bufferFrames * kFrameBytes);
+        attr.prebuf = std::uint32_t(-1);
+        attr.minreq = std::uint32_t(format.requestFrames * kFrameBytes);
+        attr.fragsize = std::uint32_t(-1);
+        ok = pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                        nullptr) >= 0;
+    }
+    while (ok && pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        ok = PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+        if (ok) pa_threaded_mainloop_wait(loop_);
+    }
+    if (ok)
+        if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_))
+            bufferFrames_ = int(granted->tlength / kFrameBytes);
+    pa_threaded_mainloop_unlock(loop_);
+    return ok;
+}
+
+PulseSynthStream::~PulseSynthStream() {
+    if (!loop_) return;
+    pa_threaded_mainloop_lock(loop_);
+    if (stream_) {
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+}
+
+void PulseSynthStream::onContextState(pa_context* context, void* data) {
+    auto* self = static_cast<PulseSynthStream*>(data);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) self->failed_.store(true);
+    pa_threaded_mainloop_signal(self->loop_, 0);
+}
+
+void PulseSynthStream::onStreamState(pa_stream* stream, void* data) {
+    auto* self = static_cast<PulseSynthStream*>(data);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->failed_.store(true);
+    pa_threaded_mainloop_signal(self->loop_, 0);
+}
+
+// Renders straight into the server's memory block: no copy, no allocation.
+void PulseSynthStream::onWrite(pa_stream* stream, std::size_t bytes, void* data) {
+    auto* self = static_cast<PulseSynthStream*>(data);
+    void* buffer = nullptr;
+    if (pa_stream_begin_write(stream, &buffer, &bytes) < 0 || !buffer) return;
+    const int frames = int(bytes / kFrameBytes);
+    self->render_(self->data_, static_cast<float*>(buffer), frames);
+    pa_stream_write(stream, buffer, std::size_t(frames) * kFrameBytes, nullptr, 0,
+                    PA_SEEK_RELATIVE);
+}
+
+} // namespace platform
