@@ -1,6 +1,7 @@
 #include "FluidSynthOutput.h"
 
 #include "MidiBackendJack.h"
+#include "OutputDiagnostics.h"
 #include "OutputLevels.h"
 
 #include <QFile>
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+void Tell(OutputReport* report, OutputFailure reason, const QStringList& lines) {
+    if (report) report->Report(reason, lines);
+}
 
 // FluidSynth's own messages (a missing server, a refused period size) are for developers;
 // the user hears of a failed open from the keyboard. QT_LOGGING_RULES="melotrix.synth.debug=true"
@@ -130,10 +135,17 @@ public:
     // A missing SoundFont, or PulseAudio alone asked for and no server there, fails at once;
     // anything else the open's own thread finds out.
     bool canOpen(const QString&) override {
-        if (config_.audioDriver == QLatin1String("pulseaudio") && !pulseServerListens())
+        if (config_.audioDriver == QLatin1String("pulseaudio") && !pulseServerListens()) {
+            Tell(config_.report, OutputFailure::NoAudioServer,
+                 OutputDiagnostics::NoAudioServer({config_.audioDriver}));
             return false;
-        return FluidSynthOutput::isSoundFont(
-            config_.soundFont.isEmpty() ? FluidSynthOutput::defaultSoundFont() : config_.soundFont);
+        }
+        const QString soundFont =
+            config_.soundFont.isEmpty() ? FluidSynthOutput::defaultSoundFont() : config_.soundFont;
+        if (FluidSynthOutput::isSoundFont(soundFont)) return true;
+        Tell(config_.report, OutputFailure::SoundFontUnreadable,
+             OutputDiagnostics::SoundFontUnreadable(soundFont));
+        return false;
     }
 
     std::unique_ptr<MidiSink> open(const QString&) override {
@@ -141,6 +153,7 @@ public:
         options.soundFont = config_.soundFont;
         options.audioDriver = config_.audioDriver;
         options.levels = config_.synthLevels;
+        options.report = config_.report;
         if (!config_.sharedSynth) return FluidSynthOutput::create(options);
         options.parts = SharedSynth::kParts;
         std::shared_ptr<FluidSynthOutput> synth = config_.sharedSynth->acquire(options);
@@ -158,10 +171,17 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
     routeFluidSynthLog();
     std::unique_ptr<FluidSynthOutput> output(new FluidSynthOutput(options));
     const QString soundFont = options.soundFont.isEmpty() ? defaultSoundFont() : options.soundFont;
-    if (!output->load(soundFont)) return nullptr;
+    if (!output->load(soundFont)) {
+        Tell(options.report, OutputFailure::SoundFontUnreadable,
+             OutputDiagnostics::SoundFontUnreadable(soundFont));
+        return nullptr;
+    }
     if (options.offline) return output;
     // Without an audio server the synth is there but unheard; the watcher tries again.
     output->healthy_.store(output->startDriver());
+    if (!output->healthy_.load())
+        Tell(options.report, OutputFailure::NoAudioServer,
+             OutputDiagnostics::NoAudioServer(output->driversTried()));
     output->watcher_ = std::thread([o = output.get()] { o->watch(); });
     return output;
 }
@@ -218,6 +238,14 @@ bool FluidSynthOutput::isSoundFont(const QString& soundFont) {
 bool FluidSynthOutput::load(const QString& soundFont) {
     if (!synth_ || !isSoundFont(soundFont)) return false;
     return fluid_synth_sfload(synth_, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED;
+}
+
+// The drivers a start goes through: JACK only while a server runs.
+QStringList FluidSynthOutput::driversTried() const {
+    QStringList tried;
+    for (const QString& name : drivers_)
+        if (name != QLatin1String("jack") || jackServerRunning()) tried << name;
+    return tried;
 }
 
 bool FluidSynthOutput::startDriver() {

@@ -23,6 +23,7 @@ typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 namespace platform {
 
 class OutputLevels;
+class OutputReport;
 
 // One synthesizer with its SoundFont and (unless offline) its audio driver.
 class FluidSynthOutput final : public MidiSink {
@@ -34,6 +35,7 @@ public:
         bool offline = false;           // no audio driver: the caller renders with render()
         int idleReleaseMs = 3000;       // silence before the audio driver is let go; 0: never
         int parts = 1; // sets of 16 channels: one for each output that plays on this synth
+        OutputReport* report = nullptr; // told once why the synth is silent; null: nobody
     };
 
     // Loads the SoundFont (a large one takes a tenth of a second: not on the window thread)
@@ -76,6 +78,7 @@ private:
     explicit FluidSynthOutput(const Options& options);
     bool load(const QString& soundFont);
     bool startDriver();
+    QStringList driversTried() const;
     void stopDriver();
     void watch();
     void requestStart();

@@ -1,5 +1,7 @@
 #include "MidiBackend.h"
 
+#include "OutputDiagnostics.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -463,8 +465,17 @@ private:
         if (!config_.mapperPort.isEmpty()) {
             // A fresh look, so a port that appeared after the listing is found too; the
             // numbered snapshot stays as the caller last saw it.
-            for (const Port& port : watcher_->ports(kListingWaitMs))
+            const std::vector<Port> ports = watcher_->ports(kListingWaitMs);
+            for (const Port& port : ports)
                 if (port.name.contains(config_.mapperPort, Qt::CaseInsensitive)) return port;
+            if (config_.report) {
+                QStringList names;
+                for (const Port& port : ports)
+                    names << port.name;
+                config_.report->Report(
+                    OutputFailure::MapperPortMissing,
+                    OutputDiagnostics::MapperPortMissing(config_.mapperPort, names));
+            }
             return std::nullopt;
         }
         for (std::size_t row = 0; row < table_.size(); ++row) {

@@ -17,6 +17,8 @@ class OutputLevels;
 class SharedSynth;
 
 // Where the MIDI mapper goes and how the built-in synthesizer is set up.
+class OutputReport;
+
 struct MidiConfig {
     QString soundFont;   // empty: the system's General MIDI SoundFont
     QString audioDriver; // empty: pulseaudio, then alsa, then jack
@@ -26,6 +28,7 @@ struct MidiConfig {
     // (0 or 1) of its channels; null: each open makes a synthesizer of its own.
     std::shared_ptr<SharedSynth> sharedSynth;
     int synthPart = 0;
+    OutputReport* report = nullptr; // where a silent start says why; null: nowhere
 };
 
 // One open connection that takes packed short messages (status | data1 << 8 | data2 << 16).

@@ -5,6 +5,7 @@
 #include "InstanceLock.h"
 #include "MediaDevice.h"
 #include "MidiOutput.h"
+#include "OutputDiagnostics.h"
 #include "ProfileFile.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ Services::~Services() = default;
 
 void CreateSystemServices(Services& services, const SystemOptions& options,
                           const QString& programFolder) {
+    services.report = std::make_unique<OutputReport>();
     services.alerts = std::make_unique<DesktopAlerts>();
     auto volumes = std::make_unique<OutputVolumes>();
     MidiConfig midi;
@@ -21,6 +23,7 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     midi.audioDriver = options.audioDriver;
     midi.mapperPort = options.midiMapper;
     midi.synthLevels = volumes->levels(2);
+    midi.report = services.report.get();
     // The keyboard and the jukebox's MIDI files play on one synth and one SoundFont.
     midi.sharedSynth = std::make_shared<SharedSynth>();
     MediaConfig media{midi, volumes->levels(1)};

@@ -16,6 +16,7 @@ class CdDrive;
 class InstanceLock;
 class MediaDevices;
 class MidiOutput;
+class OutputReport;
 
 struct Services {
     Services();
@@ -23,6 +24,7 @@ struct Services {
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
+    std::unique_ptr<OutputReport> report; // why a start is silent, on standard error
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<AudioVolume> volume;
     std::unique_ptr<MidiOutput> midi;
@@ -42,8 +44,8 @@ struct SystemOptions {
 };
 
 // The real services of one run: message boxes, the output volumes, the MIDI output with the
-// built-in synth at the MIDI volume's levels, the clicks' sound, the media devices, the CD drive, and the
-// settings file found for the program in `programFolder`.
+// built-in synth at the MIDI volume's levels, the clicks' sound, the media devices, the CD drive,
+// and the settings file found for the program in `programFolder`.
 void CreateSystemServices(Services& services, const SystemOptions& options,
                           const QString& programFolder);
 

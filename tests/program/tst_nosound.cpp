@@ -1,5 +1,5 @@
-// The real program with no audio server: none of the sound libraries' own error lines on
-// standard error.
+// The real program without sound or without its MIDI port: one reason said once on standard
+// error, with what to do, and none of the sound libraries' own error lines.
 
 #include "Program.h"
 
@@ -10,13 +10,27 @@
 class TestNoSound : public QObject {
     Q_OBJECT
 private slots:
-    void noLibraryNoiseOnStandardError_data() {
+    // Each row: the program's arguments and the one reason it must give, once.
+    void saysWhyOnceAndNothingElse_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("alsa without a device") << QStringList{"--audio-driver", "alsa"};
-        QTest::newRow("every driver") << QStringList{};
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("alsa without a device")
+            << QStringList{"--audio-driver", "alsa"}
+            << "melotrix: no sound: no audio server answered (tried alsa)";
+        QTest::newRow("every driver")
+            << QStringList{} << "melotrix: no sound: no audio server answered (tried";
+        QTest::newRow("not a SoundFont")
+            << QStringList{"--soundfont", MELOTRIX_SOURCE_DIR "/README.md"}
+            << "melotrix: no sound: the SoundFont " MELOTRIX_SOURCE_DIR
+               "/README.md is missing or unreadable";
+        QTest::newRow("no such port")
+            << QStringList{"--midi-mapper", "no-such-port-anywhere"}
+            << "melotrix: no MIDI output: no MIDI port matches --midi-mapper "
+               "\"no-such-port-anywhere\"";
     }
-    void noLibraryNoiseOnStandardError() {
+    void saysWhyOnceAndNothingElse() {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
         QTemporaryDir nowhere;
         QVERIFY(nowhere.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,10 +46,18 @@ private slots:
         // The keyboard's switch-on tries the audio drivers on the output's own thread.
         QTest::qWait(1500);
         QVERIFY(program.stop(SIGTERM));
-        const QByteArray err = program.process().readAllStandardError();
+        const QString err = QString::fromLocal8Bit(program.process().readAllStandardError());
         QCOMPARE(program.process().exitCode(), 0);
-        QVERIFY2(!err.contains("ALSA lib"), err.constData());
-        QVERIFY2(!err.contains("fluidsynth"), err.constData());
+        QVERIFY2(!err.contains("ALSA lib"), qPrintable(err));
+        QVERIFY2(!err.contains("fluidsynth"), qPrintable(err));
+        QVERIFY2(err.count(reason) == 1, qPrintable(err));
+        // What to do comes right after it, on a line of its own.
+        const QStringList lines = err.split('\n');
+        int at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i)
+            if (lines[i].startsWith(reason)) at = i;
+        QVERIFY2(at >= 0 && at + 1 < lines.size() && lines[at + 1].startsWith("melotrix: "),
+                 qPrintable(err));
     }
 };
 
