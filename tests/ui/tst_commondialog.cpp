@@ -429,8 +429,8 @@ void tst_CommonDialog::showColor_data() {
     QTest::newRow("red in the low byte")
         << true << std::uint32_t(0x0000FF) << QColor(255, 0, 0) << std::uint32_t(0x804020);
     QTest::newRow("a system colour shown as its colour")
-        << true << std::uint32_t(0x8000000F) << platform::WinColor(0x8000000F)
-        << std::uint32_t(0x804020);
+        << true << platform::SysColor::ButtonFace
+        << platform::WinColor(platform::SysColor::ButtonFace) << std::uint32_t(0x804020);
     QTest::newRow("cancel changes nothing")
         << false << std::uint32_t(0x00FF00) << QColor(0, 255, 0) << std::uint32_t(0x00FF00);
 }
