@@ -8,10 +8,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace {
-const std::int16_t LeftButton = platform::ButtonCode(Qt::LeftButton);
-const std::int16_t RightButton = platform::ButtonCode(Qt::RightButton);
-} // namespace
+using platform::LeftButton;
+using platform::RightButton;
 
 KeyView::KeyView(QWidget* parent)
     : SkinnedWidget(0, parent), imgHand_(HandCursors::Hand()),
