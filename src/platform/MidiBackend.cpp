@@ -26,6 +26,8 @@ constexpr std::chrono::milliseconds kReopenEvery{1000};
 // A connection not made after this long counts as a device that does not work (the messages
 // still wait for it).
 constexpr std::chrono::milliseconds kConnectOverdue{2000};
+// How long a new connection waits for an older one to the same destination to finish.
+constexpr int kFollowWaitMs = 1000;
 // A sink unhealthy for this long is closed and opened afresh.
 constexpr std::chrono::milliseconds kStaleAfter{2000};
 // A listing that has run this long waits for a server that stopped answering.
@@ -89,6 +91,12 @@ public:
         : backend_(std::move(backend)), portName_(std::move(portName)), listed_(listed),
           reporter_(std::move(reporter)) {}
 
+    // A connection to the same destination that is still closing: its last messages go out
+    // before this one's first, so a note off never overtakes its note on.
+    void follow(std::shared_ptr<Connection> previous) { previous_ = std::move(previous); }
+    const QString& portName() const { return portName_; }
+    const MidiBackend* backend() const { return backend_.get(); }
+
     static std::shared_ptr<Connection> start(std::shared_ptr<Connection> c) {
         c->thread_ = std::thread([c] {
             blockBrokenPipe();
@@ -151,9 +159,19 @@ public:
         std::lock_guard lock(mutex_);
         return ended_;
     }
+    // Waits until the thread ended or the deadline passed; true when it ended.
+    bool waitEnded(Clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        return done_.wait_until(lock, deadline, [this] { return ended_; });
+    }
 
 private:
     void run() {
+        if (previous_) {
+            // Bounded: a predecessor stuck in a frozen server does not hold this one for long.
+            previous_->waitEnded(Clock::now() + std::chrono::milliseconds(kFollowWaitMs));
+            previous_.reset();
+        }
         std::unique_ptr<MidiSink> sink = backend_->open(portName_);
         std::unique_lock lock(mutex_);
         if (sink) {
@@ -258,6 +276,7 @@ private:
     std::condition_variable done_;
     std::unique_ptr<MidiSink> sink_;
     std::deque<std::uint32_t> queue_;
+    std::shared_ptr<Connection> previous_; // still closing; waited for before the open
     State state_ = State::Opening;
     const Clock::time_point openedAt_ = Clock::now();
     bool present_ = true;
@@ -419,8 +438,12 @@ public:
         if (!port) return false;
         auto reporter = std::make_shared<Reporter>(&events());
         const bool listed = table_[port->backend].kind == MidiBackendKind::SystemPorts;
-        current_ = Connection::start(
-            std::make_shared<Connection>(backends_[port->backend], port->name, listed, reporter));
+        auto connection =
+            std::make_shared<Connection>(backends_[port->backend], port->name, listed, reporter);
+        for (const std::shared_ptr<Connection>& c : closed_)
+            if (c->backend() == connection->backend() && c->portName() == connection->portName())
+                connection->follow(c); // the newest such one, which follows the older ones
+        current_ = Connection::start(std::move(connection));
         watcher_->watch(current_, listed ? port : std::nullopt);
         return true;
     }

@@ -133,6 +133,7 @@ private slots:
     void opensTheChosenDestination();
     void messagesWaitForASlowConnection();
     void closeNeverWaitsForTheConnection();
+    void reopeningKeepsTheOrder();
     void messagesWithNothingOpenAreLost();
     void wireBytes_data();
     void wireBytes();
@@ -265,6 +266,23 @@ void TestMidiOutput::messagesWaitForASlowConnection() {
     out->shortMsg(kNoteOff60);
     QTRY_COMPARE(received().size(), kQueuedMessages + 1);
     QCOMPARE(received().last(), QString("a:one:3c80"));
+}
+
+// Away and back to one device while its connection hangs: the note off sent to the new
+// connection never overtakes the note on that the old one still had to send.
+void TestMidiOutput::reopeningKeepsTheOrder() {
+    fake.alsaPorts = QStringList{"a:one"};
+    auto out = fakeOutput();
+    out->deviceCount();
+    holdOpens(true);
+    QVERIFY(out->open(0));
+    out->shortMsg(kNoteOn60);
+    out->close();
+    QVERIFY(out->open(0));
+    out->shortMsg(kNoteOff60);
+    holdOpens(false);
+    QTRY_COMPARE(received().size(), 2);
+    QCOMPARE(received(), (QStringList{"a:one:" + QString::number(kNoteOn60, 16), "a:one:3c80"}));
 }
 
 void TestMidiOutput::closeNeverWaitsForTheConnection() {
