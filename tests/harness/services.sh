@@ -160,7 +160,16 @@ sink_plays() {
     [[ "$got" -eq "$bytes" ]]
 }
 
+# JACK keeps a machine-wide table of 8 servers in /dev/shm, and a server that died without
+# its clean exit keeps its row for good. When no JACK server runs at all, every jack file there
+# is such a left-over: remove them, so a machine whose earlier runs were killed can start one.
+clear_stale_jack() {
+    if pgrep -x jackd >/dev/null 2>&1 || pgrep -x jackdbus >/dev/null 2>&1; then return 0; fi
+    rm -f /dev/shm/jack-* /dev/shm/jack_* /dev/shm/sem.jack_* 2>/dev/null || true
+}
+
 start_jackd() {
+    clear_stale_jack
     jack_server="melotrix-test-$$-$RANDOM"
     spawn jackd env JACK_NO_AUDIO_RESERVATION=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
         jackd --no-realtime --timeout 5000 --name "$jack_server" -d dummy -r 48000 -p 256
