@@ -72,13 +72,18 @@ export JACK_DEFAULT_SERVER="melotrix-bench-$$"
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
   -p 64 >"$work/jackd.log" 2>&1 &
 jack64=$!
-jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1
-for i in $(seq 1 "$runs"); do
-  run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
-    --midi-mapper measure-midi
-  ((peers)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
-    --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
-done
+if jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1; then
+  for i in $(seq 1 "$runs"); do
+    run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
+      --midi-mapper measure-midi
+    ((peers)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
+      --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
+  done
+else
+  # JACK serves a few servers per machine at most; the other figures still stand.
+  echo "measure-program.sh: no JACK server at a 64-frame period; key to MIDI left out:" >&2
+  tail -n 3 "$work/jackd.log" >&2
+fi
 
 # Medians per program and figure; with peers, Melotrix's figures over VMPK's with the same
 # SoundFont and over jack-keyboard's.
