@@ -5,7 +5,8 @@
 # window, the longest window-thread stall in the first second, resident and private memory,
 # idle CPU, CPU with one key held; then key to MIDI at a JACK client on a server with a
 # 64-frame period. Medians of RUNS alternating runs, on two cores (taskset -c 0,1).
-# --peers: jack-keyboard beside it (key to MIDI, first pixels, memory, CPU), alternating.
+# --peers: VMPK on its FluidSynth backend with the same SoundFont (configured in a private
+# home) and jack-keyboard beside it (key to MIDI, first pixels, memory, CPU), alternating.
 set -euo pipefail
 peers=0
 if [[ ${1:-} == --peers ]]; then peers=1; shift; fi
@@ -35,9 +36,34 @@ run() {
   taskset -c 0,1 "$measure" "$@" 2>/dev/null | sed "s/^/$name /" >>"$work/figures"
 }
 
+# vmpk_home SOUNDFONT: a private home whose VMPK settings play on its FluidSynth backend
+# through PulseAudio with SOUNDFONT; prints the home. VMPK keeps them with QSettings and
+# writes them back only on File > Quit, so every run starts from this file.
+vmpk_home() {
+  local home="$work/vmpk-$(basename "$1" .sf2)"
+  mkdir -p "$home/.config/vmpk.sourceforge.net"
+  printf '[Connections]\nOutputDriver=FluidSynth\nOutPort=FluidSynth\n\n[FluidSynth]\n%s\n%s\n' \
+    "AudioDriver=pulseaudio" "InstrumentsDefinition=$1" \
+    >"$home/.config/vmpk.sourceforge.net/VMPK.conf"
+  echo "$home"
+}
+
+# run_vmpk SOUNDFONT: VMPK's figures; its main window is the 986x196 one (a 620x202 window
+# is mapped first, and counts as its first pixels).
+run_vmpk() {
+  local home
+  home=$(vmpk_home "$1")
+  HOME=$home XDG_CONFIG_HOME=$home/.config run "vmpk@$(basename "$1" .sf2)" --main 986x196 \
+    --class vmpk "$(command -v vmpk)"
+}
+
 for i in $(seq 1 "$runs"); do
   [[ -n $default_sf ]] && run "melotrix@$(basename "$default_sf" .sf2)" "$work/melotrix"
   run "melotrix@TimGM6mb" "$work/melotrix" --soundfont "$timgm"
+  if ((peers)); then
+    [[ -n $default_sf ]] && run_vmpk "$default_sf"
+    run_vmpk "$timgm"
+  fi
   ((peers)) && run "jack-keyboard" --main any --class jack-keyboard "$(command -v jack-keyboard)"
 done
 
@@ -46,15 +72,21 @@ export JACK_DEFAULT_SERVER="melotrix-bench-$$"
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
   -p 64 >"$work/jackd.log" 2>&1 &
 jack64=$!
-jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1
-for i in $(seq 1 "$runs"); do
-  run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
-    --midi-mapper measure-midi
-  ((peers)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
-    --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
-done
+if jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1; then
+  for i in $(seq 1 "$runs"); do
+    run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
+      --midi-mapper measure-midi
+    ((peers)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
+      --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
+  done
+else
+  # JACK serves a few servers per machine at most; the other figures still stand.
+  echo "measure-program.sh: no JACK server at a 64-frame period; key to MIDI left out:" >&2
+  tail -n 3 "$work/jackd.log" >&2
+fi
 
-# Medians per program and figure; with peers, Melotrix's figure over jack-keyboard's.
+# Medians per program and figure; with peers, Melotrix's figures over VMPK's with the same
+# SoundFont and over jack-keyboard's.
 python3 - "$work/figures" <<'PY'
 import collections, statistics, sys
 values = collections.defaultdict(list)
@@ -70,4 +102,19 @@ for f in figures:
     row = [statistics.median(values[(n, f)]) if values[(n, f)] else None for n in names]
     if all(v is None for v in row): continue
     print("%-16s" % f + "".join("%26s" % ("-" if v is None else "%.3g" % v) for v in row))
+
+def med(n, f):
+    return statistics.median(values[(n, f)]) if values[(n, f)] else None
+sounding = [n for n in names if n.startswith("melotrix@") and n != "melotrix@jack64"]
+pairs = [(n, "vmpk@" + n.split("@")[1]) for n in sounding]
+pairs += [(n, "jack-keyboard") for n in sounding] + [("melotrix@jack64", "jack-keyboard@jack64")]
+lines = []
+for mine, peer in pairs:
+    for f in figures:
+        a, b = med(mine, f), med(peer, f)
+        if a is not None and b:
+            lines.append("%-16s %s / %s = %.2f" % (f, mine, peer, a / b))
+if lines:
+    print("\nratios")
+    print("\n".join(lines))
 PY

@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
                 xcb_get_geometry_reply(x, xcb_get_geometry(x, map->window), nullptr);
             const bool main =
                 g && (mainWidth == 0 || (g->width == mainWidth && g->height == mainHeight));
+            if (g) std::fprintf(stderr, "mapped %ux%u at %.1f ms\n", g->width, g->height, ms);
             free(g);
             if (main) shownMs = ms;
         }

@@ -259,6 +259,8 @@ void frmMain::ShowTip(int tip) {
 void frmMain::DrawButtonHover(int index) { buttonLooks_->DrawButtonHover(index); }
 
 void frmMain::ClearHoverOutside() {
+    // Nothing hovered, nothing to clear: an idle window does not ask the X server each second.
+    if (buttonLooks_->HoverButton() == modButtonDownUp::NoButton) return;
     const QRect window(pos(), size());
     const QPoint pointer = modClipCousor::GetCursorPoint();
     if (pointer.x() < window.left() || pointer.x() > window.left() + window.width() ||

@@ -119,6 +119,7 @@ public:
     ~SynthPart() override { synth_->resetPart(part_); }
     void send(std::uint32_t message) override { synth_->send(message, part_); }
     bool healthy() override { return synth_->healthy(); }
+    bool settled() override { return synth_->settled(); }
     bool mayWait(std::uint32_t message) const override { return synth_->mayWait(message); }
 
 private:
@@ -365,6 +366,7 @@ void FluidSynthOutput::requestStart() {
     {
         std::lock_guard lock(mutex_);
         startRequested_ = true;
+        startPending_.store(true);
     }
     wake_.notify_one();
 }
@@ -431,7 +433,12 @@ void FluidSynthOutput::watch() {
     std::int64_t lastFailureMs = healthy_.load() ? 0 : nowMs();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        wake_.wait_for(lock, kWatchInterval, [this] { return stopping_ || startRequested_; });
+        const auto woken = [this] { return stopping_ || startRequested_; };
+        // Let go for silence and healthy: nothing to watch until a message asks for sound.
+        if (healthy_.load() && !driver_ && !stream_)
+            wake_.wait(lock, woken);
+        else
+            wake_.wait_for(lock, kWatchInterval, woken);
         if (stopping_) break;
         // No audio server: try again now and then, so the synth is heard once one is back.
         const bool retry = !healthy_.load() && !driver_ && !stream_ &&
@@ -439,12 +446,15 @@ void FluidSynthOutput::watch() {
         if (startRequested_ || retry) {
             startRequested_ = false;
             if (driver_ || stream_ ||
-                (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs))
+                (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs)) {
+                startPending_.store(false);
                 continue;
+            }
             lock.unlock();
             const bool started = startDriver();
             lock.lock();
             healthy_.store(started);
+            startPending_.store(false);
             lastFailureMs = started ? 0 : nowMs();
             continue;
         }

@@ -54,6 +54,11 @@ public:
     void resetPart(int part);
     // An audio driver started (or was let go for silence after it had started).
     bool healthy() override { return offline_ || healthy_.load(); }
+    // Healthy with its driver let go for silence and no start asked for: only a message
+    // changes that.
+    bool settled() override {
+        return offline_ || (healthy_.load() && !running_.load() && !startPending_.load());
+    }
     // A program change may load its preset's samples; everything else is immediate.
     bool mayWait(std::uint32_t message) const override { return (message & 0xF0) == 0xC0; }
 
@@ -108,6 +113,7 @@ private:
 
     std::atomic<bool> running_{false};
     std::atomic<bool> healthy_{false};
+    std::atomic<bool> startPending_{false}; // asked for, not yet tried
     std::atomic<std::int64_t> lastMessageMs_{0};
     std::atomic<std::int64_t> lastSoundMs_{0};
     std::atomic<std::int64_t> lastCallbackMs_{0};

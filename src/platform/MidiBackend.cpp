@@ -111,6 +111,10 @@ public:
         if (closing_ || state_ == State::Lost) return; // nothing into the void
         if (state_ == State::Ready && queue_.empty() && !busy_ && !sink_->mayWait(message)) {
             sink_->send(message);
+            if (resting_) {
+                resting_ = false; // its health may change now
+                wake_.notify_one();
+            }
             return;
         }
         if (queue_.size() >= static_cast<std::size_t>(kQueuedMessages)) queue_.pop_front();
@@ -182,9 +186,17 @@ private:
         }
         Clock::time_point lastTry = Clock::now();
         while (!closing_) {
-            wake_.wait_for(lock, kHealthEvery, [this] {
+            const auto woken = [this] {
                 return closing_ || (state_ == State::Ready && !queue_.empty()) || presenceChanged_;
-            });
+            };
+            // A sink whose health only a message can change is not asked until one is sent.
+            if (state_ == State::Ready && sink_ && sink_->settled()) {
+                resting_ = true;
+                wake_.wait(lock, [&] { return woken() || !resting_; });
+                resting_ = false;
+            } else {
+                wake_.wait_for(lock, kHealthEvery, woken);
+            }
             presenceChanged_ = false;
             if (closing_) break;
             drain(lock);
@@ -282,7 +294,8 @@ private:
     bool present_ = true;
     bool presenceChanged_ = false;
     std::optional<Clock::time_point> unhealthySince_;
-    bool busy_ = false; // the thread sends a queued message
+    bool busy_ = false;    // the thread sends a queued message
+    bool resting_ = false; // the thread waits for a message, not for the next health look
     bool closing_ = false;
     bool ended_ = false;
 };
@@ -311,6 +324,7 @@ public:
         const bool stuck = listingSince_ && Clock::now() - *listingSince_ > kListingStuckAfter;
         if (!stuck) {
             listAgain_ = true;
+            askedAt_ = Clock::now();
             wake_.notify_one();
             const auto wait =
                 std::chrono::milliseconds(first ? std::max(waitMs, kFirstListingWaitMs) : waitMs);
@@ -323,6 +337,8 @@ public:
         std::lock_guard lock(mutex_);
         watched_ = std::move(connection);
         watchedPort_ = std::move(port);
+        watchChanged_ = true;
+        wake_.notify_one();
     }
 
     void stop() {
@@ -348,24 +364,49 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
+            listAgain_ = false;
             listingSince_ = Clock::now();
             lock.unlock();
             std::vector<Port> ports = listAll();
             lock.lock();
             listingSince_.reset();
+            holding_ = true;
             ports_ = std::move(ports);
             ++generation_;
             listed_.notify_all();
-            if (watched_ && watchedPort_) {
+            if (watching()) {
                 const bool present =
                     std::find(ports_.begin(), ports_.end(), *watchedPort_) != ports_.end();
                 watched_->setPresent(present);
             }
-            wake_.wait_for(lock, kListEvery, [this] { return stopping_ || listAgain_; });
-            listAgain_ = false;
+            waitForNextListing(lock);
         }
         ended_ = true;
         listed_.notify_all();
+    }
+
+    bool watching() const { return watched_ && watchedPort_; }
+
+    // Every kListEvery while a port is watched; otherwise only when asked, with the listing
+    // clients let go kHoldListingMs after the last ask, so an idle program has no timer here.
+    void waitForNextListing(std::unique_lock<std::mutex>& lock) {
+        const auto woken = [this] { return stopping_ || listAgain_ || watchChanged_; };
+        while (!stopping_ && !listAgain_) {
+            watchChanged_ = false;
+            if (watching()) {
+                if (!wake_.wait_for(lock, kListEvery, woken)) return;
+            } else if (holding_) {
+                const auto until = askedAt_ + std::chrono::milliseconds(kHoldListingMs);
+                if (wake_.wait_until(lock, until, woken) || watching()) continue;
+                holding_ = false;
+                lock.unlock();
+                for (const auto& backend : backends_)
+                    if (backend) backend->releaseListing();
+                lock.lock();
+            } else {
+                wake_.wait(lock, woken);
+            }
+        }
     }
 
     std::vector<Port> listAll() {
@@ -389,6 +430,9 @@ private:
     std::uint64_t generation_ = 0;
     std::optional<Clock::time_point> listingSince_;
     bool listAgain_ = false;
+    bool watchChanged_ = false;
+    bool holding_ = false; // the backends may hold listing clients
+    Clock::time_point askedAt_ = Clock::now();
     bool stopping_ = false;
     bool ended_ = false;
     std::shared_ptr<Connection> watched_;

@@ -30,6 +30,9 @@ public:
     // Opens the destination of that name; nullptr when it does not open. Called on a thread
     // of the output's own, which may be left behind if it never returns.
     virtual std::unique_ptr<MidiSink> open(const QString& portName) = 0;
+    // Lets go of what the listings keep open (a client of the MIDI system); the next
+    // portNames() opens it again. Called by the port watcher once nobody asked for a while.
+    virtual void releaseListing() {}
 };
 
 // One row of a backend table.
@@ -48,8 +51,11 @@ std::span<const MidiBackendEntry> midiBackends();
 // program's own ports; device -1 is the port named by config.mapperPort if set, else the
 // first available Synthesizer.
 //
-// Threads: one port watcher lists the SystemPorts backends every second (and when asked by
-// deviceCount), and sees an open port go and come back; each open gets a thread of its own
+// Threads: one port watcher lists the SystemPorts backends when asked by deviceCount or a
+// mapper open, and every second while an open system port is watched, to see it go and come
+// back; kHoldListingMs after the last ask with no system port open it lets the backends'
+// listing clients go (a JACK client maps the server's shared memory, some 100 MiB, and hears
+// its notices), and sleeps until asked again. Each open gets a thread of its own
 // that owns its sink: it connects, sends what waited for the connection, checks the sink's
 // health, reopens it when it comes back and closes it. The caller's calls wait for none of
 // them beyond kListingWaitMs; a thread stuck in its server is left behind at the end.
@@ -65,6 +71,8 @@ inline constexpr int kQueuedMessages = 1024;
 // waited for again.
 inline constexpr int kFirstListingWaitMs = 100;
 inline constexpr int kListingWaitMs = 20;
+// How long the listing clients stay open after the last ask while no system port is open.
+inline constexpr int kHoldListingMs = 3000;
 // How long the end of an output waits for its threads before it leaves them behind.
 inline constexpr int kCloseWaitMs = 500;
 

@@ -121,6 +121,12 @@ bool JackMonitor::connect() {
     return true;
 }
 
+void JackMonitor::release() {
+    if (jack_client_t* client = client_.exchange(nullptr)) jackCalls().clientClose(client);
+    gone_.store(false);
+    lastTryMs_ = -1000000; // a listing asked for later tries at once
+}
+
 QStringList JackMonitor::midiInputPorts() {
     QStringList names;
     if (!connect()) return names;

@@ -23,8 +23,8 @@ bool jackLibraryPresent();
 bool jackServerRunning();
 
 // The one listing client of a MIDI output: opened on first use, reused for every listing,
-// opened again after the server went away and a new one answers. Used by one thread at a time
-// (the layer's port watcher); alive() may be asked from any thread.
+// opened again after the server went away and a new one answers, or after release(). Used by one
+// thread at a time (the layer's port watcher); alive() may be asked from any thread.
 class JackMonitor {
 public:
     JackMonitor() = default;
@@ -34,6 +34,8 @@ public:
 
     // The full names of the server's MIDI input ports ("client:port"); empty without a server.
     QStringList midiInputPorts();
+    // Closes the client (it maps the server's shared memory); the next listing opens one.
+    void release();
     // A server answered at the last listing and has not gone since.
     bool alive() const { return client_.load() != nullptr && !gone_.load(); }
 

@@ -39,6 +39,8 @@ public:
     // False while the destination cannot take messages (its server stopped or went away);
     // asked now and then from the thread that sends.
     virtual bool healthy() { return true; }
+    // True while healthy() cannot change until the next send(): its thread need not ask.
+    virtual bool settled() { return false; }
     // True when send() of this message may wait (a connection, a preset to load): such a
     // message, and every one after it, goes through the output's own thread.
     virtual bool mayWait(std::uint32_t) const { return true; }

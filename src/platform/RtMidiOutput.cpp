@@ -89,7 +89,7 @@ std::unique_ptr<MidiSink> openRtMidiPort(RtMidi::Api api, const QString& portNam
     return std::make_unique<RtMidiSink>(std::move(guard), std::move(client));
 }
 
-// The ALSA sequencer's ports: one client, kept, for the listings.
+// The ALSA sequencer's ports: one client for the listings, kept while they are asked for.
 class RtMidiAlsaBackend final : public MidiBackend {
 public:
     QStringList portNames() override {
@@ -100,6 +100,8 @@ public:
     std::unique_ptr<MidiSink> open(const QString& portName) override {
         return openRtMidiPort(RtMidi::LINUX_ALSA, portName);
     }
+
+    void releaseListing() override { lister_.reset(); }
 
 private:
     std::unique_ptr<RtMidiOut> lister_;
@@ -114,6 +116,8 @@ public:
     std::unique_ptr<MidiSink> open(const QString& portName) override {
         return openRtMidiPort(RtMidi::UNIX_JACK, portName);
     }
+
+    void releaseListing() override { monitor_.release(); }
 
 private:
     JackMonitor monitor_;

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -141,6 +142,7 @@ private slots:
     // The real layer on the harness's services.
     void mapperPortReachesJackMidiDump();
     void jackPortIsListedAndOpenableByNumber();
+    void idleListingLetsJackGoAndListsAgainWhenAsked();
     void vanishedPortLosesMessagesQuietly();
     void stoppedJackServerLosesMessagesQuietly();
     void frozenJackServerNeverHoldsTheCaller();
@@ -380,6 +382,34 @@ void TestMidiOutput::jackPortIsListedAndOpenableByNumber() {
     QVERIFY(out->open(device));
     out->shortMsg(kNoteOn60);
     QCOMPARE(dump.waitForMessages(1), QList<QByteArray>{QByteArray("\x90\x3c\x40", 3)});
+}
+
+// Whether this process maps a JACK server's shared memory (its graph, some 100 MiB), which
+// only a JACK client of ours does; the small registry every libjack user maps aside.
+bool mapsJackServerMemory() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    const QByteArray all = maps.readAll();
+    for (const QByteArray& line : all.split('\n'))
+        if (line.contains("/dev/shm/jack-") && !line.contains("jack-shm-registry")) return true;
+    return false;
+}
+
+void TestMidiOutput::idleListingLetsJackGoAndListsAgainWhenAsked() {
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    harness::MidiDump dump;
+    QVERIFY2(dump.start(), qPrintable(dump.error()));
+    auto out = createSystemMidiOutput({});
+    QVERIFY(deviceNames(*out).contains(dump.portName()));
+    QVERIFY(mapsJackServerMemory());
+    // Nothing open and nobody asking: the listing client goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!mapsJackServerMemory(), kHoldListingMs + 2000);
+
+    // A port that came meanwhile is in a later listing: the client opens again when asked.
+    harness::MidiDump later;
+    QVERIFY2(later.start(), qPrintable(later.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceNames(*out).contains(later.portName()), 2000);
+    QVERIFY(mapsJackServerMemory());
 }
 
 void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
