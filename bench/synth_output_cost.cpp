@@ -117,8 +117,8 @@ public:
             }
             pa_threaded_mainloop_wait(loop_);
         }
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
-        stream_ = pa_stream_new(context_, "synth", &spec, nullptr);
+        const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kRate, 2};
+        stream_ = pa_stream_new(context_, "synth", &sampleFormat, nullptr);
         pa_stream_set_write_callback(stream_, &PulseStream::write, this);
         pa_stream_set_state_callback(stream_, &PulseStream::streamSignal, this);
         pa_stream_set_underflow_callback(

@@ -129,7 +129,7 @@ public:
 
     void begin() {
         close();
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 2};
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(kRate * 4 * kBufferMs / 1000);
@@ -137,8 +137,8 @@ public:
         attr.minreq = std::uint32_t(-1);
         attr.fragsize = std::uint32_t(-1);
         int error = 0;
-        pa_ = pa_simple_new(nullptr, "Melotrix", PA_STREAM_PLAYBACK, nullptr, "CD audio", &spec,
-                            nullptr, &attr, &error);
+        pa_ = pa_simple_new(nullptr, "Melotrix", PA_STREAM_PLAYBACK, nullptr, "CD audio",
+                            &sampleFormat, nullptr, &attr, &error);
         start_ = Clock::now();
         written_ = 0;
     }

@@ -33,9 +33,9 @@ bool PulseSynthStream::connect(const Format& format) {
         if (ok) pa_threaded_mainloop_wait(loop_);
     }
     if (ok) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
-                                  std::uint8_t(kChannels)};
-        stream_ = pa_stream_new(context_, "Keyboard", &spec, nullptr);
+        const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
+                                          std::uint8_t(kChannels)};
+        stream_ = pa_stream_new(context_, "Keyboard", &sampleFormat, nullptr);
         ok = stream_ != nullptr;
     }
     if (ok) {
