@@ -105,6 +105,19 @@ std::optional<MediaCommand> parseMediaCommand(const QString& text) {
     return command;
 }
 
+QString ModeWord(bool open, MediaState state) {
+    if (!open) return QStringLiteral("not ready");
+    switch (state) {
+    case MediaState::Playing:
+        return QStringLiteral("playing");
+    case MediaState::Paused:
+        return QStringLiteral("paused");
+    case MediaState::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
 bool runMediaCommand(MediaDevice& device, const MediaCommand& command) {
     switch (command.verb) {
     case MediaCommand::Verb::Play:

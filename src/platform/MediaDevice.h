@@ -15,6 +15,11 @@ namespace platform {
 
 class OutputLevels;
 
+// Where an open medium stands, and the device's word for it ("stopped", "paused", "playing");
+// a device with nothing open says "not ready".
+enum class MediaState { Stopped, Paused, Playing };
+QString ModeWord(bool open, MediaState state);
+
 // One file on one device. Commands on a device whose open failed do nothing.
 class MediaDevice {
 public:

@@ -121,17 +121,8 @@ public:
     }
 
     QString mode() override {
-        if (!player_) return QStringLiteral("not ready");
-        settle();
-        switch (state_) {
-        case State::Playing:
-            return QStringLiteral("playing");
-        case State::Paused:
-            return QStringLiteral("paused");
-        case State::Stopped:
-            break;
-        }
-        return QStringLiteral("stopped");
+        if (player_) settle();
+        return ModeWord(bool(player_), state_);
     }
 
     double position() override {
@@ -158,7 +149,7 @@ public:
     QString errorText() const override { return error_; }
 
 private:
-    enum class State { Stopped, Paused, Playing };
+    using State = MediaState;
 
     bool fail(const QString& reason) {
         error_ = reason;

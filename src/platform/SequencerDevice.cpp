@@ -117,17 +117,8 @@ public:
     }
 
     QString mode() override {
-        if (!open_) return QStringLiteral("not ready");
-        settle();
-        switch (state_) {
-        case State::Playing:
-            return QStringLiteral("playing");
-        case State::Paused:
-            return QStringLiteral("paused");
-        case State::Stopped:
-            break;
-        }
-        return QStringLiteral("stopped");
+        if (open_) settle();
+        return ModeWord(bool(open_), state_);
     }
 
     double position() override {
@@ -151,7 +142,7 @@ public:
     QString errorText() const override { return error_; }
 
 private:
-    enum class State { Stopped, Paused, Playing };
+    using State = MediaState;
 
     bool fail(const QString& reason) {
         error_ = reason;
