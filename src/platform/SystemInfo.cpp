@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-namespace SystemInfo {
+namespace platform::SystemInfo {
 
 const QStringList& ProgramNames() {
     static const QStringList names = {
@@ -36,4 +36,4 @@ bool Start(const QString& program) {
     return QProcess::startDetached(program, {});
 }
 
-} // namespace SystemInfo
+} // namespace platform::SystemInfo

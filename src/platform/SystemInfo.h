@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace SystemInfo {
+namespace platform::SystemInfo {
 
 // The names tried, best first.
 const QStringList& ProgramNames();
@@ -15,4 +15,4 @@ QString FindProgram(const QString& pathValue);
 // Starts the program detached, with no arguments and no shell; false when it did not start.
 bool Start(const QString& program);
 
-} // namespace SystemInfo
+} // namespace platform::SystemInfo

@@ -2,11 +2,11 @@
 
 #include "ActvLabel.h"
 #include "Label3D.h"
-#include "SystemInfo.h"
 #include "UiColors.h"
 #include "platform/Alerts.h"
 #include "platform/KeyCodes.h"
 #include "platform/ProgramIcon.h"
+#include "platform/SystemInfo.h"
 #include "platform/TextFonts.h"
 
 #include <QCloseEvent>
@@ -155,8 +155,8 @@ void frmAbout::cmdSysInfo_Click() {
 
 void frmAbout::StartSysInfo() {
     // No registry names the tool here: the desktop's own program is looked up on PATH.
-    const QString program = SystemInfo::FindProgram(qEnvironmentVariable("PATH"));
-    if (!program.isEmpty() && SystemInfo::Start(program)) return;
+    const QString program = platform::SystemInfo::FindProgram(qEnvironmentVariable("PATH"));
+    if (!program.isEmpty() && platform::SystemInfo::Start(program)) return;
     alerts_.message(QString::fromUtf8(NoSysInfoText), QStringLiteral("Melotrix"),
                     platform::AlertIcon::None);
 }

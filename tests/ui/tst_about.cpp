@@ -1,9 +1,9 @@
 // The About box: its layout and texts, its keys and what closing it gives back, System Info.
 #include "Doubles.h"
 #include "platform/ProgramIcon.h"
+#include "platform/SystemInfo.h"
 #include "ui/ActvLabel.h"
 #include "ui/Label3D.h"
-#include "ui/SystemInfo.h"
 #include "ui/frmAbout.h"
 
 #include <QDir>
@@ -147,11 +147,12 @@ private slots:
     void systemInfoStarts() {
         QTemporaryDir dir;
         const QString mark = dir.filePath("mark");
-        const QString later =
-            WriteStandIn(dir.path(), SystemInfo::ProgramNames().last(), dir.filePath("wrong"));
-        const QString first = WriteStandIn(dir.path(), SystemInfo::ProgramNames().first(), mark);
+        const QString later = WriteStandIn(dir.path(), platform::SystemInfo::ProgramNames().last(),
+                                           dir.filePath("wrong"));
+        const QString first =
+            WriteStandIn(dir.path(), platform::SystemInfo::ProgramNames().first(), mark);
         QVERIFY(!later.isEmpty() && !first.isEmpty());
-        QCOMPARE(SystemInfo::FindProgram("/nonexistent:" + dir.path()), first);
+        QCOMPARE(platform::SystemInfo::FindProgram("/nonexistent:" + dir.path()), first);
         PathGuard path;
         qputenv("PATH", QFile::encodeName("/nonexistent:" + dir.path()));
         doubles::AlertRecorder alerts;
@@ -176,7 +177,7 @@ private slots:
         QFETCH(bool, relative);
         QTemporaryDir dir;
         const QString mark = dir.filePath("mark");
-        WriteStandIn(dir.path(), SystemInfo::ProgramNames().first(), mark);
+        WriteStandIn(dir.path(), platform::SystemInfo::ProgramNames().first(), mark);
         const QString saved = QDir::currentPath();
         QDir::setCurrent(dir.path());
         PathGuard path;
