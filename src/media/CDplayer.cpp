@@ -158,7 +158,8 @@ void CDplayer::OnCDPlayer(QWidget* fParent, int iInterval) {
     if (opened_) SendCDCommand(true, true); // the time format is track:minute:second:frame
     UpdateCDStatus();
     tmrCDUpDate.setInterval(iInterval);
-    tmrCDUpDate.start();
+    // A drive that did not open never shows a disc; polling it would only wake an idle program.
+    if (opened_) tmrCDUpDate.start();
 }
 
 void CDplayer::OffCDPlayer() {
@@ -184,6 +185,7 @@ void CDplayer::UpdateCDStatus() {
     if (!drive_) return;
     if (!drive_->mediaPresent()) {
         ForgetDisc(); // the pause flag stays as it was
+        if (!opened_) tmrCDUpDate.stop(); // nothing more to put right
         return;
     }
     if (!CDLoaded) {
@@ -287,6 +289,7 @@ void CDplayer::CDPlay() {
     SendCDCommand(drive_->play(), true);
     Playing = true;
     Pause = false;
+    if (on_ && !opened_) tmrCDUpDate.start(); // the next poll takes the flag back, as with a drive
 }
 
 void CDplayer::CDPause() {

@@ -41,7 +41,6 @@ MMedia::MMedia(platform::MediaDevices* devices, platform::Alerts* alerts, QObjec
     : QObject(parent), devices_(devices), alerts_(alerts) {
     tmrPosition_.setInterval(kPositionIntervalMs);
     connect(&tmrPosition_, &QTimer::timeout, this, &MMedia::tmrPosition_Timer);
-    tmrPosition_.start();
 }
 
 MMedia::~MMedia() {
@@ -118,6 +117,7 @@ void MMedia::openFile(const QString& sTheFile, bool keepFileName) {
     if (type.isEmpty()) return;
     MediaType_ = type;
     sAlias_ = name.right(3) + QString::number(platform::Clock::Minute());
+    tmrPosition_.start(); // runs while an alias names something: an idle program sleeps
 
     // The name goes to the device as it is, never through a command text, so spaces and
     // quotes in it need no quoting.
@@ -140,6 +140,7 @@ void MMedia::mmClose() {
     if (sAlias_.isEmpty()) return;
     closeDevice();
     sAlias_.clear();
+    tmrPosition_.stop();
     FileName_.clear();
     fPlay_ = false;
 }

@@ -323,15 +323,16 @@ private slots:
         cd = std::make_unique<CDplayer>(drive.get(), alerts.get(), nullptr);
         cd->OnCDPlayer(nullptr, 500);
         QCOMPARE(alerts->beeps, 1);
-        QVERIFY(cd->tmrCDUpDate.isActive());
+        QVERIFY(!cd->tmrCDUpDate.isActive()); // an idle program is not woken for nothing
         QCOMPARE(cd->tmrCDUpDate.interval(), 500);
         cd->CDPlay();
         QVERIFY(cd->GetPlaying()); // set anyway, until the next poll
         QCOMPARE(alerts->beeps, 2);
+        QVERIFY(cd->tmrCDUpDate.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!cd->GetPlaying(), 2000); // the poll puts it right
+        QVERIFY(!cd->tmrCDUpDate.isActive());
         cd->EjectCD();
         QCOMPARE(alerts->beeps, 3);
-        cd->UpdateCDStatus();
-        QVERIFY(!cd->GetPlaying());
         QVERIFY(!cd->GetCDLoaded());
     }
 
