@@ -57,14 +57,22 @@ run_vmpk() {
     --class vmpk "$(command -v vmpk)"
 }
 
+# A peer that is not installed is left out, with a word, rather than failing the run.
+vmpk=0 jackkb=0
+if ((peers)); then
+  command -v vmpk >/dev/null && vmpk=1 || echo "measure-program.sh: no vmpk; left out" >&2
+  command -v jack-keyboard >/dev/null && jackkb=1 ||
+    echo "measure-program.sh: no jack-keyboard; left out" >&2
+fi
+
 for i in $(seq 1 "$runs"); do
   [[ -n $default_sf ]] && run "melotrix@$(basename "$default_sf" .sf2)" "$work/melotrix"
   run "melotrix@TimGM6mb" "$work/melotrix" --soundfont "$timgm"
-  if ((peers)); then
+  if ((vmpk)); then
     [[ -n $default_sf ]] && run_vmpk "$default_sf"
     run_vmpk "$timgm"
   fi
-  ((peers)) && run "jack-keyboard" --main any --class jack-keyboard "$(command -v jack-keyboard)"
+  ((jackkb)) && run "jack-keyboard" --main any --class jack-keyboard "$(command -v jack-keyboard)"
 done
 
 # Key to MIDI on a server of its own at a 64-frame period (1.3 ms at 48 kHz).
@@ -76,7 +84,7 @@ if jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1;
   for i in $(seq 1 "$runs"); do
     run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
       --midi-mapper measure-midi
-    ((peers)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
+    ((jackkb)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
       --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
   done
 else
