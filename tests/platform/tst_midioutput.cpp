@@ -442,6 +442,9 @@ void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {
     auto out = createSystemMidiOutput(config);
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QVERIFY(out->open(-1));
+    // Connected first: a server stopped while a client is still joining it takes its time.
+    out->shortMsg(kNoteOn60);
+    QCOMPARE(dump.waitForMessages(1).size(), 1);
 
     jack.stop();
     // Far more than the port's buffer holds: none of them may wait for the dead server.
@@ -460,8 +463,8 @@ void TestMidiOutput::frozenJackServerNeverHoldsTheCaller() {
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     auto out = createSystemMidiOutput({});
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
-    const int device = deviceNames(*out).indexOf(dump.portName());
-    QVERIFY(device >= 0);
+    int device = -1;
+    QTRY_VERIFY((device = deviceNames(*out).indexOf(dump.portName())) >= 0); // listed in a moment
     QVERIFY(out->open(device));
     out->shortMsg(kNoteOn60);
     QCOMPARE(dump.waitForMessages(1).size(), 1);
@@ -502,9 +505,11 @@ void TestMidiOutput::lossAndReturnAreReported() {
     auto out = createSystemMidiOutput({});
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QSignalSpy back(&out->events(), &MidiDeviceEvents::deviceBack);
-    const int device = deviceNames(*out).indexOf(dump->portName());
-    QVERIFY(device >= 0);
+    int device = -1;
+    QTRY_VERIFY((device = deviceNames(*out).indexOf(dump->portName())) >= 0);
     QVERIFY(out->open(device));
+    out->shortMsg(kNoteOn60); // connected before anything goes
+    QCOMPARE(dump->waitForMessages(1).size(), 1);
 
     dump.reset();
     if (serverGoes) jack.stop();
@@ -518,7 +523,9 @@ void TestMidiOutput::lossAndReturnAreReported() {
     QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, 10000);
     QVERIFY(out->deviceHealthy());
     out->shortMsg(kNoteOff60);
-    QCOMPARE(dump->waitForMessages(1), QList<QByteArray>{QByteArray("\x80\x3c\x00", 3)});
+    const QList<QByteArray> heard = dump->waitForMessages(1);
+    if (heard.isEmpty()) qWarning("the first message after the return was not heard");
+    QCOMPARE(heard, QList<QByteArray>{QByteArray("\x80\x3c\x00", 3)});
     QCOMPARE(lost.count(), 1);
 }
 
