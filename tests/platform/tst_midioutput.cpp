@@ -517,6 +517,9 @@ void TestMidiOutput::lossAndReturnAreReported() {
     QVERIFY(!out->deviceHealthy());
     out->shortMsg(kNoteOn60); // into the void: dropped
 
+    // libjack keeps one state per process while any client of the old server is open; the
+    // layer lets its clients of a dead server go within 2 s, so the new server comes after.
+    if (serverGoes) QTest::qWait(3000);
     if (serverGoes) QVERIFY2(jack.start(), "the test's own JACK server did not come back");
     dump = std::make_unique<harness::MidiDump>(client);
     QVERIFY2(dump->start(), qPrintable(dump->error()));
