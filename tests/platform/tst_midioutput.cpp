@@ -431,7 +431,20 @@ void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
     out->shortMsg(kNoteOn60);
 }
 
+// Some cases run each in a process of its own (ctest starts them so, see tests/CMakeLists.txt).
+// libjack cancels a client's threads asynchronously when the client closes; a thread cancelled
+// inside a lock leaves it held by no live thread: libjack's own open lock (every later JACK call
+// of the process waits for good) or the C library's translation lock (libpulse's first
+// mainloop then waits for good). So the cases that stop or freeze a JACK server, and the one
+// that opens the synth's first PulseAudio stream, each get a fresh process.
+#define RUNS_IN_ITS_OWN_PROCESS()                                                                  \
+    do {                                                                                           \
+        if (!qEnvironmentVariableIsSet("MELOTRIX_TEST_ALONE"))                                     \
+            QSKIP("runs in a process of its own: ctest -R tst_midioutput/");                      \
+    } while (false)
+
 void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {
+    RUNS_IN_ITS_OWN_PROCESS();
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     PrivateJack jack;
     QVERIFY2(jack.start(), "the test's own JACK server did not start");
@@ -456,6 +469,7 @@ void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {
 }
 
 void TestMidiOutput::frozenJackServerNeverHoldsTheCaller() {
+    RUNS_IN_ITS_OWN_PROCESS();
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     PrivateJack jack;
     QVERIFY2(jack.start(), "the test's own JACK server did not start");
@@ -495,6 +509,7 @@ void TestMidiOutput::lossAndReturnAreReported_data() {
 }
 
 void TestMidiOutput::lossAndReturnAreReported() {
+    RUNS_IN_ITS_OWN_PROCESS();
     QFETCH(bool, serverGoes);
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     PrivateJack jack;
@@ -533,6 +548,7 @@ void TestMidiOutput::lossAndReturnAreReported() {
 }
 
 void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
+    RUNS_IN_ITS_OWN_PROCESS();
     HARNESS_REQUIRE("PULSE_SERVER");
     OutputLevels levels;
     MidiConfig config;
