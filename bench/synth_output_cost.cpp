@@ -80,6 +80,20 @@ void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The way's CPU with one note sounding, then idle, each after a moment to settle; `sounding`
+// runs while the note still sounds (to read what the way reports then).
+void measureCpu(Row& row, Synth& s, double seconds, const std::function<void(int)>& pump,
+                const std::function<void()>& sounding = {}) {
+    pump(500);
+    s.noteOn();
+    pump(300);
+    row.noteCpu = cpuPercentOver(seconds, pump);
+    if (sounding) sounding();
+    s.allOff();
+    pump(300);
+    row.idleCpu = cpuPercentOver(seconds, pump);
+}
+
 Row fluidPulse(Synth& s, int period, int periods, double seconds) {
     fluid_settings_setstr(s.settings, "audio.driver", "pulseaudio");
     fluid_settings_setint(s.settings, "audio.period-size", period);
@@ -89,13 +103,7 @@ Row fluidPulse(Synth& s, int period, int periods, double seconds) {
     row.bufferMs = period * 1000.0 / kRate;
     fluid_audio_driver_t* driver = new_fluid_audio_driver(s.settings, s.synth);
     if (!driver) return row;
-    sleepMs(500);
-    s.noteOn();
-    sleepMs(300);
-    row.noteCpu = cpuPercentOver(seconds, sleepMs);
-    s.allOff();
-    sleepMs(300);
-    row.idleCpu = cpuPercentOver(seconds, sleepMs);
+    measureCpu(row, s, seconds, sleepMs);
     delete_fluid_audio_driver(driver);
     return row;
 }
@@ -197,15 +205,10 @@ Row pulseStream(Synth& s, int tlength, int minreq, bool adjust, double seconds) 
                   adjust ? " (adjust)" : "", stream.tlength(), stream.minreq());
     Row row{name};
     row.bufferMs = stream.tlength() * 1000.0 / kRate;
-    sleepMs(500);
-    s.noteOn();
-    sleepMs(300);
-    row.noteCpu = cpuPercentOver(seconds, sleepMs);
-    row.latencyMs = stream.latencyMs();
-    if (stream.underflows) row.way += ", " + std::to_string(stream.underflows) + " underflows";
-    s.allOff();
-    sleepMs(300);
-    row.idleCpu = cpuPercentOver(seconds, sleepMs);
+    measureCpu(row, s, seconds, sleepMs, [&] {
+        row.latencyMs = stream.latencyMs();
+        if (stream.underflows) row.way += ", " + std::to_string(stream.underflows) + " underflows";
+    });
     return row;
 }
 
@@ -245,13 +248,7 @@ Row qtSink(Synth& s, int bufferFrames, double seconds) {
         QTimer::singleShot(ms, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
     };
-    pump(500);
-    s.noteOn();
-    pump(300);
-    row.noteCpu = cpuPercentOver(seconds, pump);
-    s.allOff();
-    pump(300);
-    row.idleCpu = cpuPercentOver(seconds, pump);
+    measureCpu(row, s, seconds, pump);
     // A sink that does not play pulls nothing; its CPU would mean nothing.
     const double expected = kRate * (2 * seconds + 1.1);
     if (device.pulled < expected * 0.9)

@@ -74,10 +74,7 @@ class TestMidiOutputContract : public QObject {
         s->received = [dump](int expected) {
             dump->waitForMessages(expected);
             // A little longer, so a message that should have been lost has time to show.
-            QStringList texts;
-            for (const QByteArray& m : dump->waitForMessages(expected + 1, 300))
-                texts << QString::fromLatin1(m.toHex(' '));
-            return texts;
+            return harness::HexMessages(dump->waitForMessages(expected + 1, 300));
         };
         return s;
     }

@@ -13,13 +13,6 @@
 
 namespace {
 
-QStringList Hex(const QList<QByteArray>& messages) {
-    QStringList texts;
-    for (const QByteArray& m : messages)
-        texts << QString::fromLatin1(m.toHex(' '));
-    return texts;
-}
-
 // Channel 3 with instrument 25 and channel 1 with instrument 10 are the player's.
 const QByteArray PlayersSettings("[Melotrix]\nLeft=40\nTop=40\nChannel=2\n"
                                  "[Channel_Musical]\n1=10\n3=25\n");
@@ -109,7 +102,7 @@ private slots:
 
         // After the start pause: the drawn instrument on channel 1, then step 0's two notes
         // at velocity 127 from base note 60.
-        QStringList got = Hex(dump.waitForMessages(3, 4000));
+        QStringList got = harness::HexMessages(dump.waitForMessages(3, 4000));
         QVERIFY2(got.size() >= 3, qPrintable(got.join(" | ")));
         QVERIFY2(got[0].startsWith("c0 "), qPrintable(got.join(" | ")));
         QCOMPARE(got.mid(1, 2), (QStringList{"90 4c 7f", "90 39 7f"}));
@@ -119,7 +112,7 @@ private slots:
         harness::Program::xdotool({"key", "o"});
         QCOMPARE(WaitForWindows(program, "^About Melotrix$", 0).size(), 0);
         QTest::qWait(600); // a step that came late would show here
-        got = Hex(dump.messages());
+        got = harness::HexMessages(dump.messages());
         const int restored = got.indexOf("c0 09"); // channel 1's own instrument, 10
         QVERIFY2(restored > 0, qPrintable(got.join(" | ")));
         QCOMPARE(got.mid(restored, 2), (QStringList{"c0 09", "c2 18"})); // then channel 3's
@@ -139,7 +132,7 @@ private slots:
         dump.clear();
         Focus(program.windowId());
         harness::Program::xdotool({"key", "z"});
-        got = Hex(dump.waitForMessages(1));
+        got = harness::HexMessages(dump.waitForMessages(1));
         QVERIFY2(!got.isEmpty(), "the typed note did not arrive");
         QCOMPARE(got.first(), QString("92 30 40")); // channel 3, velocity 64, base note 60
         QVERIFY(program.stop(SIGTERM));
@@ -156,14 +149,14 @@ private slots:
         const QStringList about = WaitForWindows(program, "^About Melotrix$", 1);
         QCOMPARE(about.size(), 1);
         QTest::qWait(1800); // the start pause and a few steps
-        QCOMPARE(Hex(dump.messages()), QStringList{});
+        QCOMPARE(harness::HexMessages(dump.messages()), QStringList{});
         Focus(about.first());
         harness::Program::xdotool({"key", "Return"});
         QCOMPARE(WaitForWindows(program, "^About Melotrix$", 0).size(), 0);
         // Back to the keyboard: it switches on with the player's channel and instrument.
         Focus(program.windowId());
         ChooseJukebox(program);
-        const QStringList got = Hex(dump.waitForMessages(2));
+        const QStringList got = harness::HexMessages(dump.waitForMessages(2));
         QVERIFY2(got.size() >= 2, qPrintable(got.join(" | ")));
         QCOMPARE(got.mid(0, 2), (QStringList{"c2 18", "b2 0a 40"}));
         QVERIFY(program.stop(SIGTERM));

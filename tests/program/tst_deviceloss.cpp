@@ -38,13 +38,6 @@ bool WaitForLook(harness::Program& program, const QRect& area, const QImage& wan
     return false;
 }
 
-QStringList Hex(const QList<QByteArray>& messages) {
-    QStringList texts;
-    for (const QByteArray& m : messages)
-        texts << QString::fromLatin1(m.toHex(' '));
-    return texts;
-}
-
 void TypeZ() {
     harness::Program::xdotool({"key", "--delay", "80", "z"});
 }
@@ -78,7 +71,7 @@ private slots:
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         dump->clear();
         TypeZ();
-        QCOMPARE(Hex(dump->waitForMessages(3)), (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
+        QCOMPARE(harness::HexMessages(dump->waitForMessages(3)), (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
         const QImage ready = Grab(program, TipBar);
 
         if (serverGoes) {
@@ -121,7 +114,7 @@ private slots:
         dump->clear();
         harness::Program::xdotool({"key", "KP_2"}); // back to "BASE"
         TypeZ();
-        const QStringList all = Hex(dump->waitForMessages(6));
+        const QStringList all = harness::HexMessages(dump->waitForMessages(6));
         QStringList notes; // the octave step's all sound off and key pressure aside
         for (const QString& m : all)
             if (m.startsWith('9') || m.startsWith('8')) notes << m;

@@ -11,13 +11,6 @@
 #include <vector>
 
 namespace {
-QStringList Hex(const QList<QByteArray>& messages) {
-    QStringList texts;
-    for (const QByteArray& m : messages)
-        texts << QString::fromLatin1(m.toHex(' '));
-    return texts;
-}
-
 // Busy loops on some of the machine's cores for the length of a test.
 class Load {
 public:
@@ -75,14 +68,14 @@ private slots:
         for (int round = 0; round < 20; ++round) {
             dump.clear();
             Hold({"z"}, 2000);
-            QStringList got = Hex(dump.messages());
+            QStringList got = harness::HexMessages(dump.messages());
             QVERIFY2(got.count("90 30 40") == 1 && got.count("80 30 00") == 1,
                      qPrintable(QString("round %1, z: %2").arg(round).arg(got.join(" | "))));
             QCOMPARE(got.last(), QString("80 30 00"));
 
             dump.clear();
             Hold({"shift", "3"}, 2000);
-            got = Hex(dump.messages());
+            got = harness::HexMessages(dump.messages());
             const auto programChanges = std::count_if(
                 got.begin(), got.end(), [](const QString& m) { return m.startsWith("c0"); });
             QVERIFY2(programChanges == 1,
@@ -110,7 +103,7 @@ private slots:
         harness::Program::xdotool({"keyup", "c"});
         QTest::qWait(300);
         QCOMPARE(program.process().state(), QProcess::Running); // "&Close" was not chosen
-        const QStringList got = Hex(dump.messages());
+        const QStringList got = harness::HexMessages(dump.messages());
         QCOMPARE(got.count("90 34 40"), 1);
         QCOMPARE(got.count("80 34 00"), 1); // let go when the menu opened
         // The menu still has the keys: Esc closes it, not the program (as Esc on the window
@@ -121,7 +114,7 @@ private slots:
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         dump.clear();
         harness::Program::xdotool({"key", "z"});
-        QCOMPARE(Hex(dump.waitForMessages(3)), (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
+        QCOMPARE(harness::HexMessages(dump.waitForMessages(3)), (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
         QVERIFY(program.stop(SIGTERM, 2000));
     }
 };

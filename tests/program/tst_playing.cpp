@@ -8,12 +8,6 @@
 #include <csignal>
 
 namespace {
-QStringList Hex(const QList<QByteArray>& messages) {
-    QStringList texts;
-    for (const QByteArray& m : messages) texts << QString::fromLatin1(m.toHex(' '));
-    return texts;
-}
-
 // Starts the program, waits for its switch-on messages and gives its window the keyboard.
 bool StartPlaying(harness::Program& program, harness::MidiDump& dump) {
     if (!dump.start()) return false;
@@ -35,7 +29,7 @@ private slots:
         harness::Program program;
         QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
         harness::Program::xdotool({"key", "--delay", "80", "z", "s", "x"});
-        const QStringList got = Hex(dump.waitForMessages(9));
+        const QStringList got = harness::HexMessages(dump.waitForMessages(9));
         QCOMPARE(got, (QStringList{"90 30 40", "a0 60 40", "80 30 00", "90 31 40", "a0 60 40",
                                    "80 31 00", "90 32 40", "a0 60 40", "80 32 00"}));
         QVERIFY(program.stop(SIGTERM));
@@ -50,7 +44,7 @@ private slots:
         QTest::qWait(1200); // long enough for the server's auto-repeat to start
         harness::Program::xdotool({"keyup", "z"});
         QTest::qWait(500);
-        const QStringList got = Hex(dump.messages());
+        const QStringList got = harness::HexMessages(dump.messages());
         QCOMPARE(got.count("90 30 40"), 1);
         QCOMPARE(got.count("80 30 00"), 1);
         QVERIFY2(got.count("a0 60 40") >= 2, qPrintable(got.join(" | "))); // one per repeat

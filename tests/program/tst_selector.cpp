@@ -8,13 +8,6 @@
 #include <csignal>
 
 namespace {
-QStringList Hex(const QList<QByteArray>& messages) {
-    QStringList texts;
-    for (const QByteArray& m : messages)
-        texts << QString::fromLatin1(m.toHex(' '));
-    return texts;
-}
-
 // The program's windows on the screen: the main window, and the list while it is open.
 int VisibleWindows(harness::Program& program) {
     const QByteArray found =
@@ -55,7 +48,7 @@ private slots:
         harness::Program::xdotool({"click", "1"});
         QTest::qWait(400);
         const int afterwards = VisibleWindows(program);
-        const QStringList sent = Hex(dump.messages());
+        const QStringList sent = harness::HexMessages(dump.messages());
         QVERIFY(program.stop(SIGTERM));
 
         QCOMPARE(whileOpen, 2);  // the first click opened the list

@@ -6,14 +6,6 @@
 #include <QtTest>
 #include <csignal>
 
-namespace {
-QStringList Hex(const QList<QByteArray>& messages) {
-    QStringList texts;
-    for (const QByteArray& m : messages) texts << QString::fromLatin1(m.toHex(' '));
-    return texts;
-}
-} // namespace
-
 class TestSwitchOnMidi : public QObject {
     Q_OBJECT
 private slots:
@@ -37,11 +29,11 @@ private slots:
         harness::Program program;
         program.writeSettings(settings);
         QVERIFY2(program.start({"--midi-mapper", dump.clientName()}), qPrintable(program.error()));
-        const QStringList got = Hex(dump.waitForMessages(2));
+        const QStringList got = harness::HexMessages(dump.waitForMessages(2));
         QVERIFY2(got.size() >= 2, qPrintable(got.join(" | ") + program.output()));
         QCOMPARE(got.mid(0, 2), expected);
         QVERIFY(program.stop(SIGTERM));
-        for (const QString& m : Hex(dump.messages()))
+        for (const QString& m : harness::HexMessages(dump.messages()))
             QVERIFY2(!m.startsWith('e'), qPrintable("pitch bend sent: " + m));
         QVERIFY(program.output().isEmpty() || !program.output().contains("Couldn't"));
     }

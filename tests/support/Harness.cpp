@@ -172,6 +172,13 @@ void MidiDump::clear() {
     messages_.clear();
 }
 
+QStringList HexMessages(const QList<QByteArray>& messages) {
+    QStringList texts;
+    for (const QByteArray& m : messages)
+        texts << QString::fromLatin1(m.toHex(' '));
+    return texts;
+}
+
 // parec ----------------------------------------------------------------------------------
 
 Recorder::Recorder(QString source) : source_(std::move(source)) {

@@ -72,6 +72,9 @@ private:
     QString error_;
 };
 
+// Messages as hex text, one "90 3c 40" per message: what the tests compare and print.
+QStringList HexMessages(const QList<QByteArray>& messages);
+
 // The level of a recording; 1.0 is full scale.
 struct Level {
     double peak = 0;
