@@ -5,7 +5,7 @@
 
 #include "CdImage.h"
 #include "media/CDplayer.h"
-#include "platform/CdDrive.h"
+#include "platform/cd/CdDrive.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 
 #include "PaintMeter.h"
 #include "keyboard/Klavora.h"
-#include "platform/Alerts.h"
-#include "platform/AudioVolume.h"
-#include "platform/MidiOutput.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/audio/AudioVolume.h"
+#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
 
 #include <QApplication>

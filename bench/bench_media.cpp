@@ -2,7 +2,7 @@
 // null sink is recorded): open to first sound for each type, and the CPU the program spends
 // while a MIDI file and a wave file play.
 
-#include "platform/MediaDevice.h"
+#include "platform/media/MediaDevice.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // synth sounds again after its audio driver was let go, and what an idle synth costs.
 // With the test services running (tests/harness/services.sh), everything has a peer.
 
-#include "platform/FluidSynthOutput.h"
-#include "platform/MidiOutput.h"
+#include "platform/midi/FluidSynthOutput.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QProcess>
 #include <QThread>

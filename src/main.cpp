@@ -2,11 +2,11 @@
 
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
-#include "platform/OutputDiagnostics.h"
-#include "platform/ProgramIcon.h"
+#include "platform/audio/OutputDiagnostics.h"
+#include "platform/desktop/ProgramIcon.h"
 #include "platform/Services.h"
-#include "platform/TermSignals.h"
-#include "platform/TextFonts.h"
+#include "platform/desktop/TermSignals.h"
+#include "platform/desktop/TextFonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

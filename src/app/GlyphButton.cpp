@@ -25,7 +25,7 @@ void GlyphButton::setForeColor(std::uint32_t color) {
 }
 
 void GlyphButton::Paint(QPainter& painter) {
-    QColor color = platform::WinColor(foreColor_);
+    QColor color = platform::SystemColor(foreColor_);
     if (!isEnabled()) color.setAlphaF(0.4); // greyed, as the buttons idle in jukebox mode
     GlyphPainter::Paint(painter, rect(), index(), caption_, color);
 }

@@ -3,8 +3,8 @@
 // its state; it paints the caption's glyph in its glyph colour and hands the mouse on
 // through the skinned-widget signals.
 
-#include "platform/SkinnedWidget.h"
-#include "platform/WinColor.h"
+#include "widgets/SkinnedWidget.h"
+#include "widgets/SystemColors.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "GlyphPainter.h"
 
 #include "StripButtons.h"
-#include "platform/TextFonts.h"
+#include "platform/desktop/TextFonts.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "Metronome.h"
 
-#include "platform/WaveSound.h"
+#include "platform/audio/WaveSound.h"
 
 #include <QCoreApplication>
 #include <QFile>

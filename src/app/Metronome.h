@@ -5,7 +5,7 @@
 
 #include "ShellState.h"
 #include "StripButtons.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "SkinLayout.h"
 #include "StatusLabels.h"
 #include "StripButtons.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -41,7 +41,7 @@ const QColor ScreenBottom(0x07, 0x14, 0x1c);
 const QColor ScreenRule(0x24, 0x46, 0x56);
 
 QColor Win(std::uint32_t value) {
-    return platform::WinColor(value);
+    return platform::SystemColor(value);
 }
 
 void Pixels(QPainter& p, int x, int y, int w, int h, const QColor& c) {
@@ -347,7 +347,7 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
                       QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
     for (const Stroke& s : strokes_)
         for (const QRect& r : PixelsOf(s))
-            if (r.intersects(exposed)) painter.fillRect(r, platform::WinColor(s.color));
+            if (r.intersects(exposed)) painter.fillRect(r, platform::SystemColor(s.color));
 }
 
 void SkinWidget::changeEvent(QEvent* event) {

@@ -5,7 +5,7 @@
 // them names the area in the tip bar.
 
 #include "modTips.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QRect>
 #include <array>

@@ -3,7 +3,7 @@
 #include "keyboard/Klavora.h"
 #include "modClipCousor.h"
 #include "modTips.h"
-#include "platform/MouseCodes.h"
+#include "platform/input/MouseCodes.h"
 
 #include <QCursor>
 #include <QLabel>

@@ -26,10 +26,10 @@
 #include "modFormAni.h"
 #include "modGeneral.h"
 #include "modOnTop.h"
-#include "platform/KeyRepeat.h"
+#include "platform/input/KeyRepeat.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 #include "ui/clsComboBox32.h"
 
 #include <QApplication>
@@ -140,7 +140,7 @@ void frmMain::BuildWidgets() {
         lblpiano[i]->setGeometry(look.place);
         lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
         QPalette p = lblpiano[i]->palette();
-        p.setColor(QPalette::WindowText, platform::WinColor(look.color));
+        p.setColor(QPalette::WindowText, platform::SystemColor(look.color));
         lblpiano[i]->setPalette(p);
         lblpiano[i]->setAlignment((look.centred ? Qt::AlignHCenter : Qt::AlignLeft) |
                                   Qt::AlignVCenter);
@@ -210,7 +210,7 @@ void frmMain::BuildJukebox() {
     lblJukeboxTip->setFont(GlyphPainter::TextFont(6.75, true));
     lblJukeboxTip->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     QPalette title = lblJukeboxTip->palette();
-    title.setColor(QPalette::WindowText, platform::WinColor(platform::SysColor::Window));
+    title.setColor(QPalette::WindowText, platform::SystemColor(platform::SysColor::Window));
     lblJukeboxTip->setPalette(title);
     lblJukeboxTip->setMouseTracking(true);
     picPosition->DrawPositionBarAt(0);

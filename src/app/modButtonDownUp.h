@@ -3,7 +3,7 @@
 // frames on the skin around the button, with the glyph colour and the one-pixel press
 // shift. Owned by the main window; the frames stay on the skin until drawn over.
 
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QRect>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "modFormAni.h"
 
-#include "platform/WindowSystem.h"
+#include "platform/desktop/WindowSystem.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "modGeneral.h"
 
-#include "platform/ProfileFile.h"
-#include "platform/modUIniReadWrite.h"
+#include "platform/settings/ProfileFile.h"
+#include "platform/settings/modUIniReadWrite.h"
 
 #include <algorithm>
 #include <cmath>

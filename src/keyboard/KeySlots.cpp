@@ -1,6 +1,6 @@
 #include "keyboard/KeySlots.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 
 namespace KeySlots {
 namespace {

@@ -1,8 +1,8 @@
 #include "KeyView.h"
 
 #include "HandCursors.h"
-#include "platform/MouseCodes.h"
-#include "platform/WinColor.h"
+#include "platform/input/MouseCodes.h"
+#include "widgets/SystemColors.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -69,7 +69,7 @@ void KeyView::ShowBackground(std::int16_t borderStyle, std::uint32_t colour) {
     for (QFrame* frame : keyBack_) {
         frame->setFrameStyle(borderStyle == 1 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
         QPalette p = frame->palette();
-        p.setColor(QPalette::Window, platform::WinColor(colour));
+        p.setColor(QPalette::Window, platform::SystemColor(colour));
         frame->setPalette(p);
         frame->setAutoFillBackground(true);
     }

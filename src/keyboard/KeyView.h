@@ -6,7 +6,7 @@
 
 #include "MousePlay.h"
 #include "PianoKey.h"
-#include "platform/SkinnedWidget.h"
+#include "widgets/SkinnedWidget.h"
 
 #include <QCursor>
 #include <QPoint>

@@ -6,8 +6,8 @@
 #include "MousePlay.h"
 #include "modUKlavora.h"
 #include "modUPianoGeneral.h"
-#include "platform/Alerts.h"
-#include "platform/MidiOutput.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
 #include "volume/modUAudioVolume.h"
 

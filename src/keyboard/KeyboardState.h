@@ -3,7 +3,7 @@
 // lists with their tick marks, the keys down and the control's own items. One instance, owned
 // by the KeyboardInstrument; the menus and the key view only read it.
 
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QString>
 #include <array>

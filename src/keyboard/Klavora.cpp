@@ -5,10 +5,10 @@
 #include "KeyView.h"
 #include "KeyboardInstrument.h"
 #include "frmUDeviceMenu.h"
-#include "platform/KeyCodes.h"
-#include "platform/KeyRepeat.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/KeyRepeat.h"
 #include "platform/PropertyBag.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QKeyEvent>
 #include <QMenu>

@@ -4,7 +4,7 @@
 // KeyView, which shows the keys and reports the mouse on them as key indexes. The host's
 // MouseDown, MouseMove and MouseUp are the skinned widget's, with the key index.
 
-#include "platform/SkinnedWidget.h"
+#include "widgets/SkinnedWidget.h"
 
 #include <QString>
 #include <cstdint>

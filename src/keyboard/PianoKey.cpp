@@ -1,6 +1,6 @@
 #include "keyboard/PianoKey.h"
 
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QPainter>
 
@@ -9,12 +9,12 @@ namespace {
 // Two-pixel edge of a push button: raised (outer top-left highlight, inner light, inner
 // bottom-right shadow, outer dark shadow) or pushed in (the sunken edge).
 void DrawButtonEdge(QPainter& p, const QRect& r, bool pushed) {
-    using platform::WinColor;
+    using platform::SystemColor;
     using namespace platform::SysColor;
-    const QColor outerTL = WinColor(pushed ? ButtonShadow : Highlight3D);
-    const QColor innerTL = WinColor(pushed ? DarkShadow3D : Light3D);
-    const QColor innerBR = WinColor(pushed ? Light3D : ButtonShadow);
-    const QColor outerBR = WinColor(pushed ? Highlight3D : DarkShadow3D);
+    const QColor outerTL = SystemColor(pushed ? ButtonShadow : Highlight3D);
+    const QColor innerTL = SystemColor(pushed ? DarkShadow3D : Light3D);
+    const QColor innerBR = SystemColor(pushed ? Light3D : ButtonShadow);
+    const QColor outerBR = SystemColor(pushed ? Highlight3D : DarkShadow3D);
     const auto frame = [&p](const QRect& f, const QColor& tl, const QColor& br) {
         p.fillRect(f.left(), f.top(), f.width() - 1, 1, tl);
         p.fillRect(f.left(), f.top(), 1, f.height() - 1, tl);

@@ -4,7 +4,7 @@
 // skinned widget's MouseDown, MouseMove and MouseUp with the key index, for the key view.
 
 #include "keyboard/KeyLooks.h"
-#include "platform/SkinnedWidget.h"
+#include "widgets/SkinnedWidget.h"
 
 #include <QImage>
 #include <optional>

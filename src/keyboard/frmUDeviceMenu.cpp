@@ -2,7 +2,7 @@
 
 #include "Chords.h"
 #include "KeyboardState.h"
-#include "platform/TextFonts.h"
+#include "platform/desktop/TextFonts.h"
 
 #include <QAction>
 #include <QFont>

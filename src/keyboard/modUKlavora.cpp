@@ -2,8 +2,8 @@
 
 #include "KeySlots.h"
 #include "MusicalNames.h"
-#include "platform/Alerts.h"
-#include "platform/MidiOutput.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiOutput.h"
 
 modUKlavora::modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts)
     : s_(state), midi_(midi), alerts_(alerts) {}

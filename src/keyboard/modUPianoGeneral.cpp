@@ -1,6 +1,6 @@
 #include "modUPianoGeneral.h"
 
-#include "platform/modUIniReadWrite.h"
+#include "platform/settings/modUIniReadWrite.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "CDplayer.h"
 
-#include "platform/Alerts.h"
-#include "platform/CdDrive.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/cd/CdDrive.h"
 #include "platform/Clock.h"
-#include "platform/InstanceLock.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/PropertyBag.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 // starts it by itself with Autoplay, and at each track's end applies the play modes (intro
 // scan, repeat, random order, sequential play with a return to track 1).
 
-#include "platform/SkinnedWidget.h"
+#include "widgets/SkinnedWidget.h"
 
 #include <QStringList>
 #include <QTimer>

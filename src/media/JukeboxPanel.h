@@ -5,7 +5,7 @@
 
 #include "media/MMedia.h"
 #include "media/modJukebox.h"
-#include "platform/SkinnedWidget.h"
+#include "widgets/SkinnedWidget.h"
 
 #include <QImage>
 

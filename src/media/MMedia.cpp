@@ -1,6 +1,6 @@
 #include "MMedia.h"
 
-#include "platform/Alerts.h"
+#include "platform/desktop/Alerts.h"
 #include "platform/Clock.h"
 
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 // MMedia: the media player control. It plays one media file at a time on a device of the
 // media layer, chosen by the file name's ending, and polls the position every 500 ms.
 
-#include "platform/MediaDevice.h"
+#include "platform/media/MediaDevice.h"
 #include "platform/PropertyBag.h"
 
 #include <QObject>

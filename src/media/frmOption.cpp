@@ -3,7 +3,7 @@
 #include "CDplayer.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
-#include "platform/TextFonts.h"
+#include "platform/desktop/TextFonts.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "modJukebox.h"
 
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 #include "platform/modRandom.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ namespace PositionBar {
 void DrawPositionBarAt(QImage& picture, double x) {
     picture.fill(Qt::black);
     QPainter painter(&picture);
-    const QColor ink = platform::WinColor(platform::SysColor::Window);
+    const QColor ink = platform::SystemColor(platform::SysColor::Window);
     painter.setPen(ink);
     if (std::isfinite(x) && x > 0) {
         // A filled box from (0, 0) to (x, 7), corners included, as the scale's pixels are.

@@ -1,12 +1,12 @@
 #include "Services.h"
 
-#include "CdDrive.h"
-#include "FluidSynthOutput.h"
-#include "InstanceLock.h"
-#include "MediaDevice.h"
-#include "MidiOutput.h"
-#include "OutputDiagnostics.h"
-#include "ProfileFile.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/midi/FluidSynthOutput.h"
+#include "platform/desktop/InstanceLock.h"
+#include "platform/media/MediaDevice.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/audio/OutputDiagnostics.h"
+#include "platform/settings/ProfileFile.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 // normal look back and raises MouseExit. A release inside raises Click, so with a border it
 // serves as a flat push button.
 
-#include "platform/SkinnedWidget.h"
-#include "platform/WinColor.h"
+#include "widgets/SkinnedWidget.h"
+#include "widgets/SystemColors.h"
 
 #include <QFont>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "Label3D.h"
 
 #include "UiColors.h"
-#include "platform/MouseCodes.h"
+#include "platform/input/MouseCodes.h"
 #include "platform/PropertyBag.h"
 
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // apart in both directions and in two colours; Phase picks the diagonal the back copy sticks
 // out to. The front copy's mouse events are the control's.
 
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QFont>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "clsComboBox32.h"
 
 #include "UiError.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -41,11 +41,11 @@ void LineTo(QPainter& p, QPoint& at, QPoint to) {
 void Draw3DRect(QPainter& p, const QPalette& colours, const Box& r, std::uint32_t a,
                 std::uint32_t b) {
     QPoint at(r.left, r.bottom - 1);
-    p.setPen(platform::WinColor(a, colours));
+    p.setPen(platform::SystemColor(a, colours));
     LineTo(p, at, {r.left, r.top});
     LineTo(p, at, {r.right - 1, r.top});
     if (r.left == r.right) return;
-    p.setPen(platform::WinColor(b, colours));
+    p.setPen(platform::SystemColor(b, colours));
     LineTo(p, at, {r.right - 1, r.bottom - 1});
     LineTo(p, at, {r.left, r.bottom - 1});
 }

@@ -1,6 +1,6 @@
 #include "clsCommonDialog.h"
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

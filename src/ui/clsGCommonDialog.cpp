@@ -1,7 +1,7 @@
 #include "clsGCommonDialog.h"
 
 #include "clsCommonDialog.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -237,10 +237,10 @@ bool clsGCommonDialog::fileDialog(OpenFileRequest& ofn, bool save) {
 }
 
 bool clsGCommonDialog::ChooseColor(ColorRequest& cc) {
-    QColorDialog dialog(platform::WinColor(cc.rgbResult), cc.hwndOwner);
+    QColorDialog dialog(platform::SystemColor(cc.rgbResult), cc.hwndOwner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     for (int i = 0; i < 16; ++i)
-        QColorDialog::setCustomColor(i, platform::WinColor(cc.lpCustColors[i]));
+        QColorDialog::setCustomColor(i, platform::SystemColor(cc.lpCustColors[i]));
     const bool chosen = run(dialog, cc.hook) == QDialog::Accepted;
     if (!chosen) return false;
     cc.rgbResult = rgb(dialog.selectedColor());

@@ -3,11 +3,11 @@
 #include "ActvLabel.h"
 #include "Label3D.h"
 #include "UiColors.h"
-#include "platform/Alerts.h"
-#include "platform/KeyCodes.h"
-#include "platform/ProgramIcon.h"
-#include "platform/SystemInfo.h"
-#include "platform/TextFonts.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/desktop/ProgramIcon.h"
+#include "platform/desktop/SystemInfo.h"
+#include "platform/desktop/TextFonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

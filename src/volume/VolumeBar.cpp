@@ -34,18 +34,18 @@ void VolumeBar::Paint(QPainter& p) {
     p.fillRect(rect(), Qt::black);
     if (!drawn_) return;
 
-    const QColor tick = platform::WinColor(active_ ? TickActiveColor : ButtonFace);
+    const QColor tick = platform::SystemColor(active_ ? TickActiveColor : ButtonFace);
     for (int y = 2; y <= 42; y += 5)
         p.fillRect(Span(TickLeft, y, TickRight - 1, y), tick);
 
     const int top = thumbRow_ + 1, bottom = thumbRow_ + 3;
     if (!active_) {
-        p.fillRect(Span(0, top, ThumbRight, bottom), platform::WinColor(ButtonFace));
+        p.fillRect(Span(0, top, ThumbRight, bottom), platform::SystemColor(ButtonFace));
         return;
     }
-    const QColor light = platform::WinColor(Highlight3D);
-    const QColor dark = platform::WinColor(InactiveBorder);
-    p.fillRect(Span(0, top, ThumbRight, bottom), platform::WinColor(Window));
+    const QColor light = platform::SystemColor(Highlight3D);
+    const QColor dark = platform::SystemColor(InactiveBorder);
+    p.fillRect(Span(0, top, ThumbRight, bottom), platform::SystemColor(Window));
     p.fillRect(Span(0, top, ThumbRight, top), light);            // top
     p.fillRect(Span(0, top, 0, bottom), light);                  // left
     p.fillRect(Span(ThumbRight, top, ThumbRight, bottom), dark); // right

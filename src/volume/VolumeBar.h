@@ -3,8 +3,8 @@
 // thumb. It paints the thumb row and look it was last given and hands its mouse events on
 // through the skinned-widget signals; what a position means is modVolumeLine's business.
 
-#include "platform/SkinnedWidget.h"
-#include "platform/WinColor.h"
+#include "widgets/SkinnedWidget.h"
+#include "widgets/SystemColors.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "modUAudioVolume.h"
 
-#include "platform/AudioVolume.h"
+#include "platform/audio/AudioVolume.h"
 
 #include <cmath>
 

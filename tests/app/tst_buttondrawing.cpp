@@ -5,7 +5,7 @@
 #include "app/SkinPainter.h"
 #include "app/StripButtons.h"
 #include "app/modButtonDownUp.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QtTest>
 #include <array>
@@ -71,7 +71,7 @@ class TestButtonDrawing : public QObject {
     std::unique_ptr<modButtonDownUp> looks;
 
     QRgb SkinPixel(int x, int y) { return skin->grab().toImage().pixel(x, y); }
-    static QRgb Rgb(std::uint32_t color) { return platform::WinColor(color).rgb(); }
+    static QRgb Rgb(std::uint32_t color) { return platform::SystemColor(color).rgb(); }
     void CheckColours(int lit, std::uint32_t litColor) {
         for (int i = 0; i < StripButton::Count; ++i)
             QCOMPARE(buttons[i]->ForeColor(), i == lit ? litColor : ButtonFace);

@@ -2,7 +2,7 @@
 // format and length, and that each is a short click that starts and ends in silence.
 
 #include "app/Metronome.h"
-#include "platform/WaveSound.h"
+#include "platform/audio/WaveSound.h"
 
 #include <QFile>
 #include <QtTest>

@@ -209,7 +209,7 @@ private slots:
         fake->advance(30000);
         media().tmrPosition_Timer();
         const QImage& bar = window().positionBar()->Picture();
-        const QRgb ink = platform::WinColor(platform::SysColor::Window).rgb();
+        const QRgb ink = platform::SystemColor(platform::SysColor::Window).rgb();
         QCOMPARE(bar.pixel(68, 3), ink);
         QCOMPARE(bar.pixel(72, 3), QColor(Qt::black).rgb());
         fake->calls.clear();

@@ -6,7 +6,7 @@
 #include "frmMainTestAccess.h"
 #include "app/GlyphButton.h"
 #include "app/frmMain.h"
-#include "platform/MouseCodes.h"
+#include "platform/input/MouseCodes.h"
 #include "keyboard/Klavora.h"
 
 #include <QAction>

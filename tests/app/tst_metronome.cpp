@@ -2,7 +2,7 @@
 // tempo buttons' auto-repeat. Beat times are computed on a simulated clock, never waited for.
 
 #include "app/Metronome.h"
-#include "platform/WaveSound.h"
+#include "platform/audio/WaveSound.h"
 
 #include <QtTest>
 

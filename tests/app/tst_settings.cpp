@@ -3,7 +3,7 @@
 #include "TempSettings.h"
 #include "app/modGeneral.h"
 #include "keyboard/modUPianoGeneral.h"
-#include "platform/modUIniReadWrite.h"
+#include "platform/settings/modUIniReadWrite.h"
 
 #include <QFile>
 #include <QTest>

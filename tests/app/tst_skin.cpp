@@ -6,7 +6,7 @@
 #include "app/SkinPainter.h"
 #include "app/StatusLabels.h"
 #include "app/StripButtons.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QtTest>
 
@@ -124,7 +124,7 @@ private slots:
         QFETCH(uint, color);
         const QImage skin = SkinPainter::Render(ratio);
         QCOMPARE(skin.size(), Window.size() * ratio);
-        const QRgb expected = platform::WinColor(color).rgb();
+        const QRgb expected = platform::SystemColor(color).rgb();
         // Every device pixel of the skin pixel has the colour: the edges are sharp.
         for (int dy = 0; dy < ratio; ++dy)
             for (int dx = 0; dx < ratio; ++dx)
@@ -138,7 +138,7 @@ private slots:
         for (int y = 0; y < skin.height(); ++y) {
             int other = 0;
             for (int x = 0; x < skin.width(); ++x)
-                if (skin.pixel(x, y) != platform::WinColor(SkinPainter::BaseColor).rgb()) ++other;
+                if (skin.pixel(x, y) != platform::SystemColor(SkinPainter::BaseColor).rgb()) ++other;
             if (other > 40) ++rowsWithDetail;
         }
         QVERIFY(rowsWithDetail > skin.height() * 3 / 4);

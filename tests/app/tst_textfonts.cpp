@@ -6,7 +6,7 @@
 #include "keyboard/KeyboardState.h"
 #include "keyboard/frmUDeviceMenu.h"
 #include "media/frmOption.h"
-#include "platform/TextFonts.h"
+#include "platform/desktop/TextFonts.h"
 #include "ui/frmAbout.h"
 
 #include <QAction>

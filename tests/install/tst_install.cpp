@@ -2,8 +2,8 @@
 // desktop entry, icons, software-centre entry and man page where the desktop looks for them,
 // the desktop's own validators accept them, and the installed program finds its readme.
 
-#include "platform/Desktop.h"
-#include "platform/ProgramIcon.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/ProgramIcon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "KeyboardRig.h"
 #include "PaintMeter.h"
 #include "keyboard/HandCursors.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 
 #include <QtTest>
 
@@ -120,7 +120,7 @@ private slots:
         const QImage down = key->grab().toImage();
         QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
         QCOMPARE(down.pixelColor(8, 40), QColor(Qt::white));
-        const auto system = [](std::uint32_t colour) { return platform::WinColor(colour).rgb(); };
+        const auto system = [](std::uint32_t colour) { return platform::SystemColor(colour).rgb(); };
         using namespace platform::SysColor;
         QCOMPARE(up.pixel(0, 0), system(Highlight3D));
         QCOMPARE(down.pixel(0, 0), system(ButtonShadow));

@@ -3,7 +3,7 @@
 #include "Doubles.h"
 #include "Harness.h"
 #include "keyboard/Klavora.h"
-#include "platform/MidiOutput.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "Doubles.h"
 #include "media/CDplayer.h"
 #include "platform/Clock.h"
-#include "platform/InstanceLock.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/PropertyBag.h"
 
 #include <QSignalSpy>

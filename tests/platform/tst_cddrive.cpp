@@ -5,8 +5,8 @@
 #include "CdDriveDouble.h"
 #include "CdImage.h"
 #include "Harness.h"
-#include "platform/CdDrive.h"
-#include "platform/CdDriveCdio.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/CdDriveCdio.h"
 
 #include <QTemporaryDir>
 #include <QThread>

@@ -3,8 +3,8 @@
 
 #include "Harness.h"
 
-#include "platform/FluidSynthOutput.h"
-#include "platform/OutputLevels.h"
+#include "platform/midi/FluidSynthOutput.h"
+#include "platform/audio/OutputLevels.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Virtual-key codes from XKB keycodes (by position) and, second choice, from Qt keys.
 
-#include "platform/KeyCodes.h"
-#include "platform/MouseCodes.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/MouseCodes.h"
 
 #include <QKeyEvent>
 #include <QTest>

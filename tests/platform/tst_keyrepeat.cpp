@@ -2,7 +2,7 @@
 // repeat flags, and what each one is; then the gate on a widget's events, whose releases
 // are decided once the queued events were seen.
 
-#include "platform/KeyRepeat.h"
+#include "platform/input/KeyRepeat.h"
 
 #include <QKeyEvent>
 #include <QTest>

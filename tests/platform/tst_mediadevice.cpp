@@ -3,9 +3,9 @@
 
 #include "MediaContract.h"
 #include "MediaDoubles.h"
-#include "platform/MediaDevice.h"
-#include "platform/MidiFile.h"
-#include "platform/QtMediaDevice.h"
+#include "platform/media/MediaDevice.h"
+#include "platform/midi/MidiFile.h"
+#include "platform/media/QtMediaDevice.h"
 
 #include <QTemporaryDir>
 #include <QTest>

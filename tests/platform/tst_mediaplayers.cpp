@@ -5,8 +5,8 @@
 #include "Harness.h"
 #include "MediaContract.h"
 #include "MediaDoubles.h"
-#include "platform/MediaDevice.h"
-#include "platform/SequencerDevice.h"
+#include "platform/media/MediaDevice.h"
+#include "platform/media/SequencerDevice.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

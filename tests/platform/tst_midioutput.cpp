@@ -6,9 +6,9 @@
 #include "Harness.h"
 #include "PrivateJack.h"
 
-#include "platform/MidiBackend.h"
-#include "platform/MidiOutput.h"
-#include "platform/OutputLevels.h"
+#include "platform/midi/MidiBackend.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/audio/OutputLevels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

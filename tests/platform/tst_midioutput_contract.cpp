@@ -4,7 +4,7 @@
 
 #include "Doubles.h"
 #include "Harness.h"
-#include "platform/MidiOutput.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QTest>
 #include <functional>

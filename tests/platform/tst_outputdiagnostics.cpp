@@ -1,7 +1,7 @@
 // The terminal's reasons when the sound or MIDI output cannot open: their lines, each
 // reason said once, and the libraries' own messages kept off standard error.
 
-#include "platform/OutputDiagnostics.h"
+#include "platform/audio/OutputDiagnostics.h"
 
 #include <QTemporaryFile>
 #include <QTest>

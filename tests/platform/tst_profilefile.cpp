@@ -1,7 +1,7 @@
 // The INI reader and writer against real files in a temporary folder.
 
 #include "TempSettings.h"
-#include "platform/ProfileFile.h"
+#include "platform/settings/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>

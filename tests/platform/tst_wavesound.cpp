@@ -6,8 +6,8 @@
 #include "Harness.h"
 
 #include "app/Metronome.h"
-#include "platform/MidiOutput.h"
-#include "platform/WaveSound.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/audio/WaveSound.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // A CD drive for unit tests: a disc of given track lengths whose place moves only when the
 // test lets time pass (advance). Records the commands it was given.
 
-#include "platform/CdDrive.h"
+#include "platform/cd/CdDrive.h"
 
 #include <QList>
 #include <QStringList>

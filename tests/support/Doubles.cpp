@@ -1,7 +1,7 @@
 #include "Doubles.h"
 
-#include "platform/AudioVolume.h"
-#include "platform/MidiBackend.h"
+#include "platform/audio/AudioVolume.h"
+#include "platform/midi/MidiBackend.h"
 
 namespace doubles {
 

@@ -3,10 +3,10 @@
 // ports in unit tests.
 
 #include "TempSettings.h"
-#include "platform/Alerts.h"
-#include "platform/MidiOutput.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
-#include "platform/WaveSound.h"
+#include "platform/audio/WaveSound.h"
 
 #include <QList>
 #include <QString>

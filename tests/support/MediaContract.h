@@ -1,7 +1,7 @@
 #pragma once
 // The one contract every media device keeps, run against the double and each real backend.
 
-#include "platform/MediaDevice.h"
+#include "platform/media/MediaDevice.h"
 
 #include <QString>
 #include <functional>

@@ -2,7 +2,7 @@
 // A media layer double whose media play in time the test advances, and the test's own media
 // files: a MIDI file written here, a wave from sox, a small AVI from GStreamer's test source.
 
-#include "platform/MediaDevice.h"
+#include "platform/media/MediaDevice.h"
 
 #include <QByteArray>
 #include <QList>

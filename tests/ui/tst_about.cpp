@@ -1,7 +1,7 @@
 // The About box: its layout and texts, its keys and what closing it gives back, System Info.
 #include "Doubles.h"
-#include "platform/ProgramIcon.h"
-#include "platform/SystemInfo.h"
+#include "platform/desktop/ProgramIcon.h"
+#include "platform/desktop/SystemInfo.h"
 #include "ui/ActvLabel.h"
 #include "ui/Label3D.h"
 #include "ui/frmAbout.h"

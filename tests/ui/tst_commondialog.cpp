@@ -1,7 +1,7 @@
 // The common dialogs over Qt's own dialogs: each test drives the dialog through the run seam
 // or, for the real modal run, through a timer, so no test waits on a person.
 
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 #include "ui/clsCommonDialog.h"
 
 #include <QApplication>
@@ -430,7 +430,7 @@ void tst_CommonDialog::showColor_data() {
         << true << std::uint32_t(0x0000FF) << QColor(255, 0, 0) << std::uint32_t(0x804020);
     QTest::newRow("a system colour shown as its colour")
         << true << platform::SysColor::ButtonFace
-        << platform::WinColor(platform::SysColor::ButtonFace) << std::uint32_t(0x804020);
+        << platform::SystemColor(platform::SysColor::ButtonFace) << std::uint32_t(0x804020);
     QTest::newRow("cancel changes nothing")
         << false << std::uint32_t(0x00FF00) << QColor(0, 255, 0) << std::uint32_t(0x00FF00);
 }

@@ -1,6 +1,6 @@
 // Volume steps 0..12 over the 16-bit levels of each side.
 
-#include "platform/AudioVolume.h"
+#include "platform/audio/AudioVolume.h"
 #include "volume/modUAudioVolume.h"
 
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include "app/VolumeBars.h"
 #include "app/modClipCousor.h"
 #include "keyboard/Klavora.h"
-#include "platform/AudioVolume.h"
-#include "platform/MidiOutput.h"
+#include "platform/audio/AudioVolume.h"
+#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
 #include "volume/VolumeBar.h"
 

@@ -6,7 +6,7 @@
 #include "app/VolumeBars.h"
 #include "app/modClipCousor.h"
 #include "keyboard/Klavora.h"
-#include "platform/WinColor.h"
+#include "widgets/SystemColors.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
 
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(bar.thumbRow(), 20);
         const QImage image = bar.grab().toImage();
         QCOMPARE(image.size(), QSize(VolumeBar::BarWidth, VolumeBar::BarHeight));
-        QCOMPARE(Pixel(image, x, y), platform::WinColor(color));
+        QCOMPARE(Pixel(image, x, y), platform::SystemColor(color));
     }
 
     // At twice the pixel density each pixel of the bar becomes a plain 2 x 2 block.

@@ -4,7 +4,7 @@
 // (ticks, milliseconds, frames). The media control makes every decision; this layer only
 // plays.
 
-#include "MidiOutput.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "CdDriveCdio.h"
 
-#include "OutputLevels.h"
+#include "platform/audio/OutputLevels.h"
 
 #include <QDir>
 #include <QFile>

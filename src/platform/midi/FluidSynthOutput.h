@@ -5,7 +5,7 @@
 
 #include "MidiBackend.h"
 
-#include "PulseSynthStream.h"
+#include "platform/audio/PulseSynthStream.h"
 
 #include <QString>
 #include <QStringList>

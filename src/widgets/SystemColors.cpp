@@ -1,4 +1,4 @@
-#include "WinColor.h"
+#include "SystemColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -23,11 +23,11 @@ QPalette::ColorRole RoleOf(std::uint32_t index) {
 }
 } // namespace
 
-QColor WinColor(std::uint32_t value) {
-    return WinColor(value, QGuiApplication::palette());
+QColor SystemColor(std::uint32_t value) {
+    return SystemColor(value, QGuiApplication::palette());
 }
 
-QColor WinColor(std::uint32_t value, const QPalette& palette) {
+QColor SystemColor(std::uint32_t value, const QPalette& palette) {
     if (value & 0x80000000u) return palette.color(RoleOf(value & 0xFF));
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }

@@ -1,8 +1,8 @@
 #include "FluidSynthOutput.h"
 
 #include "MidiBackendJack.h"
-#include "OutputDiagnostics.h"
-#include "OutputLevels.h"
+#include "platform/audio/OutputDiagnostics.h"
+#include "platform/audio/OutputLevels.h"
 
 #include <QFile>
 #include <QFileInfo>

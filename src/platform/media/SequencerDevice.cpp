@@ -1,6 +1,6 @@
 #include "SequencerDevice.h"
 
-#include "MidiFile.h"
+#include "platform/midi/MidiFile.h"
 
 #include <QFile>
 #include <QFileInfo>

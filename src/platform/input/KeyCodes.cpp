@@ -1,4 +1,4 @@
-#include "platform/KeyCodes.h"
+#include "KeyCodes.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

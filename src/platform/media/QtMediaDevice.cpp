@@ -1,6 +1,6 @@
 #include "QtMediaDevice.h"
 
-#include "OutputLevels.h"
+#include "platform/audio/OutputLevels.h"
 
 #include <QAudioOutput>
 #include <QEventLoop>

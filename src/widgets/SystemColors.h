@@ -31,8 +31,8 @@ constexpr std::uint32_t Rgb(int red, int green, int blue) {
            std::uint32_t(blue & 0xFF) << 16;
 }
 
-QColor WinColor(std::uint32_t value);
+QColor SystemColor(std::uint32_t value);
 // The same with the system colours taken from a widget's own palette (a skinned control's).
-QColor WinColor(std::uint32_t value, const QPalette& palette);
+QColor SystemColor(std::uint32_t value, const QPalette& palette);
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "KeyRepeat.h"
 
 #include "KeyCodes.h"
-#include "WindowSystem.h"
+#include "platform/desktop/WindowSystem.h"
 
 #include <QApplication>
 #include <QKeyEvent>

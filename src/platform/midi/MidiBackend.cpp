@@ -1,6 +1,6 @@
 #include "MidiBackend.h"
 
-#include "OutputDiagnostics.h"
+#include "platform/audio/OutputDiagnostics.h"
 
 #include <QMetaObject>
 

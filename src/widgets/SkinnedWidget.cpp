@@ -1,6 +1,6 @@
 #include "SkinnedWidget.h"
 
-#include "MouseCodes.h"
+#include "platform/input/MouseCodes.h"
 
 #include <QMouseEvent>
 #include <QPainter>
