@@ -5,10 +5,10 @@
 
 #include "PaintMeter.h"
 #include "keyboard/Klavora.h"
-#include "platform/desktop/Alerts.h"
-#include "platform/audio/AudioVolume.h"
-#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
+#include "platform/audio/AudioVolume.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,10 +3,10 @@
 // in a sink that only counts, so the figure is ours and not a synthesizer's.
 
 #include "keyboard/Klavora.h"
-#include "platform/audio/AudioVolume.h"
-#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
+#include "platform/audio/AudioVolume.h"
 #include "platform/audio/WaveSound.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
+#include "platform/Services.h"
 #include "platform/audio/OutputDiagnostics.h"
 #include "platform/desktop/ProgramIcon.h"
-#include "platform/Services.h"
 #include "platform/desktop/TermSignals.h"
 #include "platform/desktop/TextFonts.h"
 

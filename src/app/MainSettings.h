@@ -6,7 +6,7 @@
 
 struct MainSettings {
     bool OnTop = false;
-    QPointF Position;          // the window's top-left corner in screen pixels
+    QPointF Position; // the window's top-left corner in screen pixels
     bool KeyUse = false;
     std::int16_t Tempo = 0;
     std::int16_t Time = 0;

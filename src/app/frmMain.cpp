@@ -2,8 +2,8 @@
 // handlers and the glyph buttons' commands are the same class's, in frmMainEvents.cpp.
 
 #include "frmMain.h"
-#include "ui/clsCommonDialog.h"
 #include "platform/modRandom.h"
+#include "ui/clsCommonDialog.h"
 
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
@@ -26,11 +26,11 @@
 #include "modFormAni.h"
 #include "modGeneral.h"
 #include "modOnTop.h"
-#include "platform/input/KeyRepeat.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
-#include "widgets/SystemColors.h"
+#include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
+#include "widgets/SystemColors.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -22,12 +22,12 @@
 #include "modFrmMove.h"
 #include "modOnTop.h"
 #include "modTips.h"
+#include "platform/Services.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/KeyRepeat.h"
 #include "platform/input/MouseCodes.h"
-#include "platform/Services.h"
 #include "ui/clsComboBox32.h"
 #include "ui/frmAbout.h"
 
@@ -256,7 +256,9 @@ void frmMain::ShowTip(int tip) {
     lblpiano[L::TipBar]->setText(modTips::TipText(tip, state));
 }
 
-void frmMain::DrawButtonHover(int index) { buttonLooks_->DrawButtonHover(index); }
+void frmMain::DrawButtonHover(int index) {
+    buttonLooks_->DrawButtonHover(index);
+}
 
 void frmMain::ClearHoverOutside() {
     // Nothing hovered, nothing to clear: an idle window does not ask the X server each second.
@@ -497,15 +499,19 @@ void frmMain::Form_KeyDown(int key, int shift) {
         if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
-            DigitMusical = DigitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1),
-                                       DigitValue);
+            DigitMusical =
+                DigitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
             if (DigitValue == 0) DigitValue = 10;
             DigitSelecting = true;
             cboMusical->setCurrentIndex(DigitMusical - 1);
         }
         switch (CommandKeyDown(key, shift)) {
-        case Command::Close: CloseMainWindow(); return;
-        case Command::Mute: Klavora1->MuteKeyStopNote(); break;
+        case Command::Close:
+            CloseMainWindow();
+            return;
+        case Command::Mute:
+            Klavora1->MuteKeyStopNote();
+            break;
         // The device and octave keys do what their buttons do, without the release handler.
         case Command::PrevDevice:
             RunButtonCommand(B::PrevDevice);
@@ -533,8 +539,11 @@ void frmMain::Form_KeyDown(int key, int shift) {
             Klavora1->NextMusical();
             cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);
             break;
-        case Command::Readme: OpenReadme(0); break;
-        default: break;
+        case Command::Readme:
+            OpenReadme(0);
+            break;
+        default:
+            break;
         }
         if (unloaded_) return;
         if (IsCommandKey(key)) Klavora1->PianoSetFocus();
@@ -563,7 +572,8 @@ void frmMain::Form_KeyUp(int key, int shift) {
     case Command::KeyPlay:
         lblButton_MouseUp(B::KeyPlay, LeftButton);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -12,18 +12,30 @@ constexpr int CtrlOnly = 2;
 Command CommandKeyDown(int key, int shift) {
     if (shift != 0) return Command::None;
     switch (key) {
-    case Esc: return Command::Close;
-    case Space: return Command::Mute;
-    case Numpad0 + 0: return Command::PrevDevice;
-    case Numpad0 + 1: return Command::PrevChannel;
-    case Numpad0 + 2: return Command::DownOctave;
-    case Numpad0 + 3: return Command::NextChannel;
-    case Numpad0 + 4: return Command::PrevMusical;
-    case Numpad0 + 5: return Command::UpOctave;
-    case Numpad0 + 6: return Command::NextMusical;
-    case Decimal: return Command::NextDevice;
-    case F1: return Command::Readme;
-    default: return Command::None;
+    case Esc:
+        return Command::Close;
+    case Space:
+        return Command::Mute;
+    case Numpad0 + 0:
+        return Command::PrevDevice;
+    case Numpad0 + 1:
+        return Command::PrevChannel;
+    case Numpad0 + 2:
+        return Command::DownOctave;
+    case Numpad0 + 3:
+        return Command::NextChannel;
+    case Numpad0 + 4:
+        return Command::PrevMusical;
+    case Numpad0 + 5:
+        return Command::UpOctave;
+    case Numpad0 + 6:
+        return Command::NextMusical;
+    case Decimal:
+        return Command::NextDevice;
+    case F1:
+        return Command::Readme;
+    default:
+        return Command::None;
     }
 }
 
@@ -35,13 +47,17 @@ Command CommandKeyUp(int key, int shift) {
 }
 
 bool IsCommandKey(int key) {
-    return key == Esc || key == Space || (key >= Numpad0 && key <= Numpad0 + 6) ||
-           key == Decimal || key == F1;
+    return key == Esc || key == Space || (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal ||
+           key == F1;
 }
 
-bool PausesMetronome(int key) { return (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal; }
+bool PausesMetronome(int key) {
+    return (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal;
+}
 
-bool IsMainDigit(int key) { return key >= '0' && key <= '9'; }
+bool IsMainDigit(int key) {
+    return key >= '0' && key <= '9';
+}
 
 std::int16_t DigitChoice(std::int16_t current, int digit) {
     const int value = digit == 0 ? 10 : digit;

@@ -8,19 +8,19 @@ namespace modCommandKeys {
 
 enum class Command {
     None,
-    Close,         // Esc
-    Mute,          // Space
-    PrevDevice,    // keypad 0
-    PrevChannel,   // keypad 1
-    DownOctave,    // keypad 2
-    NextChannel,   // keypad 3
-    PrevMusical,   // keypad 4
-    UpOctave,      // keypad 5
-    NextMusical,   // keypad 6
-    NextDevice,    // keypad decimal point
-    Readme,        // F1
-    KeyStyle,      // Ctrl+K, on key up
-    KeyPlay,       // Ctrl+P, on key up
+    Close,       // Esc
+    Mute,        // Space
+    PrevDevice,  // keypad 0
+    PrevChannel, // keypad 1
+    DownOctave,  // keypad 2
+    NextChannel, // keypad 3
+    PrevMusical, // keypad 4
+    UpOctave,    // keypad 5
+    NextMusical, // keypad 6
+    NextDevice,  // keypad decimal point
+    Readme,      // F1
+    KeyStyle,    // Ctrl+K, on key up
+    KeyPlay,     // Ctrl+P, on key up
 };
 
 // The command of a key going down (virtual-key code, modifiers 1 Shift, 2 Ctrl, 4 Alt).

@@ -13,7 +13,9 @@ QString Tip::Text(const TipState& state) const {
 namespace modTips {
 
 namespace {
-QString Flag(bool value) { return value ? "True" : "False"; }
+QString Flag(bool value) {
+    return value ? "True" : "False";
+}
 
 // The bars' names, by bar index: velocity, MIDI volume, bender.
 constexpr std::array<const char*, 3> BarTips{"Piano volume", "Midi volume", "Bender"};

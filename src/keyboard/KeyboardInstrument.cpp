@@ -6,9 +6,9 @@
 #include "MousePlay.h"
 #include "modUKlavora.h"
 #include "modUPianoGeneral.h"
+#include "platform/Services.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/midi/MidiOutput.h"
-#include "platform/Services.h"
 #include "volume/modUAudioVolume.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "KeyView.h"
 #include "KeyboardInstrument.h"
 #include "frmUDeviceMenu.h"
+#include "platform/PropertyBag.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/KeyRepeat.h"
-#include "platform/PropertyBag.h"
 #include "widgets/SystemColors.h"
 
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include "CDplayer.h"
 
-#include "platform/desktop/Alerts.h"
-#include "platform/cd/CdDrive.h"
 #include "platform/Clock.h"
-#include "platform/desktop/InstanceLock.h"
 #include "platform/PropertyBag.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/desktop/InstanceLock.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -184,7 +184,7 @@ void CDplayer::OffCDPlayer() {
 void CDplayer::UpdateCDStatus() {
     if (!drive_) return;
     if (!drive_->mediaPresent()) {
-        ForgetDisc(); // the pause flag stays as it was
+        ForgetDisc();                     // the pause flag stays as it was
         if (!opened_) tmrCDUpDate.stop(); // nothing more to put right
         return;
     }

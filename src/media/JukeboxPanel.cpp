@@ -23,20 +23,38 @@ void PositionBarView::DrawPositionBarAt(double x) {
     update();
 }
 
-void PositionBarView::Paint(QPainter& painter) { painter.drawImage(0, 0, picture_); }
+void PositionBarView::Paint(QPainter& painter) {
+    painter.drawImage(0, 0, picture_);
+}
 
-void JukeboxPanel::ClearList() { list_.clear(); }
+void JukeboxPanel::ClearList() {
+    list_.clear();
+}
 
-void JukeboxPanel::FreezeList(bool frozen) { list_.setUpdatesEnabled(!frozen); }
+void JukeboxPanel::FreezeList(bool frozen) {
+    list_.setUpdatesEnabled(!frozen);
+}
 
-void JukeboxPanel::AddEntries(const QStringList& names) { list_.addItems(names); }
+void JukeboxPanel::AddEntries(const QStringList& names) {
+    list_.addItems(names);
+}
 
-void JukeboxPanel::SelectEntry(int index) { list_.setCurrentRow(index); }
+void JukeboxPanel::SelectEntry(int index) {
+    list_.setCurrentRow(index);
+}
 
-int JukeboxPanel::SelectedEntry() const { return list_.currentRow(); }
+int JukeboxPanel::SelectedEntry() const {
+    return list_.currentRow();
+}
 
-void JukeboxPanel::ShowTitle(const QString& text) { title_.setText(text); }
+void JukeboxPanel::ShowTitle(const QString& text) {
+    title_.setText(text);
+}
 
-void JukeboxPanel::DrawBar(float length, float position) { bar_.DrawPositionBar(length, position); }
+void JukeboxPanel::DrawBar(float length, float position) {
+    bar_.DrawPositionBar(length, position);
+}
 
-void JukeboxPanel::PumpEvents() { QCoreApplication::processEvents(); }
+void JukeboxPanel::PumpEvents() {
+    QCoreApplication::processEvents();
+}

@@ -1,7 +1,7 @@
 #include "MMedia.h"
 
-#include "platform/desktop/Alerts.h"
 #include "platform/Clock.h"
+#include "platform/desktop/Alerts.h"
 
 #include <QEventLoop>
 

@@ -2,8 +2,8 @@
 // MMedia: the media player control. It plays one media file at a time on a device of the
 // media layer, chosen by the file name's ending, and polls the position every 500 ms.
 
-#include "platform/media/MediaDevice.h"
 #include "platform/PropertyBag.h"
+#include "platform/media/MediaDevice.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "modJukebox.h"
 
-#include "widgets/SystemColors.h"
 #include "platform/modRandom.h"
+#include "widgets/SystemColors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <cmath>
 
-const QString modJukebox::OpenFilter = QStringLiteral(
-    "Melotrix files(*.mid;*.wav;*.avi)|*.mid;*.wav;*.avi|Midi files(*.mid)|*.mid|"
-    "Wave files (*.wav)|*.wav|Video files (*.avi)|*.avi");
+const QString modJukebox::OpenFilter =
+    QStringLiteral("Melotrix files(*.mid;*.wav;*.avi)|*.mid;*.wav;*.avi|Midi files(*.mid)|*.mid|"
+                   "Wave files (*.wav)|*.wav|Video files (*.avi)|*.avi");
 
 namespace PositionBar {
 
@@ -27,7 +27,8 @@ void DrawPositionBarAt(QImage& picture, double x) {
     }
     painter.drawLine(0, 16, Width, 16);
     const std::pair<double, int> ticks[] = {{0, 9}, {34.5, 13}, {69, 11}, {103.5, 13}, {137, 9}};
-    for (const auto& [tx, ty] : ticks) painter.drawLine(QPointF(tx, ty), QPointF(tx, 16));
+    for (const auto& [tx, ty] : ticks)
+        painter.drawLine(QPointF(tx, ty), QPointF(tx, 16));
 }
 
 void DrawPositionBar(QImage& picture, double length, double position) {
@@ -37,8 +38,10 @@ void DrawPositionBar(QImage& picture, double length, double position) {
 
 float SeekTarget(double x, double length, double maximum) {
     double target = std::trunc(length * x / Width);
-    if (!std::isfinite(target) || target < 0) target = 0;
-    else if (target > maximum) target = maximum;
+    if (!std::isfinite(target) || target < 0)
+        target = 0;
+    else if (target > maximum)
+        target = maximum;
     return float(target);
 }
 
@@ -53,7 +56,7 @@ modJukebox::modJukebox(JukeboxMedia& media, JukeboxView& view, QObject* parent)
 void modJukebox::OpenJukeboxFile() {
     if (!openDialog_) return;
     const JukeboxChoice choice = openDialog_();
-    if (choice.fileName.isEmpty()) return; // cancelled: nothing changes
+    if (choice.fileName.isEmpty()) return;                             // cancelled: nothing changes
     if (!LoadJukeboxFolder(choice.fileName, choice.fileTitle)) return; // a newer open won
     media_.setFileName(choice.fileName);
     view_.DrawBar(media_.Length(), 0);
@@ -119,8 +122,10 @@ void modJukebox::PlaySelectedFile() {
 void modJukebox::PlayNextFile(bool bPrevious) {
     if (files_.isEmpty()) return; // nothing to open
     const int last = int(files_.size()) - 1;
-    if (bPrevious) index_ = index_ <= 0 ? last : index_ - 1;
-    else index_ = index_ >= last ? 0 : index_ + 1;
+    if (bPrevious)
+        index_ = index_ <= 0 ? last : index_ - 1;
+    else
+        index_ = index_ >= last ? 0 : index_ + 1;
     OpenEntry(true);
 }
 
@@ -147,8 +152,10 @@ void modJukebox::PositionRepeat(int button, bool on) {
     repeatButton_ = button;
     repeatOn_ = on;
     tmrPositionFF_.setInterval(500);
-    if (on) tmrPositionFF_.start();
-    else tmrPositionFF_.stop();
+    if (on)
+        tmrPositionFF_.start();
+    else
+        tmrPositionFF_.stop();
 }
 
 void modJukebox::tmrPositionFF_Timer() {

@@ -40,7 +40,7 @@ public:
     virtual int SelectedEntry() const = 0;
     virtual void ShowTitle(const QString& text) = 0;
     virtual void DrawBar(float length, float position) = 0; // DrawPositionBar on picPosition
-    virtual void PumpEvents() = 0;                            // let pending window events run
+    virtual void PumpEvents() = 0;                          // let pending window events run
 };
 
 // The open dialog's answer: the full file name and the title; both empty when cancelled.

@@ -1,11 +1,11 @@
 #include "Services.h"
 
+#include "platform/audio/OutputDiagnostics.h"
 #include "platform/cd/CdDrive.h"
-#include "platform/midi/FluidSynthOutput.h"
 #include "platform/desktop/InstanceLock.h"
 #include "platform/media/MediaDevice.h"
+#include "platform/midi/FluidSynthOutput.h"
 #include "platform/midi/MidiOutput.h"
-#include "platform/audio/OutputDiagnostics.h"
 #include "platform/settings/ProfileFile.h"
 
 namespace platform {

@@ -3,9 +3,9 @@
 // controls that need them. The MIDI output and the media devices are only declared here: the
 // parts that play through them include their own headers.
 
-#include "platform/desktop/Alerts.h"
 #include "platform/audio/AudioVolume.h"
 #include "platform/audio/WaveSound.h"
+#include "platform/desktop/Alerts.h"
 
 #include <QString>
 #include <memory>

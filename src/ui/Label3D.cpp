@@ -1,8 +1,8 @@
 #include "Label3D.h"
 
 #include "UiColors.h"
-#include "platform/input/MouseCodes.h"
 #include "platform/PropertyBag.h"
+#include "platform/input/MouseCodes.h"
 
 #include <QMouseEvent>
 #include <QPainter>

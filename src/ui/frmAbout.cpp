@@ -4,10 +4,10 @@
 #include "Label3D.h"
 #include "UiColors.h"
 #include "platform/desktop/Alerts.h"
-#include "platform/input/KeyCodes.h"
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/SystemInfo.h"
 #include "platform/desktop/TextFonts.h"
+#include "platform/input/KeyCodes.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

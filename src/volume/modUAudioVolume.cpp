@@ -8,10 +8,14 @@ namespace modUAudioVolume {
 
 namespace {
 // Halves go to the even neighbour (the default rounding mode).
-std::int32_t RoundEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
+std::int32_t RoundEven(double value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
 } // namespace
 
-std::int32_t UnsignedLevel(std::int16_t word) { return word < 0 ? word + 65536 : word; }
+std::int32_t UnsignedLevel(std::int16_t word) {
+    return word < 0 ? word + 65536 : word;
+}
 
 std::int16_t SignedLevel(std::int32_t level) {
     if (level < 0 || level > 65535) return 0;
@@ -24,7 +28,8 @@ void SetAudioVolume(platform::AudioVolume& volume, std::int32_t left, std::int32
     const auto level = [](std::int32_t v) {
         return SignedLevel(RoundEven(static_cast<double>(v * 65535) / 12.0));
     };
-    const std::uint32_t word = std::uint16_t(level(left)) | (std::uint32_t(std::uint16_t(level(right))) << 16);
+    const std::uint32_t word =
+        std::uint16_t(level(left)) | (std::uint32_t(std::uint16_t(level(right))) << 16);
     volume.setVolume(kind, word);
 }
 

@@ -25,7 +25,8 @@ private slots:
         QFETCH(QList<int>, sequence);
         std::int16_t current = 1;
         QList<int> seen;
-        for (int i = 0; i < sequence.size(); ++i) seen << (current = DigitChoice(current, digit));
+        for (int i = 0; i < sequence.size(); ++i)
+            seen << (current = DigitChoice(current, digit));
         QCOMPARE(seen, sequence);
     }
 
@@ -72,16 +73,31 @@ private slots:
         QTest::addColumn<int>("tip");
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("text");
-        const QStringList fixed{"Device", "Channel", "Octave", "Device", "Channel", "Octave",
-                                "Device", "Channel", "Octave", "Speaker", "Volume", "Key style",
-                                "Tip bar", "MELOTRIX 2.0", "Tempo", "Tempo", "Time",
-                                "Prev device", "Next device", "Prev channel", "Next channel",
-                                "Octave down", "Octave up", "Speaker left", "Speaker center",
-                                "Speaker right", "Close", "On top", "Icon", "Key style change",
-                                "Keyboard play", "Tempo up", "Tempo down", "Tempo", "Time",
-                                "Play", "Pause", "Stop", "Prev file", "Rewind", "Forward",
-                                "Next file", "Open", "Auto play False", "Repeat False",
-                                "Random play False", "Piano volume", "Midi volume", "Bender"};
+        const QStringList fixed{"Device",         "Channel",
+                                "Octave",         "Device",
+                                "Channel",        "Octave",
+                                "Device",         "Channel",
+                                "Octave",         "Speaker",
+                                "Volume",         "Key style",
+                                "Tip bar",        "MELOTRIX 2.0",
+                                "Tempo",          "Tempo",
+                                "Time",           "Prev device",
+                                "Next device",    "Prev channel",
+                                "Next channel",   "Octave down",
+                                "Octave up",      "Speaker left",
+                                "Speaker center", "Speaker right",
+                                "Close",          "On top",
+                                "Icon",           "Key style change",
+                                "Keyboard play",  "Tempo up",
+                                "Tempo down",     "Tempo",
+                                "Time",           "Play",
+                                "Pause",          "Stop",
+                                "Prev file",      "Rewind",
+                                "Forward",        "Next file",
+                                "Open",           "Auto play False",
+                                "Repeat False",   "Random play False",
+                                "Piano volume",   "Midi volume",
+                                "Bender"};
         for (int tip = 0; tip < fixed.size(); ++tip)
             QTest::addRow("%d", tip) << tip << false << fixed[tip];
         QTest::newRow("27 on top") << 27 << true << "Off top";

@@ -17,15 +17,25 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: melotrix [OPTION]...";
         QTest::newRow("help, short") << QStringList{"-h"} << 0 << "Usage: melotrix [OPTION]...";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "melotrix " MELOTRIX_VERSION;
-        QTest::newRow("version, short") << QStringList{"-v"} << 0 << "melotrix " MELOTRIX_VERSION "\n";
-        QTest::newRow("short options do not bundle") << QStringList{"-hv"} << 2 << "melotrix: Unknown option 'hv'.";
-        QTest::newRow("unknown option") << QStringList{"--loud"} << 2 << "melotrix: Unknown option 'loud'.";
-        QTest::newRow("missing value") << QStringList{"--soundfont"} << 2 << "melotrix: Missing value after '--soundfont'.";
-        QTest::newRow("missing soundfont") << QStringList{"--soundfont", "/no/such.sf2"} << 2 << "melotrix: SoundFont '/no/such.sf2' not found";
-        QTest::newRow("missing cd image") << QStringList{"--cd-device", "/no/disc.cue"} << 2 << "melotrix: CD device '/no/disc.cue' not found";
-        QTest::newRow("bad driver") << QStringList{"--audio-driver", "oss"} << 2 << "melotrix: unknown audio driver 'oss'";
-        QTest::newRow("stray argument") << QStringList{"song.mid"} << 2 << "melotrix: unexpected argument 'song.mid'";
-        QTest::newRow("all options") << QStringList{"--soundfont", here, "--audio-driver", "alsa", "--midi-mapper", "FLUID"} << -1 << "";
+        QTest::newRow("version, short")
+            << QStringList{"-v"} << 0 << "melotrix " MELOTRIX_VERSION "\n";
+        QTest::newRow("short options do not bundle")
+            << QStringList{"-hv"} << 2 << "melotrix: Unknown option 'hv'.";
+        QTest::newRow("unknown option")
+            << QStringList{"--loud"} << 2 << "melotrix: Unknown option 'loud'.";
+        QTest::newRow("missing value")
+            << QStringList{"--soundfont"} << 2 << "melotrix: Missing value after '--soundfont'.";
+        QTest::newRow("missing soundfont") << QStringList{"--soundfont", "/no/such.sf2"} << 2
+                                           << "melotrix: SoundFont '/no/such.sf2' not found";
+        QTest::newRow("missing cd image") << QStringList{"--cd-device", "/no/disc.cue"} << 2
+                                          << "melotrix: CD device '/no/disc.cue' not found";
+        QTest::newRow("bad driver")
+            << QStringList{"--audio-driver", "oss"} << 2 << "melotrix: unknown audio driver 'oss'";
+        QTest::newRow("stray argument")
+            << QStringList{"song.mid"} << 2 << "melotrix: unexpected argument 'song.mid'";
+        QTest::newRow("all options")
+            << QStringList{"--soundfont", here, "--audio-driver", "alsa", "--midi-mapper", "FLUID"}
+            << -1 << "";
     }
     void parse() {
         QFETCH(QStringList, arguments);

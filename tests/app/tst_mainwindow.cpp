@@ -3,17 +3,17 @@
 
 #include "Doubles.h"
 #include "KlavoraTestAccess.h"
-#include "frmMainTestAccess.h"
 #include "app/GlyphButton.h"
 #include "app/frmMain.h"
-#include "platform/input/MouseCodes.h"
+#include "frmMainTestAccess.h"
 #include "keyboard/Klavora.h"
+#include "platform/input/MouseCodes.h"
 
-#include <QAction>
-#include <QAbstractItemView>
-#include <QComboBox>
 #include "media/frmOption.h"
 #include "volume/VolumeBar.h"
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QtTest>
 #include <new>
@@ -116,7 +116,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         const QRect box(selector()->mapToGlobal(QPoint(0, 0)), selector()->size());
         // Right under the box (Qt lets the list's frame share the box's last pixel row).
-        QVERIFY2(popup->geometry().top() >= box.bottom() && popup->geometry().top() <= box.bottom() + 2,
+        QVERIFY2(popup->geometry().top() >= box.bottom() &&
+                     popup->geometry().top() <= box.bottom() + 2,
                  qPrintable(QString("list at %1, box ends at %2")
                                 .arg(popup->geometry().top())
                                 .arg(box.bottom())));
@@ -186,7 +187,7 @@ private slots:
         w->Form_Load();
         QCOMPARE(closing->messages.size(), 1);
         QVERIFY(w->unloaded());
-        QCOMPARE(tip(), QString("Reading")); // start-up went no further
+        QCOMPARE(tip(), QString("Reading"));      // start-up went no further
         QCOMPARE(selector()->currentIndex(), -1); // the list was never filled in
     }
 
@@ -267,7 +268,8 @@ private slots:
         QVERIFY(!window().volumeBar(1)->isEnabled());
         t->midi->sent.clear();
         const int digitThree = '3', keypad2 = 98, space = 32, esc = 27, f1 = 112;
-        for (int key : {esc, space, keypad2, f1}) w->Form_KeyDown(key, 0);
+        for (int key : {esc, space, keypad2, f1})
+            w->Form_KeyDown(key, 0);
         w->Form_KeyDown(digitThree, 1);
         w->Form_KeyUp(digitThree, 1);
         w->Form_KeyUp('K', 2);
@@ -297,7 +299,7 @@ private slots:
         w->Form_KeyDown(three, 1); // auto-repeat moves the selector on
         QCOMPARE(selector()->currentIndex(), 12);
         QVERIFY(t->midi->sent.isEmpty()); // the sound changes on release only
-        w->Form_KeyUp(three, 0); // Shift let go first
+        w->Form_KeyUp(three, 0);          // Shift let go first
         QCOMPARE(keyboard()->ChannelMusical(), 13);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 78 7f", "c0 0c"}));
     }

@@ -138,7 +138,8 @@ private slots:
         for (int y = 0; y < skin.height(); ++y) {
             int other = 0;
             for (int x = 0; x < skin.width(); ++x)
-                if (skin.pixel(x, y) != platform::SystemColor(SkinPainter::BaseColor).rgb()) ++other;
+                if (skin.pixel(x, y) != platform::SystemColor(SkinPainter::BaseColor).rgb())
+                    ++other;
             if (other > 40) ++rowsWithDetail;
         }
         QVERIFY(rowsWithDetail > skin.height() * 3 / 4);

@@ -11,7 +11,6 @@
 
 using Access = KlavoraTestAccess;
 
-
 class TestKeyLook : public QObject {
     Q_OBJECT
 
@@ -120,7 +119,9 @@ private slots:
         const QImage down = key->grab().toImage();
         QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
         QCOMPARE(down.pixelColor(8, 40), QColor(Qt::white));
-        const auto system = [](std::uint32_t colour) { return platform::SystemColor(colour).rgb(); };
+        const auto system = [](std::uint32_t colour) {
+            return platform::SystemColor(colour).rgb();
+        };
         using namespace platform::SysColor;
         QCOMPARE(up.pixel(0, 0), system(Highlight3D));
         QCOMPARE(down.pixel(0, 0), system(ButtonShadow));

@@ -6,8 +6,8 @@
 #include "Doubles.h"
 #include "media/CDplayer.h"
 #include "platform/Clock.h"
-#include "platform/desktop/InstanceLock.h"
 #include "platform/PropertyBag.h"
+#include "platform/desktop/InstanceLock.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

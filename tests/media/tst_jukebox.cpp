@@ -78,11 +78,14 @@ class tst_jukebox : public QObject {
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
     void Open(const QString& name) {
-        jukebox_->setOpenDialog([&] { return JukeboxChoice{Path(name), QFileInfo(name).fileName()}; });
+        jukebox_->setOpenDialog([&] {
+            return JukeboxChoice{Path(name), QFileInfo(name).fileName()};
+        });
         jukebox_->OpenJukeboxFile();
     }
     void Folder(const QStringList& names) {
-        for (const QString& n : names) Touch(Path(n));
+        for (const QString& n : names)
+            Touch(Path(n));
     }
 
 private slots:
@@ -189,7 +192,8 @@ private slots:
         QFETCH(int, second);
         QFETCH(int, expected);
         QStringList names;
-        for (int i = 0; i < 10; ++i) names << QString("%1.mid").arg(i);
+        for (int i = 0; i < 10; ++i)
+            names << QString("%1.mid").arg(i);
         Folder(names);
         Open("3.mid");
         platform::Clock::SetSecondSource([second] { return second; });
@@ -223,8 +227,10 @@ private slots:
         QCOMPARE(media_.opened.size(), 1); // not yet the end
         jukebox_->Jukebox_PositionChange(media_.length);
         QVERIFY(media_.calls.contains("stop"));
-        if (opens < 0) QCOMPARE(media_.opened.size(), 1);
-        else QCOMPARE(media_.opened.last(), Path(view_.list[opens]));
+        if (opens < 0)
+            QCOMPARE(media_.opened.size(), 1);
+        else
+            QCOMPARE(media_.opened.last(), Path(view_.list[opens]));
     }
 
     void emptyListOpensNothing() {
@@ -324,9 +330,9 @@ private slots:
         for (int x = 0; x < PositionBar::Width; ++x)
             if (picture.pixel(x, 3) != black) last = x;
         QCOMPARE(last, filledTo);
-        QVERIFY(picture.pixel(50, 16) != black);  // the base line
-        QVERIFY(picture.pixel(69, 11) != black);  // the middle tick
-        QCOMPARE(picture.pixel(69, 10), black);   // which starts at row 11
+        QVERIFY(picture.pixel(50, 16) != black); // the base line
+        QVERIFY(picture.pixel(69, 11) != black); // the middle tick
+        QCOMPARE(picture.pixel(69, 10), black);  // which starts at row 11
         QCOMPARE(picture.pixel(50, 12), black);
     }
 };

@@ -28,7 +28,6 @@ QList<qint64> Frames(const QList<cdimage::Track>& tracks) {
     return frames;
 }
 
-
 } // namespace
 
 class TestCdDrive : public QObject {

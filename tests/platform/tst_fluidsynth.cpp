@@ -3,8 +3,8 @@
 
 #include "Harness.h"
 
-#include "platform/midi/FluidSynthOutput.h"
 #include "platform/audio/OutputLevels.h"
+#include "platform/midi/FluidSynthOutput.h"
 
 #include <QCoreApplication>
 #include <QTest>

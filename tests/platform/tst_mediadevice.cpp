@@ -4,8 +4,8 @@
 #include "MediaContract.h"
 #include "MediaDoubles.h"
 #include "platform/media/MediaDevice.h"
-#include "platform/midi/MidiFile.h"
 #include "platform/media/QtMediaDevice.h"
+#include "platform/midi/MidiFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,9 +6,9 @@
 #include "Harness.h"
 #include "PrivateJack.h"
 
+#include "platform/audio/OutputLevels.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiOutput.h"
-#include "platform/audio/OutputLevels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -440,7 +440,7 @@ void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
 #define RUNS_IN_ITS_OWN_PROCESS()                                                                  \
     do {                                                                                           \
         if (!qEnvironmentVariableIsSet("MELOTRIX_TEST_ALONE"))                                     \
-            QSKIP("runs in a process of its own: ctest -R tst_midioutput/");                      \
+            QSKIP("runs in a process of its own: ctest -R tst_midioutput/");                       \
     } while (false)
 
 void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {

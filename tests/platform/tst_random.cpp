@@ -38,11 +38,10 @@ private slots:
             for (int current = 0; current <= maximum; ++current)
                 for (int digit = 0; digit < 10; ++digit) {
                     const int r = modRandom::RandomIndexFor(maximum, current, digit);
-                    QVERIFY2(r >= 0 && r <= maximum, qPrintable(QString("%1 %2 %3 -> %4")
-                                                                    .arg(maximum)
-                                                                    .arg(current)
-                                                                    .arg(digit)
-                                                                    .arg(r)));
+                    QVERIFY2(
+                        r >= 0 && r <= maximum,
+                        qPrintable(
+                            QString("%1 %2 %3 -> %4").arg(maximum).arg(current).arg(digit).arg(r)));
                 }
     }
 };

@@ -6,8 +6,8 @@
 #include "Harness.h"
 
 #include "app/Metronome.h"
-#include "platform/midi/MidiOutput.h"
 #include "platform/audio/WaveSound.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -71,7 +71,8 @@ private slots:
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         dump->clear();
         TypeZ();
-        QCOMPARE(harness::HexMessages(dump->waitForMessages(3)), (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
+        QCOMPARE(harness::HexMessages(dump->waitForMessages(3)),
+                 (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
         const QImage ready = Grab(program, TipBar);
 
         if (serverGoes) {

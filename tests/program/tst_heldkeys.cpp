@@ -114,7 +114,8 @@ private slots:
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         dump.clear();
         harness::Program::xdotool({"key", "z"});
-        QCOMPARE(harness::HexMessages(dump.waitForMessages(3)), (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
+        QCOMPARE(harness::HexMessages(dump.waitForMessages(3)),
+                 (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
         QVERIFY(program.stop(SIGTERM, 2000));
     }
 };

@@ -48,7 +48,6 @@ bool OpenByTyping(harness::Program& program, const QString& file) {
     return true;
 }
 
-
 struct Heard {
     double peak, hertz;
 };

@@ -5,8 +5,8 @@
 #include "Program.h"
 
 #include <QtTest>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 
 namespace {
 struct Onset {
@@ -50,8 +50,8 @@ private slots:
         QTest::qWait(400);
         // Button 16, the metronome, at (433, 57) 14 x 11 on the skin.
         const QPoint at = program.windowPosition() + QPoint(440, 62);
-        harness::Program::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()),
-                                   "click", "1"});
+        harness::Program::xdotool(
+            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
         harness::Recorder recorder; // the sink's monitor: the synth has a stream of its own too
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
         recorder.recordFor(2200);
@@ -60,23 +60,30 @@ private slots:
 
         const QList<Onset> onsets = Onsets(recorder.samples());
         QStringList heard;
-        for (const Onset& o : onsets) heard << QString("%1ms/%2Hz").arg(o.ms, 0, 'f', 1).arg(o.hertz, 0, 'f', 0);
-        qInfo("clicks: %s (recorded %lld frames)", qPrintable(heard.join(' ')), qlonglong(recorder.samples().size() / 4));
+        for (const Onset& o : onsets)
+            heard << QString("%1ms/%2Hz").arg(o.ms, 0, 'f', 1).arg(o.hertz, 0, 'f', 0);
+        qInfo("clicks: %s (recorded %lld frames)", qPrintable(heard.join(' ')),
+              qlonglong(recorder.samples().size() / 4));
         QVERIFY2(onsets.size() >= 6, qPrintable(QString("%1 clicks heard").arg(onsets.size())));
         // The accent is the higher click; find the first one and read a whole bar from it.
         double low = 1e9, high = 0;
-        for (const Onset& o : onsets) low = std::min(low, o.hertz), high = std::max(high, o.hertz);
+        for (const Onset& o : onsets)
+            low = std::min(low, o.hertz), high = std::max(high, o.hertz);
         QVERIFY2(high > low * 1.2, qPrintable(QString("pitches %1 and %2").arg(low).arg(high)));
         const double split = (low + high) / 2;
         int first = 0;
-        while (first < onsets.size() && onsets[first].hertz < split) ++first;
+        while (first < onsets.size() && onsets[first].hertz < split)
+            ++first;
         QVERIFY2(first + 4 < onsets.size(), "no whole bar after the first accent");
         QString pattern;
-        for (int i = first; i <= first + 4; ++i) pattern += onsets[i].hertz > split ? 'A' : 'b';
-        QCOMPARE(pattern, QString("Abbb" "A"));
+        for (int i = first; i <= first + 4; ++i)
+            pattern += onsets[i].hertz > split ? 'A' : 'b';
+        QCOMPARE(pattern, QString("Abbb"
+                                  "A"));
         for (int i = first + 1; i <= first + 4; ++i) {
             const double gap = onsets[i].ms - onsets[i - 1].ms;
-            QVERIFY2(std::abs(gap - 250.0) < 5.0, qPrintable(QString("beat %1 after %2 ms").arg(i).arg(gap)));
+            QVERIFY2(std::abs(gap - 250.0) < 5.0,
+                     qPrintable(QString("beat %1 after %2 ms").arg(i).arg(gap)));
         }
     }
 };

@@ -26,8 +26,8 @@ private slots:
         QVERIFY(WindowState(program.windowId()).contains("_NET_WM_STATE_ABOVE"));
         // Button 10, the on-top pin, at (448, 3) 11 x 10 on the skin.
         const QPoint pin = program.windowPosition() + QPoint(453, 8);
-        harness::Program::xdotool({"mousemove", QString::number(pin.x()), QString::number(pin.y()),
-                                   "click", "1"});
+        harness::Program::xdotool(
+            {"mousemove", QString::number(pin.x()), QString::number(pin.y()), "click", "1"});
         // Leaving the band of a mapped window is the window manager's to carry out, and the
         // test display has none; the window must stay shown in its place meanwhile.
         QTest::qWait(300);

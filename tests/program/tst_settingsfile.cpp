@@ -16,11 +16,21 @@ QStringList Lines(const QByteArray& text) {
 
 QStringList ExampleFile(QPoint at, const QString& channel = "0",
                         const QStringList& musicals = QStringList(16, "1")) {
-    QStringList lines{"[Melotrix]", "OnTop=False", QString("Left=%1").arg(at.x()),
-                      QString("Top=%1").arg(at.y()), "KeyUse=False", "Tempo=120", "Time=4",
-                      "Channel=" + channel, "[Jukebox]", "Autoplay=False", "Repeat=False",
-                      "Random=False", "[Channel_Musical]"};
-    for (int n = 1; n <= 16; ++n) lines << QString("%1=%2").arg(n).arg(musicals[n - 1]);
+    QStringList lines{"[Melotrix]",
+                      "OnTop=False",
+                      QString("Left=%1").arg(at.x()),
+                      QString("Top=%1").arg(at.y()),
+                      "KeyUse=False",
+                      "Tempo=120",
+                      "Time=4",
+                      "Channel=" + channel,
+                      "[Jukebox]",
+                      "Autoplay=False",
+                      "Repeat=False",
+                      "Random=False",
+                      "[Channel_Musical]"};
+    for (int n = 1; n <= 16; ++n)
+        lines << QString("%1=%2").arg(n).arg(musicals[n - 1]);
     return lines;
 }
 
@@ -62,7 +72,8 @@ private slots:
         QByteArray stored = "[Melotrix]\nOnTop=False\nLeft=40\nTop=50\nKeyUse=False\n"
                             "Tempo=120\nTime=4\nChannel=16\n[Jukebox]\nAutoplay=False\n"
                             "Repeat=False\nRandom=False\n[Channel_Musical]\n";
-        for (int n = 1; n <= 16; ++n) stored += QByteArray::number(n) + (n == 3 ? "=129\n" : "=1\n");
+        for (int n = 1; n <= 16; ++n)
+            stored += QByteArray::number(n) + (n == 3 ? "=129\n" : "=1\n");
         program.writeSettings(stored);
         QVERIFY2(program.start(), qPrintable(program.error()));
         QCOMPARE(program.windowPosition(), QPoint(40, 50));
@@ -75,7 +86,8 @@ private slots:
         program.writeSettings("[Melotrix]\nLeft=-5000\nTop=9000\n");
         QVERIFY2(program.start(), qPrintable(program.error()));
         const QPoint at = program.windowPosition();
-        QVERIFY2(at.x() >= 0 && at.y() >= 0 && at.y() < 2000, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
+        QVERIFY2(at.x() >= 0 && at.y() >= 0 && at.y() < 2000,
+                 qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
         QVERIFY(program.stop(SIGTERM));
         const QStringList lines = Lines(program.readSettings());
         QVERIFY(lines.contains(QString("Left=%1").arg(at.x())));

@@ -3,10 +3,10 @@
 // ports in unit tests.
 
 #include "TempSettings.h"
-#include "platform/desktop/Alerts.h"
-#include "platform/midi/MidiOutput.h"
 #include "platform/Services.h"
 #include "platform/audio/WaveSound.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiOutput.h"
 
 #include <QList>
 #include <QString>

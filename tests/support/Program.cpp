@@ -13,8 +13,8 @@ namespace harness {
 
 Program::Program() {
     QFile::copy(MELOTRIX_BINARY, dir_.path("melotrix"));
-    QFile(dir_.path("melotrix")).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner |
-                                                     QFileDevice::WriteOwner);
+    QFile(dir_.path("melotrix"))
+        .setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -76,7 +76,9 @@ bool Program::stop(int signal, int timeoutMs) {
     return process_.waitForFinished(timeoutMs);
 }
 
-QPoint Program::windowPosition() const { return windowGeometry().topLeft(); }
+QPoint Program::windowPosition() const {
+    return windowGeometry().topLeft();
+}
 
 QRect Program::windowGeometry() const {
     const QByteArray text = xdotool({"getwindowgeometry", "--shell", window_});

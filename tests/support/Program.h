@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QPoint>
-#include <QRect>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 

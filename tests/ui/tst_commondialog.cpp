@@ -1,8 +1,8 @@
 // The common dialogs over Qt's own dialogs: each test drives the dialog through the run seam
 // or, for the real modal run, through a timer, so no test waits on a person.
 
-#include "widgets/SystemColors.h"
 #include "ui/clsCommonDialog.h"
+#include "widgets/SystemColors.h"
 
 #include <QApplication>
 #include <QColorDialog>

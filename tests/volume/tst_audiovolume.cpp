@@ -12,7 +12,8 @@ class TestAudioVolume : public QObject {
 private slots:
     void everyStepRoundTrips_data() {
         QTest::addColumn<int>("step");
-        for (int step = 0; step <= 12; ++step) QTest::addRow("%d", step) << step;
+        for (int step = 0; step <= 12; ++step)
+            QTest::addRow("%d", step) << step;
     }
     void everyStepRoundTrips() {
         QFETCH(int, step);

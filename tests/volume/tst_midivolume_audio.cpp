@@ -7,9 +7,9 @@
 #include "app/VolumeBars.h"
 #include "app/modClipCousor.h"
 #include "keyboard/Klavora.h"
+#include "platform/Services.h"
 #include "platform/audio/AudioVolume.h"
 #include "platform/midi/MidiOutput.h"
-#include "platform/Services.h"
 #include "volume/VolumeBar.h"
 
 #include <QLabel>
@@ -90,8 +90,8 @@ private slots:
         QString error;
         const harness::Level before = Listen(error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY2(before.peak > 0.02, qPrintable(QString("peak %1 at full MIDI volume")
-                                                    .arg(before.peak)));
+        QVERIFY2(before.peak > 0.02,
+                 qPrintable(QString("peak %1 at full MIDI volume").arg(before.peak)));
 
         Drag(bars[MidiVolumeBar], 2, 43);
         QCOMPARE(keyboard->MidiVolume(), std::int16_t(0));
@@ -106,8 +106,8 @@ private slots:
         QTest::qWait(300);
         const harness::Level after = Listen(error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY2(after.peak > 0.02, qPrintable(QString("peak %1 back at full MIDI volume")
-                                                   .arg(after.peak)));
+        QVERIFY2(after.peak > 0.02,
+                 qPrintable(QString("peak %1 back at full MIDI volume").arg(after.peak)));
 
         keyboard->DemoStopNote(24);
         keyboard->OffPiano();

@@ -6,9 +6,9 @@
 #include "app/VolumeBars.h"
 #include "app/modClipCousor.h"
 #include "keyboard/Klavora.h"
-#include "widgets/SystemColors.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
+#include "widgets/SystemColors.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,10 +4,14 @@ namespace platform {
 
 OutputLevels* OutputVolumes::levels(int kind) {
     switch (kind) {
-    case 1: return &wave_;
-    case 2: return &midi_;
-    case 3: return &aux_;
-    default: return nullptr;
+    case 1:
+        return &wave_;
+    case 2:
+        return &midi_;
+    case 3:
+        return &aux_;
+    default:
+        return nullptr;
     }
 }
 

@@ -10,15 +10,25 @@ void DesktopAlerts::message(const QString& text, const QString& title, AlertIcon
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
-    case AlertIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case AlertIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case AlertIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case AlertIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case AlertIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case AlertIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case AlertIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case AlertIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
-void DesktopAlerts::beep() { QApplication::beep(); }
+void DesktopAlerts::beep() {
+    QApplication::beep();
+}
 
 } // namespace platform

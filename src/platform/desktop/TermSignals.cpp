@@ -13,7 +13,8 @@ int g_signalWriteFd = -1;
 
 void OnSignal(int) {
     const char byte = 1;
-    if (g_signalWriteFd >= 0) [[maybe_unused]] auto n = ::write(g_signalWriteFd, &byte, 1);
+    if (g_signalWriteFd >= 0) [[maybe_unused]]
+        auto n = ::write(g_signalWriteFd, &byte, 1);
 }
 } // namespace
 

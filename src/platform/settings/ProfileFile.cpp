@@ -26,9 +26,9 @@
 // - names are compared without regard to case; the first matching section, and in it the
 //   first matching key, is the one read and written.
 // The file is Latin-1, one character per byte, so a file that another tool wrote in any
-// encoding keeps every byte through a read and a rewrite. Lines end with LF, CR LF or CR; a rewrite keeps the file's own line ends.
-// Only a regular file (or a link to one) of at most MaxSize bytes is read; anything else in
-// its place is a file that cannot be read, and it is never replaced.
+// encoding keeps every byte through a read and a rewrite. Lines end with LF, CR LF or CR; a rewrite
+// keeps the file's own line ends. Only a regular file (or a link to one) of at most MaxSize bytes
+// is read; anything else in its place is a file that cannot be read, and it is never replaced.
 
 namespace platform {
 
