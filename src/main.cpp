@@ -64,7 +64,8 @@ int main(int argc, char* argv[]) {
     platform::Services services;
     platform::CreateSystemServices(services,
                                    {parsed.run->soundFont, parsed.run->audioDriver,
-                                    parsed.run->midiMapper, parsed.run->cdDevice},
+                                    parsed.run->midiMapper, parsed.run->midiInput,
+                                    parsed.run->cdDevice},
                                    QApplication::applicationDirPath());
 
     frmMain window(services);

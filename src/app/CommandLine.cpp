@@ -13,6 +13,8 @@ const char* const Usage =
     "                        pulseaudio, alsa or jack (default: the first that works)\n"
     "  --midi-mapper NAME    send the MIDI mapper's notes to the system MIDI port\n"
     "                        whose name contains NAME instead of the built-in synthesizer\n"
+    "  --midi-input NAME     play the keyboard from the MIDI sources whose name contains\n"
+    "                        NAME, or from none with 'none' (default: the hardware ones)\n"
     "  --cd-device PATH      CD drive or CD image (.cue, .toc, .nrg) to play\n"
     "  -h, --help            show this help and exit\n"
     "  -v, --version         show the version and exit\n"
@@ -34,10 +36,11 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption soundFont("soundfont", "", "FILE");
     const QCommandLineOption audioDriver("audio-driver", "", "NAME");
     const QCommandLineOption midiMapper("midi-mapper", "", "NAME");
+    const QCommandLineOption midiInput("midi-input", "", "NAME");
     const QCommandLineOption cdDevice("cd-device", "", "PATH");
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version(QStringList{"v", "version"});
-    parser.addOptions({soundFont, audioDriver, midiMapper, cdDevice, help, version});
+    parser.addOptions({soundFont, audioDriver, midiMapper, midiInput, cdDevice, help, version});
 
     if (!parser.parse(arguments)) return Fail(parser.errorText());
     if (parser.isSet(help)) return {std::nullopt, 0, Usage};
@@ -49,6 +52,9 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     line.soundFont = parser.value(soundFont);
     line.audioDriver = parser.value(audioDriver);
     line.midiMapper = parser.value(midiMapper);
+    line.midiInput = parser.value(midiInput);
+    if (parser.isSet(midiInput) && line.midiInput.trimmed().isEmpty())
+        return Fail("--midi-input needs a port name or 'none'");
     line.cdDevice = parser.value(cdDevice);
     if (!line.soundFont.isEmpty() && !QFileInfo(line.soundFont).isFile())
         return Fail("SoundFont '" + line.soundFont + "' not found");

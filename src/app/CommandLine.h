@@ -9,6 +9,7 @@ struct CommandLine {
     QString soundFont;
     QString audioDriver;
     QString midiMapper;
+    QString midiInput;
     QString cdDevice;
 };
 

@@ -235,6 +235,9 @@ void frmMain::WireEvents() {
     connect(Klavora1, &Klavora::DeviceStatusChanged, this,
             [this] { lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr()); });
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
+    // A program change at the MIDI input chooses as the selector does.
+    connect(Klavora1, &Klavora::InstrumentChosen, this,
+            [this](std::int16_t musical) { cboMusical->setCurrentIndex(musical - 1); });
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 
     lstJukebox->viewport()->installEventFilter(this);

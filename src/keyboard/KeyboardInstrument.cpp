@@ -41,6 +41,8 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
             &KeyboardInstrument::FollowDeviceHealth);
     connect(&events, &platform::MidiDeviceEvents::deviceBack, this,
             &KeyboardInstrument::FollowDeviceHealth);
+    connect(&events, &platform::MidiDeviceEvents::received, this,
+            [this](quint32 message) { PlayInput(message); });
 }
 
 // A lost device is one whose open failed, until it comes back. The output's own answer
@@ -92,6 +94,7 @@ bool KeyboardInstrument::OffPiano() {
     services_.midi->close();
     s_.DeviceOpen = false;
     s_.PianoOn = false;
+    inputNotes_.clear();
     return true;
 }
 
@@ -473,4 +476,65 @@ void KeyboardInstrument::KeyDragDrop(int Index) {
         MouseNoteOff(static_cast<std::int16_t>(Index));
     else
         ChordOff(static_cast<std::int16_t>(Index));
+}
+
+// ---- MIDI input ----
+
+namespace {
+// The control changes the input passes on: modulation, volume, expression, sustain, all
+// notes off. Others would change what the keyboard's own settings decide.
+bool PassedControl(int controller) {
+    return controller == 1 || controller == 7 || controller == 11 || controller == 64 ||
+           controller == 123;
+}
+} // namespace
+
+void KeyboardInstrument::PlayInput(std::uint32_t message) {
+    if (!s_.PianoOn || s_.DemoPlay || s_.DeviceError) return;
+    const int kind = message & 0xF0;
+    const int data1 = (message >> 8) & 0x7F;
+    const int data2 = (message >> 16) & 0x7F;
+    const auto send = [&] {
+        out_->SendShortMsg(Midi::ShortMessage(std::uint8_t(kind), s_.ChannelIndex, data1, data2));
+    };
+    switch (kind) {
+    case Midi::NoteOn:
+    case Midi::NoteOff: {
+        const bool down = kind == Midi::NoteOn && data2 > 0;
+        send();
+        ShowInputNote(data1, down);
+        return;
+    }
+    case Midi::PitchBend:
+        send();
+        return;
+    case Midi::ControlChange:
+        if (!PassedControl(data1)) return;
+        send();
+        if (data1 == 123) ReleaseInputNotes();
+        return;
+    case Midi::ProgramChange:
+        emit InstrumentChosen(static_cast<std::int16_t>(data1 + 1));
+        return;
+    default:
+        return; // key and channel pressure: the keyboard's own volume decides
+    }
+}
+
+void KeyboardInstrument::ShowInputNote(int note, bool down) {
+    const auto held = std::find(inputNotes_.begin(), inputNotes_.end(), note);
+    if (down == (held != inputNotes_.end())) return;
+    if (down)
+        inputNotes_.push_back(note);
+    else
+        inputNotes_.erase(held);
+    const int key = note - KeySlots::NoteOfKey(0, s_.BaseNote);
+    if (ValidKey(key)) MarkKey(key, down, true);
+}
+
+void KeyboardInstrument::ReleaseInputNotes() {
+    for (int note : std::exchange(inputNotes_, {})) {
+        const int key = note - KeySlots::NoteOfKey(0, s_.BaseNote);
+        if (ValidKey(key)) MarkKey(key, false, true);
+    }
 }

@@ -86,6 +86,9 @@ public:
     void KeyNoteOn(std::int16_t key);
     void KeyNoteOff(std::int16_t key);
     void SendKeyPressure(std::int16_t key);
+    // A message from the MIDI input, played as this keyboard plays: on its channel, while it
+    // is switched on and neither the demo plays nor the device is lost.
+    void PlayInput(std::uint32_t message);
 
     // On-screen keys: mouse playing, chords, tips. Keys are key indexes.
     void MouseNoteOn(std::int16_t key);
@@ -121,6 +124,9 @@ signals:
     // The open device stopped working or works again without a new selection: DeviceError
     // changed.
     void DeviceStatusChanged();
+    // A program change at the MIDI input chose instrument `musical` (1..128): the selector is
+    // to choose it as a click on it would.
+    void InstrumentChosen(std::int16_t musical);
 
 private:
     friend struct KlavoraTestAccess;
@@ -132,6 +138,9 @@ private:
     void SetOctave(std::int16_t baseNote, const QString& name);
     int CurrentSet() const;
     void MarkKey(int key, bool down, bool show);
+    // Draws the key of an input note down or up, when it is on screen at this octave.
+    void ShowInputNote(int note, bool down);
+    void ReleaseInputNotes();
     // A key-down of the computer keyboard; the key index it pressed, -1 for none.
     int HandleKeyDown(int keyCode, int shift);
     // The output said its device went away or came back.
@@ -163,4 +172,6 @@ private:
     modUDemoPlay::DemoPlayer demo_{*this};
     // Computer keys down now, in press order: virtual-key code and the key index it played.
     std::vector<std::pair<int, int>> heldKeys_;
+    // Notes held at the MIDI input whose keys are drawn down.
+    std::vector<int> inputNotes_;
 };

@@ -36,6 +36,7 @@ void Klavora::Wire() {
     connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
     connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
     connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
+    connect(i, &KeyboardInstrument::InstrumentChosen, this, &Klavora::InstrumentChosen);
 
     connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
     connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);

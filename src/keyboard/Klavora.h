@@ -130,6 +130,8 @@ signals:
     void PropertyChanged(const QString& name);
     // The device went away or came back: DeviceChangeErr changed.
     void DeviceStatusChanged();
+    // A program change at the MIDI input chose instrument `musical` (1..128).
+    void InstrumentChosen(std::int16_t musical);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 #include "platform/desktop/InstanceLock.h"
 #include "platform/media/MediaDevice.h"
 #include "platform/midi/FluidSynthOutput.h"
+#include "platform/midi/LastingClient.h"
 #include "platform/midi/MidiOutput.h"
 #include "platform/settings/ProfileFile.h"
 
@@ -26,8 +27,11 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     midi.report = services.report.get();
     // The keyboard and the jukebox's MIDI files play on one synth and one SoundFont.
     midi.sharedSynth = std::make_shared<SharedSynth>();
+    // One client of each MIDI system for the whole run, whichever output plays through it.
+    midi.clients = MidiClients::create(MidiInputRule::parse(options.midiInput));
     MediaConfig media{midi, volumes->levels(1)};
     media.midi.synthPart = 1;
+    midi.carriesAll = true; // the keyboard's: all it plays goes out of "MIDI out" too
     services.cd = createSystemCdDrive({options.cdDevice, volumes->levels(3)});
     services.instance = std::make_unique<InstanceLock>();
     services.volume = std::move(volumes);

@@ -40,6 +40,7 @@ struct SystemOptions {
     QString soundFont;   // empty: the system's General MIDI SoundFont
     QString audioDriver; // empty: the built-in synth's own order
     QString midiMapper;  // non-empty: the mapper is the system port whose name contains this
+    QString midiInput;   // sources for "MIDI in": empty the hardware ones, "none", or a name part
     QString cdDevice;    // empty: the system's first CD drive
 };
 

@@ -470,7 +470,8 @@ void FluidSynthOutput::watch() {
             lastFailureMs = started ? 0 : nowMs();
             continue;
         }
-        if (idleReleaseMs_ <= 0) continue;
+        // A JACK client that comes and goes takes the user's connections with it: kept.
+        if (idleReleaseMs_ <= 0 || driverName_ == QLatin1String("jack")) continue;
         const std::int64_t quietSince = std::max(lastMessageMs_.load(), lastSoundMs_.load());
         if (nowMs() - quietSince < idleReleaseMs_) continue;
         running_.store(false);

@@ -1,5 +1,7 @@
 #include "MidiBackend.h"
 
+#include "LastingClient.h"
+
 #include "platform/audio/OutputDiagnostics.h"
 
 #include <QMetaObject>
@@ -418,6 +420,14 @@ private:
                 ports.push_back({row, name});
             }
         }
+        // A port that a2jmidid bridges into JACK is the ALSA port listed beside it: once.
+        std::erase_if(ports, [&](const Port& port) {
+            const std::optional<A2jPort> bridged = parseA2jName(port.name);
+            return bridged && std::any_of(ports.begin(), ports.end(), [&](const Port& other) {
+                       return other.backend != port.backend &&
+                              bridgesAlsaPort(*bridged, other.name);
+                   });
+        });
         return ports;
     }
 
@@ -453,9 +463,12 @@ public:
             if (table[row].kind == MidiBackendKind::SystemPorts) systemPorts[row] = backends_[row];
         }
         watcher_ = PortWatcher::start(std::make_shared<PortWatcher>(std::move(systemPorts)));
+        if (config_.carriesAll) hearInput();
     }
 
     ~BackendMidiOutput() override {
+        for (LastingClient* client : lastingClients())
+            client->setInputHandler({});
         close();
         watcher_->stop();
         const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
@@ -501,12 +514,35 @@ public:
     }
 
     void shortMsg(std::uint32_t message) override {
-        if (current_) current_->send(message);
+        if (!current_) return;
+        if (config_.carriesAll)
+            for (LastingClient* client : lastingClients())
+                client->send(message);
+        current_->send(message);
     }
 
     bool deviceHealthy() override { return current_ && current_->healthy(); }
 
 private:
+    std::vector<LastingClient*> lastingClients() const {
+        std::vector<LastingClient*> clients;
+        if (!config_.clients) return clients;
+        for (LastingClient* client : {config_.clients->alsa.get(), config_.clients->jack.get()})
+            if (client) clients.push_back(client);
+        return clients;
+    }
+
+    // What arrives at the clients' "MIDI in" is received() on the output's own thread.
+    void hearInput() {
+        MidiDeviceEvents* events = &this->events();
+        for (LastingClient* client : lastingClients())
+            client->setInputHandler([events](std::uint32_t message) {
+                QMetaObject::invokeMethod(
+                    events, [events, message] { emit events->received(message); },
+                    Qt::QueuedConnection);
+            });
+    }
+
     // Connections that ended are joined; the others keep closing on their own.
     void reap() {
         for (auto it = closed_.begin(); it != closed_.end();) {

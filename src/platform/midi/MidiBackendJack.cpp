@@ -1,186 +1,593 @@
 #include "MidiBackendJack.h"
 
-#include <dlfcn.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
+#include <QMap>
+#include <QSet>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <semaphore.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Without a server, a new client is tried this often while the server's socket is there, and
+// now and then in case the socket is elsewhere.
+constexpr milliseconds kRetryEvery{1000};
+constexpr milliseconds kBlindRetryEvery{10000};
+// A dead client's release that has not returned by then is left: libjack may have left one
+// of its locks taken, and nothing may wait for it.
+constexpr milliseconds kReleaseWait{1000};
+// A server that ran no cycle for this long is stuck (stopped, or starved). Far longer than any
+// period JACK allows.
+constexpr milliseconds kStuckAfter{700};
+// A disconnect waits this many cycles (at most kDrainWait) so what was sent before it is out.
+constexpr std::uint64_t kDrainCycles = 2;
+constexpr milliseconds kDrainWait{100};
+
 void quietJack(const char*) {}
 
-// RtMidi's JACK output buffer holds 16 KiB, each message taking 4 bytes more than its own,
-// and RtMidi's client empties it every cycle. A message admitted when the guard had counted
-// n cycles is out once it counts n + 3, so at most two windows are ever in the buffer: 8 KiB.
-// A window is some 580 three-byte messages per 16 ms (256 frames at 48 kHz), far more than
-// any player sends.
-constexpr std::size_t kWindowBytes = 4096;
-constexpr std::uint64_t kDrainedAfterCycles = 3;
-constexpr std::size_t kRtMidiSizeField = sizeof(int);
-// A server that ran no cycle for this long is stuck (stopped, or starved): its ports count as
-// lost until it runs again. Far longer than any period JACK allows.
-constexpr std::int64_t kStuckAfterMs = 700;
-// Without a server, a new listing client is tried this often.
-constexpr std::int64_t kReconnectEveryMs = 2000;
+// A single-producer single-consumer ring of packed messages; the producers take turns under
+// the client's send lock, the consumer is the process callback, which never waits.
+template <std::size_t N> class MessageRing {
+public:
+    bool push(std::uint32_t message) {
+        const std::size_t head = head_.load(std::memory_order_relaxed);
+        const std::size_t next = (head + 1) % N;
+        if (next == tail_.load(std::memory_order_acquire)) return false; // full: dropped
+        slots_[head] = message;
+        head_.store(next, std::memory_order_release);
+        return true;
+    }
+    bool pop(std::uint32_t& message) {
+        const std::size_t tail = tail_.load(std::memory_order_relaxed);
+        if (tail == head_.load(std::memory_order_acquire)) return false;
+        message = slots_[tail];
+        tail_.store((tail + 1) % N, std::memory_order_release);
+        return true;
+    }
+    bool empty() const {
+        return tail_.load(std::memory_order_acquire) == head_.load(std::memory_order_acquire);
+    }
 
-std::int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+private:
+    std::array<std::uint32_t, N> slots_{};
+    std::atomic<std::size_t> head_{0};
+    std::atomic<std::size_t> tail_{0};
+};
 
-void markGone(jack_status_t, const char*, void* gone) {
-    static_cast<std::atomic<bool>*>(gone)->store(true, std::memory_order_relaxed);
-}
+// What outlives every client of a server: the rings, the counters and the semaphores that
+// libjack's threads reach through the callbacks' argument.
+struct Shared {
+    Shared() {
+        sem_init(&events, 0, 0);
+        sem_init(&input, 0, 0);
+    }
+    ~Shared() {
+        sem_destroy(&events);
+        sem_destroy(&input);
+    }
+    MessageRing<2048> out;
+    MessageRing<2048> in;
+    std::atomic<std::uint64_t> cycles{0};
+    sem_t events; // the graph changed, the server went, or the client's thread is asked
+    sem_t input;  // messages arrived at "MIDI in"
+};
 
-int countCycle(jack_nframes_t, void* cycles) {
-    static_cast<std::atomic<std::uint64_t>*>(cycles)->fetch_add(1, std::memory_order_release);
+// One client of one server with its two ports. Once the server went, nothing calls it.
+struct Session {
+    std::shared_ptr<Shared> shared; // kept alive by a session that is left behind
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    jack_port_t* in = nullptr;
+    QString name; // the client's name as JACK gave it
+    std::atomic<bool> dead{false};
+};
+
+int process(jack_nframes_t frames, void* arg) {
+    auto* session = static_cast<Session*>(arg);
+    Shared& shared = *session->shared;
+    void* out = jack_port_get_buffer(session->out, frames);
+    jack_midi_clear_buffer(out);
+    std::uint32_t message = 0;
+    while (shared.out.pop(message)) {
+        unsigned char bytes[3];
+        const int length = midiMessageBytes(message, bytes);
+        if (length > 0) jack_midi_event_write(out, 0, bytes, static_cast<std::size_t>(length));
+    }
+    void* in = jack_port_get_buffer(session->in, frames);
+    const jack_nframes_t count = jack_midi_get_event_count(in);
+    bool arrived = false;
+    for (jack_nframes_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, in, i) != 0) continue;
+        if (const auto packed = inputMessage(event.buffer, event.size))
+            arrived = shared.in.push(*packed) || arrived;
+    }
+    if (arrived) sem_post(&shared.input);
+    shared.cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
-// libjack is in the process whenever RtMidi was built with JACK; we look up the few calls
-// we need there rather than link it a second time. Without it, there is no JACK.
-struct JackCalls {
-    decltype(&jack_client_open) clientOpen = nullptr;
-    decltype(&jack_client_close) clientClose = nullptr;
-    decltype(&jack_on_info_shutdown) onInfoShutdown = nullptr;
-    decltype(&jack_set_process_callback) setProcessCallback = nullptr;
-    decltype(&jack_activate) activate = nullptr;
-    decltype(&jack_get_ports) getPorts = nullptr;
-    decltype(&jack_free) free = nullptr;
-};
-
-template <typename F> F lookUp(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+// libjack's threads only mark and wake: the client's own thread does the rest.
+void serverGone(jack_status_t, const char*, void* arg) {
+    auto* session = static_cast<Session*>(arg);
+    session->dead.store(true);
+    sem_post(&session->shared->events);
+}
+void graphChanged(jack_port_id_t, int, void* arg) {
+    sem_post(&static_cast<Session*>(arg)->shared->events);
+}
+void connectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
+    sem_post(&static_cast<Session*>(arg)->shared->events);
 }
 
-const JackCalls& jackCalls() {
-    static const JackCalls calls = [] {
-        JackCalls c;
-        c.clientOpen = lookUp<decltype(&jack_client_open)>("jack_client_open");
-        c.clientClose = lookUp<decltype(&jack_client_close)>("jack_client_close");
-        c.onInfoShutdown = lookUp<decltype(&jack_on_info_shutdown)>("jack_on_info_shutdown");
-        c.setProcessCallback =
-            lookUp<decltype(&jack_set_process_callback)>("jack_set_process_callback");
-        c.activate = lookUp<decltype(&jack_activate)>("jack_activate");
-        c.getPorts = lookUp<decltype(&jack_get_ports)>("jack_get_ports");
-        c.free = lookUp<decltype(&jack_free)>("jack_free");
-        // Without a server libjack prints several lines per attempt; a desktop program
-        // that merely looks for ports should not.
-        if (auto setError = lookUp<decltype(&jack_set_error_function)>("jack_set_error_function"))
-            setError(quietJack);
-        if (auto setInfo = lookUp<decltype(&jack_set_info_function)>("jack_set_info_function"))
-            setInfo(quietJack);
-        if (!c.clientOpen || !c.clientClose || !c.onInfoShutdown || !c.setProcessCallback ||
-            !c.activate || !c.getPorts || !c.free)
-            c = {};
-        return c;
-    }();
-    return calls;
-}
-
-} // namespace
-
-bool jackLibraryPresent() {
-    return jackCalls().clientOpen != nullptr;
-}
-
-bool jackServerRunning() {
-    const JackCalls& jack = jackCalls();
-    if (!jack.clientOpen) return false;
-    jack_status_t status{};
-    jack_client_t* client = jack.clientOpen("Melotrix probe", JackNoStartServer, &status);
-    if (!client) return false;
-    jack.clientClose(client);
-    return true;
-}
-
-JackMonitor::~JackMonitor() {
-    if (jack_client_t* client = client_.load()) jackCalls().clientClose(client);
-}
-
-bool JackMonitor::connect() {
-    const JackCalls& jack = jackCalls();
-    if (!jack.clientOpen) return false;
-    if (jack_client_t* old = client_.load()) {
-        if (!gone_.load()) return true;
-        // The server went away: its client is a shell; a new server needs a new client.
-        client_.store(nullptr);
-        jack.clientClose(old);
-    }
-    if (nowMs() - lastTryMs_ < kReconnectEveryMs) return false;
-    lastTryMs_ = nowMs();
-    jack_status_t status{};
-    jack_client_t* client = jack.clientOpen("Melotrix ports", JackNoStartServer, &status);
-    if (!client) return false;
-    gone_.store(false);
-    // Heard also by a client that is not active, so the listing needs no process cycles.
-    jack.onInfoShutdown(client, markGone, &gone_);
-    client_.store(client);
-    return true;
-}
-
-void JackMonitor::release() {
-    if (jack_client_t* client = client_.exchange(nullptr)) jackCalls().clientClose(client);
-    gone_.store(false);
-    lastTryMs_ = -1000000; // a listing asked for later tries at once
-}
-
-QStringList JackMonitor::midiInputPorts() {
+QStringList portList(jack_client_t* client, unsigned long flags) {
     QStringList names;
-    if (!connect()) return names;
-    const JackCalls& jack = jackCalls();
-    if (const char** ports =
-            jack.getPorts(client_.load(), nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput)) {
+    if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
         for (const char** p = ports; *p; ++p)
             names << QString::fromUtf8(*p);
-        jack.free(ports);
+        jack_free(ports);
     }
-    if (gone_.load()) names.clear(); // gone during the listing
     return names;
 }
 
-std::unique_ptr<JackSendGuard> JackSendGuard::start() {
-    const JackCalls& jack = jackCalls();
-    if (!jack.clientOpen) return nullptr;
-    std::unique_ptr<JackSendGuard> guard(new JackSendGuard);
-    jack_status_t status{};
-    guard->client_ = jack.clientOpen("Melotrix guard", JackNoStartServer, &status);
-    if (!guard->client_) return nullptr;
-    jack.onInfoShutdown(guard->client_, markGone, &guard->gone_);
-    jack.setProcessCallback(guard->client_, countCycle, &guard->cycles_);
-    if (jack.activate(guard->client_) != 0) return nullptr;
-    guard->seenAtMs_ = nowMs();
-    return guard;
-}
-
-JackSendGuard::~JackSendGuard() {
-    if (client_) jackCalls().clientClose(client_);
-}
-
-bool JackSendGuard::admit(std::size_t messageBytes) {
-    if (gone_.load(std::memory_order_relaxed)) return false;
-    const std::uint64_t now = cycles_.load(std::memory_order_acquire);
-    if (now >= windowStart_ + kDrainedAfterCycles) {
-        windowStart_ = now;
-        windowBytes_ = 0;
+QStringList connectionsOf(jack_port_t* port) {
+    QStringList names;
+    if (const char** ports = jack_port_get_connections(port)) {
+        for (const char** p = ports; *p; ++p)
+            names << QString::fromUtf8(*p);
+        jack_free(ports);
     }
-    const std::size_t cost = messageBytes + kRtMidiSizeField;
-    if (windowBytes_ + cost > kWindowBytes) return false;
-    windowBytes_ += cost;
-    return true;
+    return names;
 }
 
-bool JackSendGuard::healthy() {
-    if (gone_.load(std::memory_order_relaxed)) return false;
-    const std::uint64_t cycles = cycles_.load(std::memory_order_acquire);
-    const std::int64_t now = nowMs();
-    if (cycles != seenCycles_) {
-        seenCycles_ = cycles;
-        seenAtMs_ = now;
+// A connection of one of our ports, to be made again on the next server.
+struct Link {
+    bool out; // "MIDI out" -> other, else other -> "MIDI in"
+    QString other;
+    bool operator==(const Link&) const = default;
+};
+std::size_t qHash(const Link& link, std::size_t seed = 0) {
+    return ::qHash(link.other, seed) ^ std::size_t(link.out);
+}
+
+// Everything of the lasting client; its two threads hold it, so a thread left behind in a
+// server that does not answer still has what it touches.
+class JackEngine {
+public:
+    JackEngine(const MidiInputRule& rule, bool skipA2j) : rule_(rule), skipA2j_(skipA2j) {}
+
+    static void start(const std::shared_ptr<JackEngine>& engine) {
+        engine->thread_ = std::thread([engine] {
+            // A server that died makes libjack write to a closed socket: an error for us,
+            // not a signal that ends the program. libjack's threads inherit the mask.
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            engine->run();
+        });
+        engine->inputThread_ = std::thread([engine] { engine->deliverInput(); });
     }
-    return now - seenAtMs_ < kStuckAfterMs;
+
+    // Asks both threads to end; waits a little for the client's thread, then leaves it.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        sem_post(&shared_->events);
+        sem_post(&shared_->input);
+        inputThread_.join();
+        std::unique_lock lock(mutex_);
+        if (ended_.wait_for(lock, milliseconds(500), [this] { return threadEnded_; })) {
+            lock.unlock();
+            thread_.join();
+        } else {
+            lock.unlock();
+            thread_.detach();
+        }
+    }
+
+    QStringList destinations() {
+        std::lock_guard lock(mutex_);
+        return destinations_;
+    }
+
+    void send(std::uint32_t message) {
+        if (!live_.load(std::memory_order_acquire)) return;
+        std::lock_guard lock(sendMutex_);
+        shared_->out.push(message);
+    }
+
+    void connectOut(const QString& port) {
+        {
+            std::lock_guard lock(mutex_);
+            ++wanted_[port];
+        }
+        sem_post(&shared_->events);
+    }
+
+    void disconnectOut(const QString& port) {
+        {
+            std::lock_guard lock(mutex_);
+            auto it = wanted_.find(port);
+            if (it == wanted_.end()) return;
+            if (--it.value() > 0) return;
+            wanted_.erase(it);
+            unwanted_.push_back({port, shared_->cycles.load(), Clock::now()});
+        }
+        sem_post(&shared_->events);
+    }
+
+    bool connectedTo(const QString& port) {
+        if (!running()) return false;
+        std::lock_guard lock(mutex_);
+        return connectedOut_.contains(port);
+    }
+
+    bool alive() { return live_.load(std::memory_order_acquire); }
+
+    void setInputHandler(std::function<void(std::uint32_t)> handler) {
+        std::lock_guard lock(handlerMutex_);
+        handler_ = std::move(handler);
+    }
+
+private:
+    // Alive and its server has run a cycle lately.
+    bool running() {
+        if (!live_.load(std::memory_order_acquire)) return false;
+        const std::uint64_t cycles = shared_->cycles.load(std::memory_order_acquire);
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        if (cycles != seenCycles_) {
+            seenCycles_ = cycles;
+            seenAt_ = now;
+        }
+        return now - seenAt_ < kStuckAfter;
+    }
+
+    void run() {
+        Clock::time_point lastTry = Clock::now() - kRetryEvery;
+        Clock::time_point lastBlindTry = lastTry - kBlindRetryEvery;
+        while (!stoppingNow()) {
+            if (!session_) {
+                const auto due = lastTry + kRetryEvery;
+                if (Clock::now() < due) {
+                    waitEvent(std::chrono::duration_cast<milliseconds>(due - Clock::now()));
+                    continue;
+                }
+                if (!jackServerRunning() && Clock::now() - lastBlindTry < kBlindRetryEvery) {
+                    lastTry = Clock::now();
+                    continue;
+                }
+                lastTry = lastBlindTry = Clock::now();
+                openSession();
+                continue;
+            }
+            if (session_->dead.load()) {
+                retire();
+                continue;
+            }
+            refresh();
+            waitEvent(pendingDisconnects() ? milliseconds(5) : milliseconds(-1));
+        }
+        if (session_ && !session_->dead.load()) {
+            live_.store(false);
+            release(std::move(session_));
+        }
+        std::lock_guard lock(mutex_);
+        threadEnded_ = true;
+        ended_.notify_all();
+    }
+
+    bool stoppingNow() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
+    bool pendingDisconnects() {
+        std::lock_guard lock(mutex_);
+        return !unwanted_.empty();
+    }
+
+    // Waits for a wake-up from libjack or a caller; negative: with no time limit.
+    void waitEvent(milliseconds limit) {
+        if (limit.count() < 0) {
+            while (sem_wait(&shared_->events) != 0 && errno == EINTR) {
+            }
+        } else {
+            timespec until{};
+            clock_gettime(CLOCK_REALTIME, &until);
+            const long long ns = until.tv_nsec + limit.count() * 1000000LL;
+            until.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+            until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+            sem_timedwait(&shared_->events, &until);
+        }
+        while (sem_trywait(&shared_->events) == 0) {
+        } // one look serves every wake-up so far
+    }
+
+    void openSession() {
+        static const bool quiet = [] {
+            // Without a server libjack prints several lines per attempt; a desktop program
+            // that merely looks for a server should not.
+            jack_set_error_function(quietJack);
+            jack_set_info_function(quietJack);
+            return true;
+        }();
+        (void)quiet;
+        jack_status_t status{};
+        jack_client_t* client = jack_client_open(kOwnClientPrefix, JackNoStartServer, &status);
+        if (!client) return;
+        auto session = std::make_unique<Session>();
+        session->shared = shared_;
+        session->client = client;
+        session->name = QString::fromUtf8(jack_get_client_name(client));
+        session->out = jack_port_register(client, kOutPortName, JACK_DEFAULT_MIDI_TYPE,
+                                          JackPortIsOutput, 0);
+        session->in =
+            jack_port_register(client, kInPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        Session* arg = session.get();
+        jack_on_info_shutdown(client, serverGone, arg);
+        jack_set_process_callback(client, process, arg);
+        jack_set_port_registration_callback(client, graphChanged, arg);
+        jack_set_port_connect_callback(client, connectionChanged, arg);
+        if (!session->out || !session->in || jack_activate(client) != 0) {
+            jack_client_close(client);
+            return;
+        }
+        std::uint32_t stale = 0;
+        while (shared_->out.pop(stale)) {
+        } // nothing of the last server's time goes out now
+        {
+            std::lock_guard lock(mutex_);
+            seenAt_ = Clock::now();
+            madeByUs_.clear();
+            sourcesSeen_.clear();
+            pendingLinks_ = knownLinks_;
+        }
+        session_ = std::move(session);
+        live_.store(true, std::memory_order_release);
+        refresh();
+    }
+
+    // The server went: from now on its client is not called; it is released off every
+    // other thread, or left.
+    void retire() {
+        live_.store(false, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex_);
+            destinations_.clear();
+            connectedOut_.clear();
+            unwanted_.clear();
+        }
+        release(std::move(session_));
+    }
+
+    void release(std::unique_ptr<Session> session) {
+        struct Release {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+        };
+        auto state = std::make_shared<Release>();
+        Session* raw = session.release();
+        std::thread([raw, state] {
+            // libjack's own threads end after the shutdown notice; give them that moment.
+            if (raw->dead.load()) std::this_thread::sleep_for(milliseconds(100));
+            jack_client_close(raw->client);
+            delete raw;
+            std::lock_guard lock(state->mutex);
+            state->finished = true;
+            state->done.notify_all();
+        }).detach();
+        std::unique_lock lock(state->mutex);
+        state->done.wait_for(lock, kReleaseWait, [&] { return state->finished; });
+    }
+
+    // One look at the graph: the listings, the wanted connections, the rule's sources and the
+    // connections to remember for the next server.
+    void refresh() {
+        jack_client_t* client = session_->client;
+        const QString own = session_->name + QLatin1Char(':');
+        QStringList destinations;
+        for (const QString& name : portList(client, JackPortIsInput)) {
+            if (name.startsWith(own) || name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
+            if (const auto a2j = parseA2jName(name);
+                a2j && a2j->client.startsWith(QLatin1String(kOwnClientPrefix)))
+                continue;
+            destinations << name;
+        }
+        const QStringList sources = portList(client, JackPortIsOutput);
+        const QStringList hardware = portList(client, JackPortIsOutput | JackPortIsPhysical);
+        const QStringList outLinks = connectionsOf(session_->out);
+        const QStringList inLinks = connectionsOf(session_->in);
+        if (session_->dead.load()) return;
+
+        std::unique_lock lock(mutex_);
+        destinations_ = destinations;
+        const QMap<QString, int> wanted = wanted_;
+        std::vector<Unwanted> due;
+        for (auto it = unwanted_.begin(); it != unwanted_.end();) {
+            if (shared_->cycles.load() >= it->cycles + kDrainCycles ||
+                Clock::now() - it->at > kDrainWait) {
+                due.push_back(*it);
+                it = unwanted_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // The user's connections as they are now, for the next server.
+        knownLinks_.clear();
+        for (const QString& other : outLinks)
+            if (!madeByUs_.contains({true, other})) knownLinks_.push_back({true, other});
+        for (const QString& other : inLinks)
+            if (!madeByUs_.contains({false, other})) knownLinks_.push_back({false, other});
+        std::vector<Link> restore;
+        for (auto it = pendingLinks_.begin(); it != pendingLinks_.end();) {
+            if ((it->out ? destinations : sources).contains(it->other)) {
+                restore.push_back(*it);
+                it = pendingLinks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        QStringList newSources;
+        for (const QString& name : sources) {
+            if (sourcesSeen_.contains(name)) continue;
+            sourcesSeen_.insert(name);
+            if (name.startsWith(own) || name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
+            const auto a2j = parseA2jName(name);
+            if (a2j && (skipA2j_ || a2j->client.startsWith(QLatin1String(kOwnClientPrefix))))
+                continue;
+            if (rule_.wants(name, hardware.contains(name))) newSources << name;
+        }
+        lock.unlock();
+
+        const QByteArray outName = jack_port_name(session_->out);
+        const QByteArray inName = jack_port_name(session_->in);
+        for (const Unwanted& u : due) {
+            if (wanted.contains(u.port)) continue; // wanted again meanwhile
+            std::lock_guard relock(mutex_);
+            if (!madeByUs_.contains({true, u.port})) continue; // the user's: stays
+            madeByUs_.remove({true, u.port});
+            jack_disconnect(client, outName.constData(), u.port.toUtf8().constData());
+        }
+        for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+            if (outLinks.contains(it.key()) || !destinations.contains(it.key())) continue;
+            if (jack_connect(client, outName.constData(), it.key().toUtf8().constData()) == 0) {
+                std::lock_guard relock(mutex_);
+                madeByUs_.insert({true, it.key()});
+            }
+        }
+        for (const Link& link : restore) {
+            const QByteArray other = link.other.toUtf8();
+            if (link.out)
+                jack_connect(client, outName.constData(), other.constData());
+            else
+                jack_connect(client, other.constData(), inName.constData());
+        }
+        for (const QString& source : newSources) {
+            if (inLinks.contains(source)) continue;
+            if (jack_connect(client, source.toUtf8().constData(), inName.constData()) == 0) {
+                std::lock_guard relock(mutex_);
+                madeByUs_.insert({false, source});
+            }
+        }
+        const QStringList nowOut = session_->dead.load() ? QStringList() : connectionsOf(session_->out);
+        std::lock_guard relock(mutex_);
+        connectedOut_ = QSet<QString>(nowOut.begin(), nowOut.end());
+    }
+
+    void deliverInput() {
+        while (true) {
+            while (sem_wait(&shared_->input) != 0 && errno == EINTR) {
+            }
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+            }
+            std::uint32_t message = 0;
+            std::lock_guard lock(handlerMutex_);
+            while (shared_->in.pop(message))
+                if (handler_) handler_(message);
+        }
+    }
+
+    struct Unwanted {
+        QString port;
+        std::uint64_t cycles;
+        Clock::time_point at;
+    };
+
+    const MidiInputRule rule_;
+    const bool skipA2j_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::unique_ptr<Session> session_; // the client's thread only
+    std::atomic<bool> live_{false};
+    std::mutex sendMutex_;
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool stopping_ = false;
+    bool threadEnded_ = false;
+    QStringList destinations_;
+    QMap<QString, int> wanted_;
+    std::vector<Unwanted> unwanted_;
+    QSet<QString> connectedOut_;
+    QSet<Link> madeByUs_;
+    std::vector<Link> knownLinks_;
+    std::vector<Link> pendingLinks_;
+    QSet<QString> sourcesSeen_;
+    std::uint64_t seenCycles_ = 0;
+    Clock::time_point seenAt_ = Clock::now();
+
+    std::mutex handlerMutex_;
+    std::function<void(std::uint32_t)> handler_;
+
+    std::thread thread_;
+    std::thread inputThread_;
+};
+
+class JackClient final : public LastingClient {
+public:
+    JackClient(const MidiInputRule& rule, bool skipA2j)
+        : engine_(std::make_shared<JackEngine>(rule, skipA2j)) {
+        JackEngine::start(engine_);
+    }
+    ~JackClient() override {
+        engine_->setInputHandler({});
+        engine_->stop();
+    }
+    QStringList destinations() override { return engine_->destinations(); }
+    void send(std::uint32_t message) override { engine_->send(message); }
+    void connectOut(const QString& port) override { engine_->connectOut(port); }
+    void disconnectOut(const QString& port) override { engine_->disconnectOut(port); }
+    bool connectedTo(const QString& port) override { return engine_->connectedTo(port); }
+    bool alive() override { return engine_->alive(); }
+    void setInputHandler(std::function<void(std::uint32_t)> handler) override {
+        engine_->setInputHandler(std::move(handler));
+    }
+
+private:
+    std::shared_ptr<JackEngine> engine_;
+};
+
+} // namespace
+
+bool jackAvailable() {
+    return true; // linked with libjack
+}
+
+bool jackServerRunning() {
+    QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
+    if (server.isEmpty()) server = "default";
+    const QByteArray dir = qEnvironmentVariableIsSet("JACK_TMPDIR") ? qgetenv("JACK_TMPDIR")
+                                                                    : QByteArray("/dev/shm");
+    const QByteArray socket = dir + "/jack_" + server + '_' + QByteArray::number(getuid()) + "_0";
+    struct stat info{};
+    return stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+std::shared_ptr<LastingClient> createJackClient(const MidiInputRule& rule, bool skipA2j) {
+    return std::make_shared<JackClient>(rule, skipA2j);
 }
 
 } // namespace platform

@@ -1,17 +1,29 @@
 #include "MidiOutput.h"
 
 #include "FluidSynthOutput.h"
+#include "LastingClient.h"
 #include "MidiBackend.h"
-#include "RtMidiOutput.h"
+#include "MidiBackendAlsa.h"
+#include "MidiBackendJack.h"
 
 namespace platform {
 
 namespace {
 
+std::unique_ptr<MidiBackend> createAlsaBackend(const MidiConfig& config) {
+    if (!config.clients || !config.clients->alsa) return nullptr;
+    return createLastingClientBackend(config.clients->alsa, config.carriesAll);
+}
+
+std::unique_ptr<MidiBackend> createJackBackend(const MidiConfig& config) {
+    if (!config.clients || !config.clients->jack) return nullptr;
+    return createLastingClientBackend(config.clients->jack, config.carriesAll);
+}
+
 // Every MIDI library of this build, in order of preference. Nothing else names them.
 constexpr MidiBackendEntry kBackends[] = {
-    {"alsa", MidiBackendKind::SystemPorts, rtMidiAlsaAvailable, createRtMidiAlsaBackend},
-    {"jack", MidiBackendKind::SystemPorts, rtMidiJackAvailable, createRtMidiJackBackend},
+    {"alsa", MidiBackendKind::SystemPorts, alsaSequencerAvailable, createAlsaBackend},
+    {"jack", MidiBackendKind::SystemPorts, jackAvailable, createJackBackend},
     {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
 };
 constexpr MidiBackendEntry kSynthesizers[] = {
@@ -25,12 +37,11 @@ std::span<const MidiBackendEntry> midiBackends() {
 }
 
 std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config) {
-    return createMidiOutput(config, midiBackends());
+    if (config.clients) return createMidiOutput(config, midiBackends());
+    MidiConfig own = config;
+    own.clients = MidiClients::create({});
+    return createMidiOutput(own, midiBackends());
 }
-
-} // namespace platform
-
-namespace platform {
 
 std::unique_ptr<MidiOutput> createMapperMidiOutput(const MidiConfig& config) {
     if (!config.mapperPort.isEmpty()) return createSystemMidiOutput(config);

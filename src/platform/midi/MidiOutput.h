@@ -15,6 +15,7 @@ namespace platform {
 
 class OutputLevels;
 class SharedSynth;
+struct MidiClients;
 
 // Where the MIDI mapper goes and how the built-in synthesizer is set up.
 class OutputReport;
@@ -29,6 +30,11 @@ struct MidiConfig {
     std::shared_ptr<SharedSynth> sharedSynth;
     int synthPart = 0;
     OutputReport* report = nullptr; // where a silent start says why; null: nowhere
+    // The program's lasting clients of the MIDI systems; null: the output makes its own.
+    std::shared_ptr<MidiClients> clients;
+    // Everything sent also goes out of the clients' "MIDI out" ports, whatever the device,
+    // and what arrives at their "MIDI in" ports is received(): the keyboard's output.
+    bool carriesAll = false;
 };
 
 // One open connection that takes packed short messages (status | data1 << 8 | data2 << 16).
@@ -56,6 +62,8 @@ signals:
     void deviceLost();
     // The same device is there again and was reopened without being asked.
     void deviceBack();
+    // A short message arrived at a "MIDI in" port (outputs with MidiConfig::carriesAll).
+    void received(quint32 message);
 };
 
 // The five operations the keyboard relies on, and the health of the open device.

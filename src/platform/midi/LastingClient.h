@@ -1,0 +1,82 @@
+#pragma once
+// The program's one client of a MIDI system (JACK, the ALSA sequencer), made at the start and
+// kept for the program's life with two ports, "MIDI out" and "MIDI in", so a patchbay's
+// connections to them last. Everything the keyboard sends goes out of "MIDI out"; choosing a
+// port of that system connects "MIDI out" to it. When the system's server goes, the client is
+// let go without touching it again, and a new one with the same ports and connections is made
+// once a server is back.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+inline constexpr const char* kOutPortName = "MIDI out";
+inline constexpr const char* kInPortName = "MIDI in";
+
+// Which sources the client connects to "MIDI in", at the start and whenever one appears.
+struct MidiInputRule {
+    enum class Mode { Hardware, Named, None };
+    Mode mode = Mode::Hardware;
+    QString name; // Named: every source whose name contains this
+
+    // "" the hardware sources, "none" nothing, anything else a part of the name.
+    static MidiInputRule parse(const QString& text);
+    bool wants(const QString& portName, bool hardware) const;
+};
+
+class LastingClient {
+public:
+    virtual ~LastingClient() = default;
+    // The ports "MIDI out" can be connected to, the program's own left out; a cached listing,
+    // kept fresh by the client's own thread. Empty while no server answers.
+    virtual QStringList destinations() = 0;
+    // Into "MIDI out"; any thread, never waits. Lost while the client is not alive.
+    virtual void send(std::uint32_t message) = 0;
+    // Keeps "MIDI out" connected to that port (counted: each call wants its disconnect), also
+    // across a server's return. Returns at once; the connection is made on the client's thread.
+    virtual void connectOut(const QString& port) = 0;
+    // Undoes one connectOut once what was sent before it is out. A connection that was there
+    // before the program made it (the user's) stays.
+    virtual void disconnectOut(const QString& port) = 0;
+    // The client is alive, runs, and "MIDI out" is connected to the port.
+    virtual bool connectedTo(const QString& port) = 0;
+    // A server answers and the client with its ports is there.
+    virtual bool alive() = 0;
+    // Where the short messages arriving at "MIDI in" go (called on a thread of the client's;
+    // clock, active sensing and system exclusive are dropped before). One handler; empty: none.
+    virtual void setInputHandler(std::function<void(std::uint32_t)> handler) = 0;
+};
+
+// The program's lasting clients, one for each MIDI system there is: shared by its outputs.
+struct MidiClients {
+    std::shared_ptr<LastingClient> alsa; // null without a sequencer
+    std::shared_ptr<LastingClient> jack; // null without libjack's server support
+
+    static std::shared_ptr<MidiClients> create(const MidiInputRule& rule);
+};
+
+// A JACK port that a2jmidid made for an ALSA sequencer port: "a2j:CLIENT [N] (playback): PORT"
+// (or "capture"). nullopt for any other name.
+struct A2jPort {
+    QString client;
+    int clientId = 0;
+    bool playback = true;
+    QString port;
+};
+std::optional<A2jPort> parseA2jName(const QString& jackName);
+// The ALSA sequencer port name this layer lists for the bridged port: "CLIENT:PORT N:P" with
+// the port number unknown to a2j, so only the part before the numbers is compared.
+bool bridgesAlsaPort(const A2jPort& bridged, const QString& alsaName);
+
+// Packed short message (status | data1 << 8 | data2 << 16) from raw bytes; nullopt for what
+// the input drops (system exclusive, clock, active sensing and the other real-time bytes, a
+// running-status fragment).
+std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_t size);
+
+} // namespace platform
