@@ -71,12 +71,12 @@ constexpr std::chrono::milliseconds kConnectWait{1000};
 // One chosen destination: the connection of "MIDI out" to it, kept while the sink lives.
 class LastingSink final : public MidiSink {
 public:
-    LastingSink(std::shared_ptr<LastingClient> client, QString port, bool carried)
-        : client_(std::move(client)), port_(std::move(port)), carried_(carried) {}
+    LastingSink(std::shared_ptr<LastingClient> client, QString port)
+        : client_(std::move(client)), port_(std::move(port)) {}
     ~LastingSink() override { client_->disconnectOut(port_); }
 
     void send(std::uint32_t message) override {
-        if (!carried_) client_->send(message);
+        client_->send(message);
     }
     bool healthy() override { return client_->connectedTo(port_); }
     bool mayWait(std::uint32_t) const override { return false; }
@@ -84,19 +84,18 @@ public:
 private:
     const std::shared_ptr<LastingClient> client_;
     const QString port_;
-    const bool carried_;
 };
 
 class LastingClientBackend final : public MidiBackend {
 public:
-    LastingClientBackend(std::shared_ptr<LastingClient> client, bool carried)
-        : client_(std::move(client)), carried_(carried) {}
+    explicit LastingClientBackend(std::shared_ptr<LastingClient> client)
+        : client_(std::move(client)) {}
 
     QStringList portNames() override { return client_->destinations(); }
 
     std::unique_ptr<MidiSink> open(const QString& portName) override {
         if (!client_->alive() || !client_->destinations().contains(portName)) return nullptr;
-        auto sink = std::make_unique<LastingSink>(client_, portName, carried_);
+        auto sink = std::make_unique<LastingSink>(client_, portName);
         client_->connectOut(portName);
         const auto until = std::chrono::steady_clock::now() + kConnectWait;
         while (!client_->connectedTo(portName)) {
@@ -108,14 +107,12 @@ public:
 
 private:
     const std::shared_ptr<LastingClient> client_;
-    const bool carried_;
 };
 
 } // namespace
 
-std::unique_ptr<MidiBackend> createLastingClientBackend(std::shared_ptr<LastingClient> client,
-                                                        bool carried) {
-    return std::make_unique<LastingClientBackend>(std::move(client), carried);
+std::unique_ptr<MidiBackend> createLastingClientBackend(std::shared_ptr<LastingClient> client) {
+    return std::make_unique<LastingClientBackend>(std::move(client));
 }
 
 } // namespace platform

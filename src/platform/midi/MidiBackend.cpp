@@ -501,12 +501,14 @@ public:
             if (c->backend() == connection->backend() && c->portName() == connection->portName())
                 connection->follow(c); // the newest such one, which follows the older ones
         current_ = Connection::start(std::move(connection));
+        currentClient_ = clientOfRow(port->backend);
         watcher_->watch(current_, listed ? port : std::nullopt);
         return true;
     }
 
     void close() override {
         reap();
+        currentClient_ = nullptr;
         if (!current_) return;
         watcher_->watch(nullptr, std::nullopt);
         current_->close();
@@ -515,15 +517,25 @@ public:
 
     void shortMsg(std::uint32_t message) override {
         if (!current_) return;
+        // The chosen port's own client sends through the connection, in its order.
         if (config_.carriesAll)
             for (LastingClient* client : lastingClients())
-                client->send(message);
+                if (client != currentClient_) client->send(message);
         current_->send(message);
     }
 
     bool deviceHealthy() override { return current_ && current_->healthy(); }
 
 private:
+    // The lasting client behind a row of the table, by the row's name.
+    LastingClient* clientOfRow(std::size_t row) const {
+        if (!config_.clients) return nullptr;
+        const QLatin1String name(table_[row].name);
+        if (name == QLatin1String("alsa")) return config_.clients->alsa.get();
+        if (name == QLatin1String("jack")) return config_.clients->jack.get();
+        return nullptr;
+    }
+
     std::vector<LastingClient*> lastingClients() const {
         std::vector<LastingClient*> clients;
         if (!config_.clients) return clients;
@@ -597,6 +609,7 @@ private:
     std::vector<Port> ports_;
     bool listed_ = false;
     std::shared_ptr<Connection> current_;
+    LastingClient* currentClient_ = nullptr; // the chosen port's, if it is one of theirs
     std::vector<std::shared_ptr<Connection>> closed_; // still closing
 };
 

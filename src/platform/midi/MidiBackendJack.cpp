@@ -39,6 +39,9 @@ constexpr milliseconds kStuckAfter{700};
 // A disconnect waits this many cycles (at most kDrainWait) so what was sent before it is out.
 constexpr std::uint64_t kDrainCycles = 2;
 constexpr milliseconds kDrainWait{100};
+// How long a listing waits for the first try at a server, and for a fresh look at the graph.
+constexpr milliseconds kFirstTryWait{300};
+constexpr milliseconds kListingWait{100};
 
 void quietJack(const char*) {}
 
@@ -205,8 +208,17 @@ public:
         }
     }
 
+    // A fresh look: waits (briefly) for the first try at a server, and for a listing newer
+    // than the call while a client is there.
     QStringList destinations() {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
+        if (!live_.load()) return destinations_;
+        const std::uint64_t wanted = ++listingsAsked_;
+        lock.unlock();
+        sem_post(&shared_->events);
+        lock.lock();
+        listed_.wait_for(lock, kListingWait, [&] { return listingsDone_ >= wanted; });
         return destinations_;
     }
 
@@ -275,10 +287,16 @@ private:
                 }
                 if (!jackServerRunning() && Clock::now() - lastBlindTry < kBlindRetryEvery) {
                     lastTry = Clock::now();
+                    std::lock_guard lock(mutex_);
+                    firstTried_ = true;
+                    listed_.notify_all();
                     continue;
                 }
                 lastTry = lastBlindTry = Clock::now();
                 openSession();
+                std::lock_guard lock(mutex_);
+                firstTried_ = true;
+                listed_.notify_all();
                 continue;
             }
             if (session_->dead.load()) {
@@ -405,6 +423,11 @@ private:
     // One look at the graph: the listings, the wanted connections, the rule's sources and the
     // connections to remember for the next server.
     void refresh() {
+        std::uint64_t asked = 0;
+        {
+            std::lock_guard lock(mutex_);
+            asked = listingsAsked_;
+        }
         jack_client_t* client = session_->client;
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
@@ -494,6 +517,8 @@ private:
         const QStringList nowOut = session_->dead.load() ? QStringList() : connectionsOf(session_->out);
         std::lock_guard relock(mutex_);
         connectedOut_ = QSet<QString>(nowOut.begin(), nowOut.end());
+        listingsDone_ = std::max(listingsDone_, asked);
+        listed_.notify_all();
     }
 
     void deliverInput() {
@@ -526,6 +551,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable ended_;
+    std::condition_variable listed_;
+    bool firstTried_ = false;
+    std::uint64_t listingsAsked_ = 0;
+    std::uint64_t listingsDone_ = 0;
     bool stopping_ = false;
     bool threadEnded_ = false;
     QStringList destinations_;

@@ -22,10 +22,8 @@ bool jackServerRunning();
 // leaves a2jmidid's bridged sources to the ALSA client, which reaches them directly.
 std::shared_ptr<LastingClient> createJackClient(const MidiInputRule& rule, bool skipA2j);
 
-// The destinations of a lasting client as a backend: opening one connects "MIDI out" to it.
-// With `carried` the output already sends everything into "MIDI out", so the sink only keeps
-// the connection; otherwise the sink sends too.
-std::unique_ptr<MidiBackend> createLastingClientBackend(std::shared_ptr<LastingClient> client,
-                                                        bool carried);
+// The destinations of a lasting client as a backend: opening one connects "MIDI out" to it,
+// and the sink sends into "MIDI out".
+std::unique_ptr<MidiBackend> createLastingClientBackend(std::shared_ptr<LastingClient> client);
 
 } // namespace platform

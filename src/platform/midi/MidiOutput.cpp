@@ -12,12 +12,12 @@ namespace {
 
 std::unique_ptr<MidiBackend> createAlsaBackend(const MidiConfig& config) {
     if (!config.clients || !config.clients->alsa) return nullptr;
-    return createLastingClientBackend(config.clients->alsa, config.carriesAll);
+    return createLastingClientBackend(config.clients->alsa);
 }
 
 std::unique_ptr<MidiBackend> createJackBackend(const MidiConfig& config) {
     if (!config.clients || !config.clients->jack) return nullptr;
-    return createLastingClientBackend(config.clients->jack, config.carriesAll);
+    return createLastingClientBackend(config.clients->jack);
 }
 
 // Every MIDI library of this build, in order of preference. Nothing else names them.
