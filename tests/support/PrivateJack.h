@@ -50,10 +50,12 @@ public:
 
 private:
     void signal(int number);
+    void reclaimSlot();
 
     QByteArray name_;
     EnvironmentOverride server_;
     QProcess jackd_;
+    bool started_ = false;
 };
 
 } // namespace harness
