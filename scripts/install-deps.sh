@@ -12,7 +12,7 @@ runtime=(
 )
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
-  gstreamer1.0-tools desktop-file-utils appstream
+  gstreamer1.0-tools desktop-file-utils appstream clang-format
 )
 
 wanted=("${runtime[@]}")
