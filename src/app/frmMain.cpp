@@ -162,14 +162,14 @@ void frmMain::BuildWidgets() {
     display.showBeat = [this](std::uint32_t colour) {
         lblButton[StripButton::Tempo]->setForeColor(colour);
     };
-    metronome = new Metronome(shell_, *services_.sound, display, this);
-    Option = new frmOption(services_, this);
-    connect(Option, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
-    connect(Option, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
-    connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
+    metronome_ = new Metronome(shell_, *services_.sound, display, this);
+    option_ = new frmOption(services_, this);
+    connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
+    connect(option_, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
+    connect(option_, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
-    connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
-    connect(Option, &frmOption::AboutRequested, this, &frmMain::mnuAbout_Click);
+    connect(option_, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
+    connect(option_, &frmOption::AboutRequested, this, &frmMain::mnuAbout_Click);
     tmrMidiVolumeSet.setInterval(1000);
     WireEvents();
 }
@@ -285,10 +285,10 @@ void frmMain::Form_Load() {
         Klavora1->setKeyPlaying(false);
         lblButton[StripButton::KeyPlay]->setText("Play");
     }
-    metronome->StartUp(); // unset tempo and beats, shown, then limited
+    metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
-    Option->Form_Load(shell_.OnTop);
-    Option->CDplayer1->OnCDPlayer(Option, 500);
+    option_->Form_Load(shell_.OnTop);
+    option_->CDplayer1->OnCDPlayer(option_, 500);
     Klavora1->PianoSetFocus();
 }
 
@@ -373,10 +373,10 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    Option->CDplayer1->OffCDPlayer();
+    option_->CDplayer1->OffCDPlayer();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
-    if (shell_.TempoOn) metronome->Shutdown();
+    if (shell_.TempoOn) metronome_->Shutdown();
     Klavora1->OffPiano();
     for (clsComboBox32* flat : {musicalListFlat_.get(), musicalFocusFlat_.get()})
         if (flat) flat->Destroy();

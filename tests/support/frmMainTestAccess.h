@@ -22,12 +22,12 @@ struct frmMainTestAccess {
     QLabel* label(int index) const { return w.lblpiano[index]; }
     QComboBox* selector() const { return w.cboMusical; }
     Klavora* keyboard() const { return w.Klavora1; }
-    QAction* jukeboxMenu() const { return w.Option->mnuJukebox; }
+    QAction* jukeboxMenu() const { return w.option_->mnuJukebox; }
     VolumeBar* volumeBar(int index) const { return w.picPianoVolume[index]; }
     QListWidget* jukeboxList() const { return w.lstJukebox; }
     QLabel* jukeboxTitle() const { return w.lblJukeboxTip; }
     PositionBarView* positionBar() const { return w.picPosition; }
     MMedia* media() const { return w.Jukebox; }
     modJukebox* jukebox() const { return w.jukebox_; }
-    Metronome* metronome() const { return w.metronome; }
+    Metronome* metronome() const { return w.metronome_; }
 };
