@@ -2,6 +2,7 @@
 // handlers and the glyph buttons' commands are the same class's, in frmMainEvents.cpp.
 
 #include "frmMain.h"
+#include "platform/midi/Midi.h"
 #include "platform/modRandom.h"
 #include "ui/clsCommonDialog.h"
 
@@ -276,9 +277,8 @@ void frmMain::Form_Load() {
         CloseMainWindow();
         return;
     }
-    volumeBars_->SetVolumeBarFromY(0, 22, false, false);
-    volumeBars_->SetVolumeBarFromY(1, 2, false, false);
-    volumeBars_->SetVolumeBarFromY(2, 22, false, false);
+    for (int bar = 0; bar < modVolumeLine::BarCount; ++bar)
+        volumeBars_->SetVolumeBarFromY(bar, modVolumeLine::StartPositions[bar], false, false);
     tmrMidiVolumeSet.start();
     FillMusicalList();
     if (!shell_.KeyUse) {
@@ -342,7 +342,7 @@ void frmMain::FillMusicalList() {
     {
         const QSignalBlocker quiet(cboMusical); // the list starts with nothing selected
         cboMusical->clear();
-        for (int n = 1; n <= 129; ++n)
+        for (int n = 1; n <= Midi::DrumSetMusical; ++n)
             cboMusical->addItem(MusicalNames::SelectorName(n));
         cboMusical->setCurrentIndex(-1);
     }
