@@ -8,6 +8,7 @@
 
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
+#include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
 #include "PointerPictures.h"
@@ -17,7 +18,6 @@
 #include "WindowPlacement.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
-#include "media/CDplayer.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
@@ -167,10 +167,10 @@ void frmMain::BuildWidgets() {
     option_ = new frmOption(services_, this);
     connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
     connect(option_, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
-    connect(option_, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
-            Qt::QueuedConnection);
-    connect(option_, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
-    connect(option_, &frmOption::AboutRequested, this, &frmMain::mnuAbout_Click);
+    mnuFile = new MainMenu(*option_, this);
+    connect(mnuFile, &MainMenu::closeChosen, this, &frmMain::CloseMainWindow, Qt::QueuedConnection);
+    connect(mnuFile, &MainMenu::jukeboxChosen, this, &frmMain::mnuJukebox_Click);
+    connect(mnuFile, &MainMenu::aboutChosen, this, &frmMain::mnuAbout_Click);
     tmrMidiVolumeSet.setInterval(1000);
     WireEvents();
 }
@@ -288,7 +288,7 @@ void frmMain::Form_Load() {
     metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     option_->Form_Load(shell_.OnTop);
-    option_->CDplayer1->OnCDPlayer(option_, 500);
+    option_->startCd(500);
     Klavora1->PianoSetFocus();
 }
 
@@ -373,7 +373,7 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    option_->CDplayer1->OffCDPlayer();
+    option_->stopCd();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome_->Shutdown();

@@ -7,6 +7,7 @@
 
 #include "CommandKeys.h"
 #include "GlyphButton.h"
+#include "MainMenu.h"
 #include "Metronome.h"
 #include "SkinPainter.h"
 #include "StatusLabels.h"
@@ -16,7 +17,6 @@
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
-#include "media/frmOption.h"
 #include "media/modJukebox.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
@@ -277,18 +277,18 @@ void frmMain::ShowMainMenu() {
     for (int key : Klavora1->LetGoHeldKeys())
         held.push_back(key);
     auto* keepOut = new platform::HeldKeyFilter(held);
-    connect(option_->mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
+    connect(mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
         keyGate_->forgetReleased();
         keepOut->deleteLater();
     });
-    option_->mnuFile->popup(QCursor::pos());
+    mnuFile->popup(QCursor::pos());
 }
 
 void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
-    option_->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
+    mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);
     else
