@@ -1,4 +1,5 @@
 #include "CommandKeys.h"
+#include "platform/midi/Midi.h"
 
 #include <QString>
 
@@ -66,7 +67,7 @@ std::int16_t digitChoice(std::int16_t current, int digit) {
         musical = current + 10;
     else
         musical = value;
-    if (musical > 128) musical = value;
+    if (musical > Midi::ProgramCount) musical = value;
     return static_cast<std::int16_t>(musical);
 }
 

@@ -5,6 +5,7 @@
 // them names the area in the tip bar.
 
 #include "Tips.h"
+#include "platform/midi/Midi.h"
 #include "widgets/SystemColors.h"
 
 #include <QRect>
@@ -60,7 +61,7 @@ inline constexpr std::array<StatusLabelRow, StatusLabel::Count> Rows{{
     {{110, 8, 44, 10},   "",            detail::Silver, 6.75, false, false, false, {"Device"}},
     {{262, 8, 48, 10},   "",            detail::Silver, 6.75, false, false, false, {"Channel"}},
     {{318, 8, 52, 10},   "",            detail::Silver, 6.75, false, false, false, {"Octave"}},
-    {{110, 18, 144, 9},  "MIDI MAPPER", detail::Window, 6,    false, false, false, {"Device"}},
+    {{110, 18, 144, 9},  Midi::MapperCaption, detail::Window, 6,    false, false, false, {"Device"}},
     {{262, 18, 48, 9},   "1",           detail::Window, 6,    false, false, false, {"Channel"}},
     {{318, 18, 52, 9},   "BASE",        detail::Window, 6,    false, false, false, {"Octave"}},
     {{158, 48, 44, 9},   "",            detail::White,  6,    true,  false, false, {"Device"}},

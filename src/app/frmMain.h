@@ -31,6 +31,7 @@ class PositionBarView;
 class modJukebox;
 struct JukeboxChoice;
 class frmOption;
+class MainMenu;
 class Metronome;
 class SkinWidget;
 class VolumeBar;
@@ -123,7 +124,8 @@ private:
     std::unique_ptr<JukeboxMediaControl> jukeboxMedia_; // Jukebox as the jukebox drives it
     std::unique_ptr<JukeboxPanel> jukeboxPanel_;        // the list, title and bar
     modJukebox* jukebox_ = nullptr;                     // the playlist and its moves
-    frmOption* option_ = nullptr;                       // the hidden form with the popup menu
+    frmOption* option_ = nullptr;                       // the hidden form with the CD player
+    MainMenu* mnuFile = nullptr;                        // the popup menu
 
     // Command-key state of the Shift+digit instrument choice
     bool DigitPending = false;

@@ -7,6 +7,7 @@
 
 #include "CommandKeys.h"
 #include "GlyphButton.h"
+#include "MainMenu.h"
 #include "Metronome.h"
 #include "SkinPainter.h"
 #include "StatusLabels.h"
@@ -16,7 +17,6 @@
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
-#include "media/frmOption.h"
 #include "media/modJukebox.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
@@ -28,6 +28,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/input/KeyRepeat.h"
 #include "platform/input/MouseCodes.h"
+#include "platform/midi/Midi.h"
 #include "ui/clsComboBox32.h"
 #include "ui/frmAbout.h"
 
@@ -126,8 +127,8 @@ void frmMain::NextChannelCommand() {
 void frmMain::StepChannelCommand(bool next) {
     next ? Klavora1->NextChannel() : Klavora1->PrevChannel();
     ShowChannel();
-    if (Klavora1->Channel() == 10) {
-        cboMusical->setCurrentIndex(128); // the drum set
+    if (Klavora1->Channel() == Midi::DrumChannel) {
+        cboMusical->setCurrentIndex(Midi::DrumSetIndex);
         return;
     }
     shell_.CurrentMusical = Klavora1->ChannelMusical();
@@ -276,18 +277,18 @@ void frmMain::ShowMainMenu() {
     for (int key : Klavora1->LetGoHeldKeys())
         held.push_back(key);
     auto* keepOut = new platform::HeldKeyFilter(held);
-    connect(option_->mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
+    connect(mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
         keyGate_->forgetReleased();
         keepOut->deleteLater();
     });
-    option_->mnuFile->popup(QCursor::pos());
+    mnuFile->popup(QCursor::pos());
 }
 
 void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
-    option_->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
+    mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);
     else
@@ -312,11 +313,12 @@ void frmMain::SwitchJukeboxMode() {
     shell_.JukeboxMode = false;
     jukebox_->UnloadJukebox(); // the media closed, the list cleared, nothing loaded
     Klavora1->OnPiano();
-    lblpiano[L::DeviceName]->setText("MIDI MAPPER");
+    lblpiano[L::DeviceName]->setText(Midi::MapperCaption);
     lblpiano[L::OctaveName]->setText("BASE");
     setKeyboardControls(true);
-    volumeBars_->SetVolumeBarFromY(0, 22, false, false);
-    volumeBars_->SetVolumeBarFromY(2, 22, false, false);
+    // The MIDI volume bar follows the device by its timer.
+    for (int bar : {modVolumeLine::PianoVolumeBar, modVolumeLine::BenderBar})
+        volumeBars_->SetVolumeBarFromY(bar, modVolumeLine::StartPositions[bar], false, false);
 }
 
 // ---- the jukebox's widgets ----
@@ -434,12 +436,12 @@ void frmMain::Klavora1_MouseMove() {
 
 void frmMain::cboMusical_Click() {
     if (DigitPending || DigitSelecting) return;
-    if (Klavora1->Channel() == 10) {
-        cboMusical->setCurrentIndex(128);
+    if (Klavora1->Channel() == Midi::DrumChannel) {
+        cboMusical->setCurrentIndex(Midi::DrumSetIndex);
         ShowChannel();
         return;
     }
-    if (cboMusical->currentIndex() == 128) {
+    if (cboMusical->currentIndex() == Midi::DrumSetIndex) {
         cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);
         return;
     }
@@ -472,7 +474,8 @@ void frmMain::mnuAbout_Click() {
     // The demo's start pause keeps the window live: a second About then has nothing to add.
     if (aboutShown_) return;
     aboutShown_ = true;
-    if (!shell_.JukeboxMode && Klavora1->DeviceChangeErr() == "Ready") Klavora1->OnDemoPlay();
+    if (!shell_.JukeboxMode && Klavora1->deviceStatus() == Klavora::DeviceStatus::Ready)
+        Klavora1->OnDemoPlay();
     if (unloaded_) return; // the program closed during that pause
     cboMusical->setEnabled(false);
     frmAboutHooks hooks;
@@ -548,8 +551,7 @@ void frmMain::Form_KeyDown(int key, int shift) {
         if (unloaded_) return;
         if (isCommandKey(key)) Klavora1->PianoSetFocus();
     }
-    if (shift == platform::KeyCodes::AltMask && key == platform::KeyCodes::VK_F1 + 3)
-        CloseMainWindow();
+    if (shift == platform::KeyCodes::AltMask && key == platform::KeyCodes::VK_F4) CloseMainWindow();
 }
 
 void frmMain::Form_KeyUp(int key, int shift) {
