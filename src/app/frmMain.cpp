@@ -11,7 +11,6 @@
 #include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
-#include "PointerPictures.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
@@ -31,6 +30,7 @@
 #include "platform/Services.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QApplication>
