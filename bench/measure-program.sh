@@ -3,8 +3,10 @@
 #   bench/measure-program.sh [--peers] [BUILD_DIR] [RUNS]
 # For the system's default SoundFont and for TimGM6mb: exec to first pixels and to the main
 # window, the longest window-thread stall in the first second, resident and private memory,
-# idle CPU, CPU with one key held; then key to MIDI at a JACK client on a server with a
-# 64-frame period. Medians of RUNS alternating runs, on two cores (taskset -c 0,1).
+# idle CPU, CPU with one key held; then, on a server with a 64-frame period, idle CPU with the
+# mapper on a JACK port, key to MIDI at a JACK client, a note played into "MIDI in" to its
+# arrival from "MIDI out" (JACK frames, stamped by the client on both sides), and idle CPU
+# with the built-in synthesizer beside the lasting JACK client. Medians of RUNS alternating runs, on two cores (taskset -c 0,1).
 # --peers: VMPK on its FluidSynth backend with the same SoundFont (configured in a private
 # home) and jack-keyboard beside it (key to MIDI, first pixels, memory, CPU), alternating.
 set -euo pipefail
@@ -81,10 +83,14 @@ JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d
   -p 64 >"$work/jackd.log" 2>&1 &
 jack64=$!
 if jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout 5 >/dev/null 2>&1; then
+  # Idle over 10 s with the mapper on the probe's port, key to MIDI, and a note played
+  # into "MIDI in" to its arrival from "MIDI out"; then idle with the built-in synthesizer
+  # while the lasting client is on the server.
   for i in $(seq 1 "$runs"); do
-    run "melotrix@jack64" --idle 1 --jack-midi measure-midi "$work/melotrix" \
-      --midi-mapper measure-midi
-    ((jackkb)) && run "jack-keyboard@jack64" --idle 1 --main any --class jack-keyboard \
+    run "melotrix@jack64" --idle 10 --jack-midi measure-midi --midi-thru 1 "$work/melotrix" \
+      --midi-mapper measure-midi --midi-input measure-midi-source:out
+    run "melotrix@jack64-synth" --idle 10 "$work/melotrix" --soundfont "$timgm"
+    ((jackkb)) && run "jack-keyboard@jack64" --idle 10 --main any --class jack-keyboard \
       --jack-midi measure-midi "$(command -v jack-keyboard)" -a measure-midi:in
   done
 else
@@ -104,7 +110,7 @@ for line in open(sys.argv[1]):
         values[(parts[0], parts[1])].append(float(parts[2]))
 names = sorted({n for n, _ in values})
 figures = ["first_pixels_ms", "main_window_ms", "stall_ms", "rss_mib", "private_mib",
-           "idle_cpu_pct", "note_cpu_pct", "key_to_midi_ms"]
+           "idle_cpu_pct", "note_cpu_pct", "key_to_midi_ms", "midi_thru_ms", "midi_thru_periods"]
 print("%-16s" % "figure" + "".join("%26s" % n for n in names))
 for f in figures:
     row = [statistics.median(values[(n, f)]) if values[(n, f)] else None for n in names]
@@ -113,9 +119,10 @@ for f in figures:
 
 def med(n, f):
     return statistics.median(values[(n, f)]) if values[(n, f)] else None
-sounding = [n for n in names if n.startswith("melotrix@") and n != "melotrix@jack64"]
+sounding = [n for n in names if n.startswith("melotrix@") and "jack64" not in n]
 pairs = [(n, "vmpk@" + n.split("@")[1]) for n in sounding]
-pairs += [(n, "jack-keyboard") for n in sounding] + [("melotrix@jack64", "jack-keyboard@jack64")]
+pairs += [(n, "jack-keyboard") for n in sounding] + [("melotrix@jack64", "jack-keyboard@jack64"),
+                                                    ("melotrix@jack64-synth", "jack-keyboard@jack64")]
 lines = []
 for mine, peer in pairs:
     for f in figures:

@@ -12,6 +12,10 @@
 //                         presses to the note ons that reach it (the program must be told
 //                         to send there)
 //     --trials N          key presses timed (default 20)
+//     --midi-thru 1       a second JACK client CLIENT-source with a MIDI output "out" plays
+//                         notes there, timed to their arrival at "in" in JACK frames stamped
+//                         on both sides (the program must take "out" as its MIDI input and
+//                         send to "in"; two clients, so the graph has no loop to break)
 //
 // Runs on the X display in $DISPLAY (and the JACK server in $JACK_DEFAULT_SERVER). Prints
 // one "name value" line per figure. Keys are pressed through the XTest extension (libXtst,
@@ -19,6 +23,8 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+
+#include <random>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -109,17 +115,42 @@ struct XTest {
     }
 };
 
-// A JACK MIDI input that notes the arrival time of every note on, in JACK's clock.
+// A JACK MIDI input that notes the arrival time of every note on, in JACK's clock; with an
+// output it also plays marked notes and stamps the frame each left at and arrived at.
 struct MidiProbe {
+    static constexpr unsigned char kMark = 0x51; // the velocity of the probe's own notes
     jack_client_t* client = nullptr;
+    jack_client_t* source = nullptr;
     jack_port_t* port = nullptr;
+    jack_port_t* out = nullptr;
     std::atomic<jack_time_t> lastNoteOn{0};
-    bool open(const char* name) {
+    std::atomic<int> toSend{0}; // 1 note on, 2 note off
+    std::atomic<int64_t> sentFrame{-1};
+    std::atomic<int64_t> arrivedFrame{-1};
+    bool open(const char* name, bool withOut) {
         client = jack_client_open(name, JackNoStartServer, nullptr);
         if (!client) return false;
         port = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(client, &MidiProbe::process, this);
-        return port && jack_activate(client) == 0;
+        if (jack_activate(client) != 0 || !port) return false;
+        if (!withOut) return true;
+        source =
+            jack_client_open((std::string(name) + "-source").c_str(), JackNoStartServer, nullptr);
+        if (!source) return false;
+        out = jack_port_register(source, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(source, &MidiProbe::play, this);
+        return out && jack_activate(source) == 0;
+    }
+    static int play(jack_nframes_t frames, void* data) {
+        auto* self = static_cast<MidiProbe*>(data);
+        void* o = jack_port_get_buffer(self->out, frames);
+        jack_midi_clear_buffer(o);
+        if (const int what = self->toSend.exchange(0)) {
+            const unsigned char on[3] = {0x90, 0x3C, kMark}, off[3] = {0x80, 0x3C, 0};
+            jack_midi_event_write(o, 0, what == 1 ? on : off, 3);
+            if (what == 1) self->sentFrame.store(int64_t(jack_last_frame_time(self->source)));
+        }
+        return 0;
     }
     static int process(jack_nframes_t frames, void* data) {
         auto* self = static_cast<MidiProbe*>(data);
@@ -128,8 +159,9 @@ struct MidiProbe {
         for (uint32_t i = 0, n = jack_midi_get_event_count(buffer); i < n; ++i) {
             jack_midi_event_t e;
             if (jack_midi_event_get(&e, buffer, i) != 0 || e.size < 3) continue;
-            if ((e.buffer[0] & 0xF0) == 0x90 && e.buffer[2] > 0)
-                self->lastNoteOn.store(jack_frames_to_time(self->client, cycle + e.time));
+            if ((e.buffer[0] & 0xF0) != 0x90 || e.buffer[2] == 0) continue;
+            self->lastNoteOn.store(jack_frames_to_time(self->client, cycle + e.time));
+            if (e.buffer[2] == kMark) self->arrivedFrame.store(int64_t(cycle) + e.time);
         }
         return 0;
     }
@@ -155,6 +187,7 @@ int main(int argc, char** argv) {
     const char* keyName = "c";
     const char* windowClass = "melotrix";
     const char* jackMidi = nullptr;
+    bool midiThru = false;
     int arg = 1;
     for (; arg + 1 < argc && std::strncmp(argv[arg], "--", 2) == 0; arg += 2) {
         const std::string option = argv[arg];
@@ -171,6 +204,8 @@ int main(int argc, char** argv) {
             windowClass = value;
         else if (option == "--jack-midi")
             jackMidi = value;
+        else if (option == "--midi-thru")
+            midiThru = std::atoi(value) != 0;
         else if (option == "--trials")
             trials = std::atoi(value);
         else
@@ -191,7 +226,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     MidiProbe probe;
-    if (jackMidi && !probe.open(jackMidi)) {
+    if (jackMidi && !probe.open(jackMidi, midiThru)) {
         std::fprintf(stderr, "measure_program: cannot open the JACK client %s\n", jackMidi);
         return 1;
     }
@@ -261,6 +296,8 @@ int main(int argc, char** argv) {
     xtest.key(false);
 
     std::vector<double> keyToMidi;
+    std::minstd_rand random(std::random_device{}());
+    std::uniform_int_distribution<int> spread(0, 5000); // microseconds
     if (jackMidi) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         for (int i = 0; i < trials; ++i) {
@@ -274,7 +311,27 @@ int main(int argc, char** argv) {
                 keyToMidi.push_back((double(at) - double(pressed)) / 1000.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             xtest.key(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(140));
+            // 200 ms is a whole number of 64-frame periods: without the spread every press
+            // would meet the JACK cycle at the same phase, and a run's median would be that
+            // phase's, anywhere from 0 to one period.
+            std::this_thread::sleep_for(std::chrono::microseconds(140000 + spread(random)));
+        }
+    }
+
+    // A note played into the program's MIDI input, to its arrival from the program's output.
+    std::vector<double> thruFrames;
+    if (jackMidi && midiThru) {
+        for (int i = 0; i < trials; ++i) {
+            probe.arrivedFrame.store(-1);
+            probe.toSend.store(1);
+            const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+            while (probe.arrivedFrame.load() < 0 && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (probe.arrivedFrame.load() >= 0)
+                thruFrames.push_back(double(probe.arrivedFrame.load() - probe.sentFrame.load()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            probe.toSend.store(2);
+            std::this_thread::sleep_for(std::chrono::microseconds(140000 + spread(random)));
         }
     }
 
@@ -282,7 +339,13 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     errors.join();
-    if (probe.client) jack_client_close(probe.client);
+    double rate = 0, period = 0;
+    if (probe.client) {
+        rate = jack_get_sample_rate(probe.client);
+        period = jack_get_buffer_size(probe.client);
+        jack_client_close(probe.client);
+        if (probe.source) jack_client_close(probe.source);
+    }
 
     std::printf("first_pixels_ms %.1f\n", firstMs);
     std::printf("main_window_ms %.1f\n", shownMs);
@@ -294,5 +357,11 @@ int main(int argc, char** argv) {
     if (jackMidi)
         std::printf("key_to_midi_ms %.2f (%zu of %d)\n", median(keyToMidi), keyToMidi.size(),
                     trials);
+    if (jackMidi && midiThru && rate > 0) {
+        const double frames = median(thruFrames);
+        std::printf("midi_thru_ms %.2f (%zu of %d)\n", frames / rate * 1000.0, thruFrames.size(),
+                    trials);
+        std::printf("midi_thru_periods %.2f\n", frames / period);
+    }
     return shownMs < 0 || rss < 0 ? 1 : 0;
 }

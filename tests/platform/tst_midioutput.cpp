@@ -7,6 +7,7 @@
 #include "PrivateJack.h"
 
 #include "platform/audio/OutputLevels.h"
+#include "platform/midi/LastingClient.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiOutput.h"
 
@@ -138,11 +139,15 @@ private slots:
     void messagesWithNothingOpenAreLost();
     void wireBytes_data();
     void wireBytes();
+    void a2jNames_data();
+    void a2jNames();
+    void inputMessages_data();
+    void inputMessages();
 
     // The real layer on the harness's services.
     void mapperPortReachesJackMidiDump();
     void jackPortIsListedAndOpenableByNumber();
-    void idleListingLetsJackGoAndListsAgainWhenAsked();
+    void jackClientLastsThroughIdle();
     void vanishedPortLosesMessagesQuietly();
     void stoppedJackServerLosesMessagesQuietly();
     void frozenJackServerNeverHoldsTheCaller();
@@ -178,6 +183,11 @@ void TestMidiOutput::listsSystemPortsInTableOrder_data() {
     QTest::newRow("ALSA then JACK, without our own ports")
         << alsa << jack << true << QStringList{alsa[0], alsa[1], "dump:input"};
     QTest::newRow("no JACK server") << alsa << jack << false << alsa;
+    QTest::newRow("a2jmidid's bridges: once, and never our own")
+        << alsa
+        << QStringList{"a2j:Hardware [20] (playback): Out", "a2j:Synth [128] (playback): In",
+                       "a2j:Melotrix [129] (playback): MIDI in"}
+        << true << QStringList{alsa[0], alsa[1], "a2j:Synth [128] (playback): In"};
     const QStringList many = [] {
         QStringList ports;
         for (int i = 0; i < 12; ++i)
@@ -384,6 +394,55 @@ void TestMidiOutput::jackPortIsListedAndOpenableByNumber() {
     QCOMPARE(dump.waitForMessages(1), QList<QByteArray>{QByteArray("\x90\x3c\x40", 3)});
 }
 
+void TestMidiOutput::a2jNames_data() {
+    QTest::addColumn<QString>("jackName");
+    QTest::addColumn<bool>("bridged");
+    QTest::addColumn<QString>("alsaName"); // an ALSA port, as this layer names it
+    QTest::addColumn<bool>("bridgesIt");
+    QTest::newRow("playback") << "a2j:Hardware [20] (playback): Out" << true << "Hardware:Out 20:0"
+                              << true;
+    QTest::newRow("capture, spaces and colons")
+        << "a2j:USB MIDI: Keys [24] (capture): USB MIDI: Keys MIDI 1" << true
+        << "USB MIDI: Keys:USB MIDI: Keys MIDI 1 24:0" << true;
+    QTest::newRow("another client number")
+        << "a2j:Hardware [21] (playback): Out" << true << "Hardware:Out 20:0" << false;
+    QTest::newRow("another port") << "a2j:Hardware [20] (playback): Out 2" << true
+                                  << "Hardware:Out 20:0" << false;
+    QTest::newRow("a JACK port") << "dump:input" << false << QString() << false;
+    QTest::newRow("no direction") << "a2j:Hardware [20]: Out" << false << QString() << false;
+}
+
+void TestMidiOutput::a2jNames() {
+    QFETCH(QString, jackName);
+    QFETCH(bool, bridged);
+    QFETCH(QString, alsaName);
+    QFETCH(bool, bridgesIt);
+    const std::optional<A2jPort> port = parseA2jName(jackName);
+    QCOMPARE(port.has_value(), bridged);
+    if (port) QCOMPARE(bridgesAlsaPort(*port, alsaName), bridgesIt);
+}
+
+void TestMidiOutput::inputMessages_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("packed"); // -1: dropped
+    QTest::newRow("note on") << QByteArray("\x94\x3c\x50", 3) << qint64(0x503C94);
+    QTest::newRow("program change") << QByteArray("\xc4\x0a", 2) << qint64(0x0AC4);
+    QTest::newRow("pitch bend") << QByteArray("\xe0\x00\x40", 3) << qint64(0x4000E0);
+    QTest::newRow("clock") << QByteArray("\xf8", 1) << qint64(-1);
+    QTest::newRow("active sensing") << QByteArray("\xfe", 1) << qint64(-1);
+    QTest::newRow("system exclusive") << QByteArray("\xf0\x7e\xf7", 3) << qint64(-1);
+    QTest::newRow("running status") << QByteArray("\x3c\x40", 2) << qint64(-1);
+    QTest::newRow("cut short") << QByteArray("\x90\x3c", 2) << qint64(-1);
+}
+
+void TestMidiOutput::inputMessages() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, packed);
+    const auto message =
+        inputMessage(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    QCOMPARE(message ? qint64(*message) : qint64(-1), packed);
+}
+
 // Whether this process maps a JACK server's shared memory (its graph, some 100 MiB), which
 // only a JACK client of ours does; the small registry every libjack user maps aside.
 bool mapsJackServerMemory() {
@@ -395,21 +454,21 @@ bool mapsJackServerMemory() {
     return false;
 }
 
-void TestMidiOutput::idleListingLetsJackGoAndListsAgainWhenAsked() {
+void TestMidiOutput::jackClientLastsThroughIdle() {
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     harness::MidiDump dump;
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     auto out = createSystemMidiOutput({});
     QVERIFY(deviceNames(*out).contains(dump.portName()));
     QVERIFY(mapsJackServerMemory());
-    // Nothing open and nobody asking: the listing client goes.
-    QTRY_VERIFY_WITH_TIMEOUT(!mapsJackServerMemory(), kHoldListingMs + 2000);
+    // Nothing open and nobody asking: the client stays, so its ports and their connections do.
+    QTest::qWait(kHoldListingMs + 1000);
+    QVERIFY(mapsJackServerMemory());
 
-    // A port that came meanwhile is in a later listing: the client opens again when asked.
+    // A port that came meanwhile is in the next listing at once.
     harness::MidiDump later;
     QVERIFY2(later.start(), qPrintable(later.error()));
-    QTRY_VERIFY_WITH_TIMEOUT(deviceNames(*out).contains(later.portName()), 2000);
-    QVERIFY(mapsJackServerMemory());
+    QVERIFY(deviceNames(*out).contains(later.portName()));
 }
 
 void TestMidiOutput::vanishedPortLosesMessagesQuietly() {

@@ -233,9 +233,9 @@ private slots:
         harness::JackPeer source(Unique("studio-source"));
         QVERIFY(source.start());
         harness::Program program;
-        QVERIFY2(program.start({"--midi-mapper", target.clientName(), "--midi-input",
-                                source.outPort()}),
-                 qPrintable(program.error()));
+        QVERIFY2(
+            program.start({"--midi-mapper", target.clientName(), "--midi-input", source.outPort()}),
+            qPrintable(program.error()));
         const QString client = OwnClient();
         QVERIFY(!client.isEmpty());
         QVERIFY2(WaitForConnection(client + ":MIDI in", source.outPort(), true, 5000),

@@ -40,9 +40,9 @@ struct JackPeer::State {
         for (jack_nframes_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, in, i) != 0) continue;
-            s->received.append({QByteArray(reinterpret_cast<const char*>(event.buffer),
-                                           qsizetype(event.size)),
-                                start + event.time});
+            s->received.append(
+                {QByteArray(reinterpret_cast<const char*>(event.buffer), qsizetype(event.size)),
+                 start + event.time});
         }
         return 0;
     }

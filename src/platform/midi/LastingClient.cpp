@@ -56,8 +56,8 @@ std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_
     unsigned char wire[3] = {bytes[0], 0, 0};
     for (std::size_t i = 1; i < size; ++i)
         wire[i] = bytes[i];
-    const std::uint32_t message = wire[0] | (std::uint32_t(wire[1]) << 8) |
-                                  (std::uint32_t(wire[2]) << 16);
+    const std::uint32_t message =
+        wire[0] | (std::uint32_t(wire[1]) << 8) | (std::uint32_t(wire[2]) << 16);
     unsigned char check[3];
     if (midiMessageBytes(message, check) != static_cast<int>(size)) return std::nullopt;
     return message;
@@ -75,9 +75,7 @@ public:
         : client_(std::move(client)), port_(std::move(port)) {}
     ~LastingSink() override { client_->disconnectOut(port_); }
 
-    void send(std::uint32_t message) override {
-        client_->send(message);
-    }
+    void send(std::uint32_t message) override { client_->send(message); }
     bool healthy() override { return client_->connectedTo(port_); }
     bool mayWait(std::uint32_t) const override { return false; }
 

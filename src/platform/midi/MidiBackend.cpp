@@ -420,9 +420,11 @@ private:
                 ports.push_back({row, name});
             }
         }
-        // A port that a2jmidid bridges into JACK is the ALSA port listed beside it: once.
+        // A port that a2jmidid bridges into JACK is the ALSA port listed beside it: once; and
+        // a bridge of our own ALSA ports is ours.
         std::erase_if(ports, [&](const Port& port) {
             const std::optional<A2jPort> bridged = parseA2jName(port.name);
+            if (bridged && bridged->client.startsWith(QLatin1String(kOwnClientPrefix))) return true;
             return bridged && std::any_of(ports.begin(), ports.end(), [&](const Port& other) {
                        return other.backend != port.backend &&
                               bridgesAlsaPort(*bridged, other.name);
@@ -609,7 +611,7 @@ private:
     std::vector<Port> ports_;
     bool listed_ = false;
     std::shared_ptr<Connection> current_;
-    LastingClient* currentClient_ = nullptr; // the chosen port's, if it is one of theirs
+    LastingClient* currentClient_ = nullptr;          // the chosen port's, if it is one of theirs
     std::vector<std::shared_ptr<Connection>> closed_; // still closing
 };
 

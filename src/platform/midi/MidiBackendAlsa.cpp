@@ -234,7 +234,8 @@ private:
                                           QString::fromUtf8(snd_seq_port_info_get_name(port)))
                                      .arg(id)
                                      .arg(p),
-                                 {id, p}, snd_seq_port_info_get_capability(port),
+                                 {id, p},
+                                 snd_seq_port_info_get_capability(port),
                                  snd_seq_port_info_get_type(port)});
             }
         }

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <semaphore.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -358,8 +358,8 @@ private:
         session->shared = shared_;
         session->client = client;
         session->name = QString::fromUtf8(jack_get_client_name(client));
-        session->out = jack_port_register(client, kOutPortName, JACK_DEFAULT_MIDI_TYPE,
-                                          JackPortIsOutput, 0);
+        session->out =
+            jack_port_register(client, kOutPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         session->in =
             jack_port_register(client, kInPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         Session* arg = session.get();
@@ -514,7 +514,8 @@ private:
                 madeByUs_.insert({false, source});
             }
         }
-        const QStringList nowOut = session_->dead.load() ? QStringList() : connectionsOf(session_->out);
+        const QStringList nowOut =
+            session_->dead.load() ? QStringList() : connectionsOf(session_->out);
         std::lock_guard relock(mutex_);
         connectedOut_ = QSet<QString>(nowOut.begin(), nowOut.end());
         listingsDone_ = std::max(listingsDone_, asked);
@@ -608,10 +609,10 @@ bool jackAvailable() {
 bool jackServerRunning() {
     QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     if (server.isEmpty()) server = "default";
-    const QByteArray dir = qEnvironmentVariableIsSet("JACK_TMPDIR") ? qgetenv("JACK_TMPDIR")
-                                                                    : QByteArray("/dev/shm");
+    const QByteArray dir =
+        qEnvironmentVariableIsSet("JACK_TMPDIR") ? qgetenv("JACK_TMPDIR") : QByteArray("/dev/shm");
     const QByteArray socket = dir + "/jack_" + server + '_' + QByteArray::number(getuid()) + "_0";
-    struct stat info{};
+    struct stat info {};
     return stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
