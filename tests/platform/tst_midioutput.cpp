@@ -4,11 +4,13 @@
 // PulseAudio null sink (parec recording the built-in synth).
 
 #include "Harness.h"
+#include "JackPeer.h"
 #include "PrivateJack.h"
 
 #include "platform/audio/OutputLevels.h"
 #include "platform/midi/LastingClient.h"
 #include "platform/midi/MidiBackend.h"
+#include "platform/midi/MidiBackendAlsa.h"
 #include "platform/midi/MidiOutput.h"
 
 #include <QCoreApplication>
@@ -148,6 +150,8 @@ private slots:
     void mapperPortReachesJackMidiDump();
     void jackPortIsListedAndOpenableByNumber();
     void jackClientLastsThroughIdle();
+    void inputArrivesAsItCame();
+    void alsaSequencerClientHasItsPorts();
     void vanishedPortLosesMessagesQuietly();
     void stoppedJackServerLosesMessagesQuietly();
     void frozenJackServerNeverHoldsTheCaller();
@@ -469,6 +473,50 @@ void TestMidiOutput::jackClientLastsThroughIdle() {
     harness::MidiDump later;
     QVERIFY2(later.start(), qPrintable(later.error()));
     QVERIFY(deviceNames(*out).contains(later.portName()));
+}
+
+// What a source plays into "MIDI in" is received() by the keyboard's output as it came, on
+// the output's thread; clock bytes stay out.
+void TestMidiOutput::inputArrivesAsItCame() {
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    harness::JackPeer source(
+        QStringLiteral("layer-source-%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(source.start());
+    MidiConfig config;
+    config.clients = MidiClients::create(MidiInputRule::parse(source.outPort()));
+    config.carriesAll = true;
+    auto out = createSystemMidiOutput(config);
+    QSignalSpy received(&out->events(), &MidiDeviceEvents::received);
+    QElapsedTimer clock; // the source is connected on the client's own thread
+    clock.start();
+    while (received.isEmpty() && clock.elapsed() < 3000) {
+        source.send(QByteArray("\x94\x3c\x50", 3));
+        QTest::qWait(50);
+    }
+    QVERIFY(!received.isEmpty());
+    QCOMPARE(received.first().first().value<quint32>(), quint32(0x503C94));
+    QTest::qWait(100);
+    received.clear();
+    source.send(QByteArray("\xf8", 1));
+    source.send(QByteArray("\x84\x3c\x00", 3));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().value<quint32>(), quint32(0x003C84));
+}
+
+void TestMidiOutput::alsaSequencerClientHasItsPorts() {
+    if (!alsaSequencerAvailable())
+        QSKIP("no ALSA sequencer here (/dev/snd/seq): its client is tested where one exists");
+    auto client = createAlsaClient({MidiInputRule::Mode::None, {}});
+    QTRY_VERIFY(client->alive());
+    QProcess aconnect;
+    aconnect.start("aconnect", {"-l"});
+    QVERIFY(aconnect.waitForFinished(5000));
+    const QString listing = QString::fromUtf8(aconnect.readAllStandardOutput());
+    QVERIFY2(listing.contains("'Melotrix'") && listing.contains("'MIDI out'") &&
+                 listing.contains("'MIDI in'"),
+             qPrintable(listing));
+    for (const QString& port : client->destinations())
+        QVERIFY2(!port.startsWith("Melotrix"), qPrintable(port));
 }
 
 void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
