@@ -29,7 +29,7 @@ using std::chrono::milliseconds;
 // Without a server, a new client is tried this often while the server's socket is there, and
 // now and then in case the socket is elsewhere.
 constexpr milliseconds kRetryEvery{1000};
-constexpr milliseconds kBlindRetryEvery{10000};
+constexpr milliseconds kBlindRetryEvery{60000};
 // A dead client's release that has not returned by then is left: libjack may have left one
 // of its locks taken, and nothing may wait for it.
 constexpr milliseconds kReleaseWait{1000};
@@ -282,7 +282,8 @@ private:
             if (!session_) {
                 const auto due = lastTry + kRetryEvery;
                 if (Clock::now() < due) {
-                    waitEvent(std::chrono::duration_cast<milliseconds>(due - Clock::now()));
+                    // Rounded up: a wait cut to 0 ms would spin until the time is due.
+                    waitEvent(std::chrono::ceil<milliseconds>(due - Clock::now()));
                     continue;
                 }
                 if (!jackServerRunning() && Clock::now() - lastBlindTry < kBlindRetryEvery) {
