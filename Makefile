@@ -1,11 +1,11 @@
-# The front doors: `make run`, `make test`, `make install` and `make package`. Each installs what it is
-# missing first.
+# The front doors: `make run`, `make test`, `make install` and `make package`. Each installs
+# what it is missing first.
 BUILD ?= build
 PREFIX ?= /usr/local
 SERVICES := $(BUILD)/test-services
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build install package
+.PHONY: run test build install package format
 
 # Only the program: the tests and benchmarks wait for `make test`.
 run:
@@ -39,3 +39,8 @@ package:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target melotrix
 	cd $(BUILD) && cpack
+
+# Rewrites the sources as the repository's .clang-format wants them (`make test` checks it).
+format:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target format

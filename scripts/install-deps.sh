@@ -15,7 +15,7 @@ runtime=(
 packaging=(dpkg-dev file)
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
-  gstreamer1.0-tools desktop-file-utils appstream groff-base lintian
+  gstreamer1.0-tools desktop-file-utils appstream clang-format groff-base lintian
 )
 
 wanted=("${runtime[@]}")
