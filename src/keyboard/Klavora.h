@@ -84,7 +84,7 @@ public:
     QString DeviceName() const;
     // The open device's state; DeviceChangeErr is its text ("Ready", "Change Device").
     enum class DeviceStatus { Ready, ChangeDevice };
-    DeviceStatus deviceStatus() const;
+    DeviceStatus GetDeviceStatus() const;
     QString DeviceChangeErr() const;
     QString MusicalName() const;
     QString KeyTip() const;
