@@ -55,9 +55,8 @@ void Klavora::Wire() {
 }
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
-    const platform::HeldKeyFilter keepOut(LetGoHeldKeys());
-    menu_->mnuKey->exec(global);
-    keyGate_->forgetReleased();
+    platform::ShowMenuWithKeysLetGo(*menu_->mnuKey, global, platform::MenuShow::Modal,
+                                    LetGoHeldKeys(), [this] { keyGate_->forgetReleased(); });
 }
 
 std::vector<int> Klavora::LetGoHeldKeys() {
@@ -214,12 +213,12 @@ void Klavora::setChannelMusical(std::int16_t iChannel) {
 QString Klavora::DeviceName() const {
     return instrument_->state().DeviceName;
 }
-Klavora::DeviceStatus Klavora::deviceStatus() const {
+Klavora::DeviceStatus Klavora::GetDeviceStatus() const {
     return instrument_->state().DeviceError ? DeviceStatus::ChangeDevice : DeviceStatus::Ready;
 }
 
 QString Klavora::DeviceChangeErr() const {
-    return deviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
+    return GetDeviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
 }
 QString Klavora::MusicalName() const {
     return instrument_->state().MusicalName;

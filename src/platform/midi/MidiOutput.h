@@ -14,12 +14,11 @@
 namespace platform {
 
 class OutputLevels;
+class OutputReport;
 class SharedSynth;
 struct MidiClients;
 
 // Where the MIDI mapper goes and how the built-in synthesizer is set up.
-class OutputReport;
-
 struct MidiConfig {
     QString soundFont;   // empty: the system's General MIDI SoundFont
     QString audioDriver; // empty: pulseaudio, then alsa, then jack
