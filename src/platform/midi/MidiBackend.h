@@ -53,9 +53,9 @@ std::span<const MidiBackendEntry> midiBackends();
 //
 // Threads: one port watcher lists the SystemPorts backends when asked by deviceCount or a
 // mapper open, and every second while an open system port is watched, to see it go and come
-// back; kHoldListingMs after the last ask with no system port open it lets the backends'
-// listing clients go (a JACK client maps the server's shared memory, some 100 MiB, and hears
-// its notices), and sleeps until asked again. Each open gets a thread of its own
+// back; kHoldListingMs after the last ask with no system port open it tells the backends their
+// listings may go (the lasting clients keep theirs: their ports must stay), and sleeps until
+// asked again. Each open gets a thread of its own
 // that owns its sink: it connects, sends what waited for the connection, checks the sink's
 // health, reopens it when it comes back and closes it. The caller's calls wait for none of
 // them beyond kListingWaitMs; a thread stuck in its server is left behind at the end.
