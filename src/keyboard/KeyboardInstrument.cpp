@@ -522,19 +522,21 @@ void KeyboardInstrument::PlayInput(std::uint32_t message) {
 }
 
 void KeyboardInstrument::ShowInputNote(int note, bool down) {
-    const auto held = std::find(inputNotes_.begin(), inputNotes_.end(), note);
+    const auto held = std::find_if(inputNotes_.begin(), inputNotes_.end(),
+                                   [note](const auto& entry) { return entry.first == note; });
     if (down == (held != inputNotes_.end())) return;
-    if (down)
-        inputNotes_.push_back(note);
-    else
+    if (!down) {
+        const int key = held->second;
         inputNotes_.erase(held);
+        if (ValidKey(key)) MarkKey(key, false, true);
+        return;
+    }
     const int key = note - KeySlots::NoteOfKey(0, s_.BaseNote);
-    if (ValidKey(key)) MarkKey(key, down, true);
+    inputNotes_.emplace_back(note, ValidKey(key) ? key : -1);
+    if (ValidKey(key)) MarkKey(key, true, true);
 }
 
 void KeyboardInstrument::ReleaseInputNotes() {
-    for (int note : std::exchange(inputNotes_, {})) {
-        const int key = note - KeySlots::NoteOfKey(0, s_.BaseNote);
+    for (const auto& [note, key] : std::exchange(inputNotes_, {}))
         if (ValidKey(key)) MarkKey(key, false, true);
-    }
 }

@@ -172,6 +172,7 @@ private:
     modUDemoPlay::DemoPlayer demo_{*this};
     // Computer keys down now, in press order: virtual-key code and the key index it played.
     std::vector<std::pair<int, int>> heldKeys_;
-    // Notes held at the MIDI input whose keys are drawn down.
-    std::vector<int> inputNotes_;
+    // Notes held at the MIDI input and the keys drawn down for them (-1: not on screen), so an
+    // octave step meanwhile lets the right key up.
+    std::vector<std::pair<int, int>> inputNotes_;
 };

@@ -113,8 +113,8 @@ private slots:
                                     << "libcdio19";
         QTest::newRow("PulseAudio client") << "Depends"
                                            << "libpulse0";
-        QTest::newRow("RtMidi") << "Depends"
-                                << "librtmidi6";
+        QTest::newRow("JACK client") << "Depends"
+                                     << "libjack-jackd2-0 | libjack-0.125";
         QTest::newRow("audio server") << "Recommends"
                                       << "pulseaudio | pipewire-pulse";
         QTest::newRow("AVI demuxer") << "Recommends"
