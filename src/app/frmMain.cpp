@@ -10,6 +10,7 @@
 #include "MainSettings.h"
 #include "Metronome.h"
 #include "PointerPictures.h"
+#include "RecordCommand.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
@@ -163,9 +164,15 @@ void frmMain::BuildWidgets() {
         lblButton[StripButton::Tempo]->setForeColor(colour);
     };
     metronome = new Metronome(shell_, *services_.sound, display, this);
+    recording_ = new RecordCommand(
+        *Klavora1, [this] { return int(shell_.Tempo); }, *lblpiano[StatusLabel::TipBar],
+        *services_.alerts, this);
     Option = new frmOption(services_, this);
     connect(Option, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
-    connect(Option, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
+    // The CD's status yields to the recording's while one runs.
+    connect(Option, &frmOption::TipText, this, [this](const QString& text) {
+        if (!recording_->Running()) lblpiano[StatusLabel::TipBar]->setText(text);
+    });
     connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
             Qt::QueuedConnection);
     connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
@@ -373,6 +380,7 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    recording_->Stop(true); // a recording that runs is written first
     Option->CDplayer1->OffCDPlayer();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();

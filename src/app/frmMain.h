@@ -38,6 +38,7 @@ class VolumeBars;
 class clsComboBox32;
 class modButtonDownUp;
 class modClipCousor;
+class RecordCommand;
 namespace platform {
 class KeyRepeatGate;
 }
@@ -119,6 +120,7 @@ private:
     QCursor imgMouseUp, imgMouseDown;
     QTimer tmrMidiVolumeSet;        // tmrPositionFF lives in the jukebox
     Metronome* metronome = nullptr; // tmrTempo and tmrTempoFF live in it
+    RecordCommand* recording_ = nullptr; // Ctrl+R, and the tip bar while it records
     MMedia* Jukebox = nullptr;
     std::unique_ptr<JukeboxMediaControl> jukeboxMedia_; // Jukebox as the jukebox drives it
     std::unique_ptr<JukeboxPanel> jukeboxPanel_;        // the list, title and bar

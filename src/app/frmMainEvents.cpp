@@ -3,6 +3,7 @@
 // frmMain.cpp.
 
 #include "frmMain.h"
+#include "RecordCommand.h"
 #include "ui/clsCommonDialog.h"
 
 #include "GlyphButton.h"
@@ -302,6 +303,7 @@ void frmMain::SwitchJukeboxMode() {
             bar->setEnabled(enabled);
     };
     if (!shell_.JukeboxMode) {
+        recording_->Stop(); // written before the keyboard goes, so the jukebox finds it
         Klavora1->OffPiano();
         lblJukeboxTip->setText("Jukebox");
         shell_.JukeboxMode = true;
@@ -571,6 +573,9 @@ void frmMain::Form_KeyUp(int key, int shift) {
         break;
     case Command::KeyPlay:
         lblButton_MouseUp(B::KeyPlay, LeftButton);
+        break;
+    case Command::Record:
+        recording_->Toggle();
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 // player works, so the demo's keys move and sound as a player's do.
 
 #include "KeyboardState.h"
+#include "Recorder.h"
 #include "modUDemoPlay.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ public:
     ~KeyboardInstrument() override;
 
     const KeyboardState& state() const { return s_; }
+    // What the keyboard sends, recorded on request.
+    Recorder& recorder() { return recorder_; }
 
     // Switching on and off
     bool OnPiano();
@@ -158,6 +161,7 @@ private:
 
     platform::Services& services_;
     KeyboardState s_;
+    Recorder recorder_;
     std::unique_ptr<modUKlavora> out_;
     QTimer tmrDemoPlay_;
     modUDemoPlay::DemoPlayer demo_{*this};

@@ -204,6 +204,10 @@ const KeyboardState& Klavora::State() const {
     return instrument_->state();
 }
 
+Recorder& Klavora::recorder() {
+    return instrument_->recorder();
+}
+
 std::int16_t Klavora::Channel() const {
     return instrument_->state().ChannelIndex + 1;
 }

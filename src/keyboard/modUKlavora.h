@@ -10,6 +10,7 @@ namespace platform {
 class Alerts;
 class MidiOutput;
 } // namespace platform
+class Recorder;
 
 namespace Midi {
 constexpr std::uint8_t NoteOff = 0x80, NoteOn = 0x90, KeyPressure = 0xA0, ControlChange = 0xB0,
@@ -31,6 +32,8 @@ public:
     modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts);
 
     void SendShortMsg(std::uint32_t message);
+    // Every message sent goes to the recorder too, but the demo's.
+    void setRecorder(Recorder* recorder) { recorder_ = recorder; }
     void SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2);
     void SendAllSoundOff();
     void SendPan();
@@ -52,4 +55,5 @@ private:
     KeyboardState& s_;
     platform::MidiOutput& midi_;
     platform::Alerts& alerts_;
+    Recorder* recorder_ = nullptr;
 };
