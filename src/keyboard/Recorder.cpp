@@ -31,7 +31,7 @@ QByteArray Bytes(std::uint32_t m) {
 // The tempo meta event: microseconds a quarter note.
 QByteArray TempoEvent(int tempo) {
     const auto micros = static_cast<std::uint32_t>(std::lround(60'000'000.0 / tempo));
-    QByteArray bytes("\xFF\x51\x03", 3);
+    QByteArray bytes("\xFF\x51", 2);
     for (int shift : {16, 8, 0})
         bytes += static_cast<char>((micros >> shift) & 0xFF);
     return bytes;

@@ -82,8 +82,11 @@ private slots:
         k.KeyDown('C', 0); // note 52 on channel 3, held
         take.at(2000ms);
         const QByteArray file = k.recorder().stop(Tempo);
+        // Format 0, one track, 480 ticks a quarter; the track opens with the tempo.
+        QCOMPARE(file.left(14).toHex(' '), "4d 54 68 64 00 00 00 06 00 00 00 01 01 e0");
+        QCOMPARE(file.mid(22, 7).toHex(' '), "00 ff 51 03 07 53 00");
         QCOMPARE(Events(file), (QStringList{
-                                   "0: ff 51 03 07 53 00", // 480,000 us a quarter
+                                   "0: ff 51 07 53 00", // 480,000 us a quarter
                                    "0: c0 00",             // the channel's sound at the start
                                    "0: b0 0a 1e",
                                    "100: 90 30 40",

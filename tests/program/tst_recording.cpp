@@ -1,0 +1,196 @@
+// The real program records what is played: Ctrl+R, notes typed, Ctrl+R writes a MIDI file
+// into $XDG_MUSIC_DIR/Melotrix that the jukebox plays back to a JACK port with the notes'
+// spacing; a close during a recording writes it first.
+
+#include "Harness.h"
+#include "PrivateJack.h"
+#include "Program.h"
+#include "platform/midi/MidiFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+constexpr double FramesPerMs = 48.0; // the JACK servers of the tests run at 48 kHz
+
+// Ctrl+R is taken on the key-up of R with Ctrl held: each key pressed and let go by itself.
+void CtrlR() {
+    harness::Program::xdotool({"keydown", "ctrl", "keydown", "r", "keyup", "r", "keyup", "ctrl"});
+}
+
+bool StartPlaying(harness::Program& program, harness::MidiDump& dump) {
+    if (!dump.start()) return false;
+    program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n[Jukebox]\nAutoplay=True\n");
+    if (!program.start({"--midi-mapper", dump.clientName()})) return false;
+    dump.waitForMessages(4, 3000); // program change and pan, then the selector's choice
+    QTest::qWait(300);
+    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+    dump.clear();
+    return true;
+}
+
+// The one recording in the folder, once it is there.
+QString WaitForRecording(const QString& folder, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QStringList files = QDir(folder).entryList({"*.mid"}, QDir::Files);
+        if (files.size() == 1) return QDir(folder).filePath(files.first());
+        if (clock.elapsed() >= timeoutMs) return {};
+        QTest::qWait(50);
+    }
+}
+
+// The note ons and offs among messages, with the frame each arrived at.
+struct Notes {
+    QStringList texts;
+    QList<qint64> frames;
+};
+Notes NotesOf(harness::MidiDump& dump) {
+    Notes notes;
+    const QList<QByteArray> messages = dump.messages();
+    const QList<qint64> frames = dump.frames();
+    for (int i = 0; i < messages.size(); ++i) {
+        const int kind = quint8(messages[i][0]) & 0xF0;
+        if (kind != 0x80 && kind != 0x90) continue;
+        notes.texts << QString::fromLatin1(messages[i].toHex(' '));
+        notes.frames << frames[i];
+    }
+    return notes;
+}
+
+// The harness's JACK server with short cycles for the length of a test: messages reach a JACK
+// port at a cycle's start, so 16 frames (1/3 ms) time them closely enough to compare.
+class ShortJackCycles {
+public:
+    ShortJackCycles() : before_(run({}).trimmed()) { run({"16"}); }
+    ~ShortJackCycles() {
+        if (!before_.isEmpty()) run({QString::fromLatin1(before_)});
+    }
+    bool ok() { return run({}).trimmed() == "16"; }
+
+private:
+    static QByteArray run(const QStringList& arguments) {
+        QProcess p;
+        p.start("jack_bufsize", arguments);
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput();
+    }
+    QByteArray before_;
+};
+
+void ClickSkin(harness::Program& program, QPoint at, const char* button = "1") {
+    const QPoint screen = program.windowPosition() + at;
+    harness::Program::xdotool(
+        {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", button});
+}
+
+// The popup menu's "Jukebox", then the open button and the file's path typed into the dialog.
+bool OpenInJukebox(harness::Program& program, const QString& file) {
+    ClickSkin(program, {60, 50}, "3");
+    QTest::qWait(300);
+    harness::Program::xdotool({"key", "Down", "Down", "Return"});
+    QTest::qWait(300);
+    ClickSkin(program, {20, 135});
+    const QString pid = QString::number(program.process().processId());
+    QByteArray dialog;
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog.isEmpty() && clock.elapsed() < 5000) {
+        QTest::qWait(100);
+        dialog = harness::Program::xdotool(
+            {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Open$"});
+    }
+    if (dialog.isEmpty()) return false;
+    QTest::qWait(300);
+    harness::Program::xdotool({"windowfocus", "--sync", QString::fromLatin1(dialog)});
+    harness::Program::xdotool({"type", "--delay", "5", file});
+    harness::Program::xdotool({"key", "Return"});
+    return true;
+}
+} // namespace
+
+class TestRecording : public QObject {
+    Q_OBJECT
+    QTemporaryDir music;
+    harness::EnvironmentOverride musicDir{"XDG_MUSIC_DIR", music.path().toUtf8()};
+    const QString folder = music.filePath("Melotrix");
+
+private slots:
+    void init() { QDir(folder).removeRecursively(); }
+
+    void aRecordingPlaysBackInTheJukebox() {
+        HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+        ShortJackCycles cycles;
+        QVERIFY2(cycles.ok(), "jack_bufsize did not set 16 frames a cycle");
+        harness::MidiDump dump;
+        harness::Program program;
+        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        CtrlR();
+        QTest::qWait(200);
+        // Uneven spacing, so a file that keeps only the order does not pass.
+        harness::Program::xdotool({"key", "--delay", "90", "z", "c"});
+        QTest::qWait(130);
+        harness::Program::xdotool({"key", "--delay", "200", "b", "q"});
+        QTest::qWait(60);
+        harness::Program::xdotool({"key", "e"});
+        QTest::qWait(200);
+        CtrlR();
+        const QString file = WaitForRecording(folder);
+        QVERIFY2(!file.isEmpty(), "no recording in the folder");
+        const Notes typed = NotesOf(dump);
+        QCOMPARE(typed.texts.size(), 10);
+
+        dump.clear();
+        QVERIFY(OpenInJukebox(program, file));
+        QElapsedTimer clock;
+        clock.start();
+        Notes played;
+        while (played.texts.size() < typed.texts.size() && clock.elapsed() < 8000) {
+            dump.waitForMessages(1000, 200);
+            played = NotesOf(dump);
+        }
+        QCOMPARE(played.texts, typed.texts);
+        for (int i = 1; i < typed.frames.size(); ++i) {
+            const double was = (typed.frames[i] - typed.frames[i - 1]) / FramesPerMs;
+            const double is = (played.frames[i] - played.frames[i - 1]) / FramesPerMs;
+            qInfo("%s: typed %.2f ms after the one before, played %.2f ms", qPrintable(typed.texts[i]),
+                  was, is);
+            QVERIFY2(std::abs(is - was) <= 2.0,
+                     qPrintable(QString("%1: %2 ms, typed %3 ms").arg(typed.texts[i]).arg(is).arg(was)));
+        }
+        QVERIFY(program.stop(SIGTERM));
+    }
+
+    // SIGTERM during a recording: the file is written first, the key still held ended there.
+    void aCloseDuringARecordingWritesIt() {
+        HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+        harness::MidiDump dump;
+        harness::Program program;
+        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        CtrlR();
+        QTest::qWait(100);
+        harness::Program::xdotool({"keydown", "z"});
+        QTest::qWait(300);
+        QVERIFY(program.stop(SIGTERM));
+        harness::Program::xdotool({"keyup", "z"});
+        QCOMPARE(program.process().exitCode(), 0);
+        const QString file = WaitForRecording(folder, 0);
+        QVERIFY2(!file.isEmpty(), "no recording in the folder");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        std::vector<platform::MidiFileEvent> events;
+        QVERIFY(platform::readMidiFile(f.readAll(), &events).ok);
+        QStringList notes;
+        for (const auto& e : events)
+            if ((quint8(e.bytes[0]) & 0xE0) == 0x80) notes << QString::fromLatin1(e.bytes.toHex(' '));
+        QCOMPARE(notes, (QStringList{"90 30 40", "80 30 00"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecording)
+#include "tst_recording.moc"
