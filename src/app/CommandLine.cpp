@@ -20,6 +20,8 @@ const char* const Usage =
     "Settings are kept in Melotrix.ini beside the program, or in\n"
     "$XDG_CONFIG_HOME/melotrix/Melotrix.ini (normally ~/.config/melotrix/Melotrix.ini)\n"
     "when that folder is not writable.\n"
+    "Ctrl+R records what is played, and Ctrl+R again writes it as a MIDI file into\n"
+    "$XDG_MUSIC_DIR/Melotrix (normally ~/Music/Melotrix).\n"
     "The playing and command keys are described in the manual page (man melotrix) and\n"
     "in Readme.txt, which F1 opens.\n";
 

@@ -159,6 +159,10 @@ private slots:
             const double is = (played.frames[i] - played.frames[i - 1]) / FramesPerMs;
             qInfo("%s: typed %.2f ms after the one before, played %.2f ms", qPrintable(typed.texts[i]),
                   was, is);
+        }
+        for (int i = 1; i < typed.frames.size(); ++i) {
+            const double was = (typed.frames[i] - typed.frames[i - 1]) / FramesPerMs;
+            const double is = (played.frames[i] - played.frames[i - 1]) / FramesPerMs;
             QVERIFY2(std::abs(is - was) <= 2.0,
                      qPrintable(QString("%1: %2 ms, typed %3 ms").arg(typed.texts[i]).arg(is).arg(was)));
         }
