@@ -2,6 +2,7 @@
 
 #include "KeyboardState.h"
 #include "modUKlavora.h"
+#include "platform/midi/Midi.h"
 #include "platform/midi/MidiFile.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ void Recorder::start(const KeyboardState& state) {
     noted_ = false;
     const std::int16_t channel = state.ChannelIndex;
     const std::int16_t program = state.currentMusical();
-    if (program >= 1 && program <= 128) // 129 is the drum set, no program
+    if (program >= 1 && program <= Midi::ProgramCount) // the drum set has no program
         opening_.push_back(Midi::ShortMessage(Midi::ProgramChange, channel, program - 1, 0));
     if (channel >= 0 && channel < 16 && volumes_[channel] >= 0)
         opening_.push_back(Midi::ShortMessage(Midi::ControlChange, channel, Volume, volumes_[channel]));
