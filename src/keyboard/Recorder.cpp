@@ -58,7 +58,8 @@ void Recorder::start(const KeyboardState& state) {
     if (program >= 1 && program <= Midi::ProgramCount) // the drum set has no program
         opening_.push_back(Midi::ShortMessage(Midi::ProgramChange, channel, program - 1, 0));
     if (channel >= 0 && channel < 16 && volumes_[channel] >= 0)
-        opening_.push_back(Midi::ShortMessage(Midi::ControlChange, channel, Volume, volumes_[channel]));
+        opening_.push_back(
+            Midi::ShortMessage(Midi::ControlChange, channel, Volume, volumes_[channel]));
     opening_.push_back(Midi::ShortMessage(Midi::ControlChange, channel, Pan, state.PanValue));
     if (state.BendValue != 8192) {
         std::int32_t low = 0, high = 0;
@@ -79,8 +80,7 @@ void Recorder::sent(std::uint32_t message) {
     const int status = Status(message);
     if (status < 0x80 || status >= 0xF0) return; // a file's track holds channel messages
     const int kind = status & 0xF0, channel = status & 0x0F;
-    if (kind == Midi::ControlChange && Data1(message) == Volume)
-        volumes_[channel] = Data2(message);
+    if (kind == Midi::ControlChange && Data1(message) == Volume) volumes_[channel] = Data2(message);
     if (!recording_) return;
     const auto note = std::make_pair(channel, Data1(message));
     if (kind == Midi::NoteOn && Data2(message) > 0) {
@@ -114,7 +114,8 @@ QByteArray Recorder::stop(int tempo) {
     for (const auto& [note, count] : sounding_)
         for (int i = 0; i < count; ++i)
             events.push_back(
-                {0, ticks(end), Bytes(Midi::ShortMessage(Midi::NoteOff, note.first, note.second, 0))});
+                {0, ticks(end),
+                 Bytes(Midi::ShortMessage(Midi::NoteOff, note.first, note.second, 0))});
     messages_.clear();
     sounding_.clear();
     return platform::writeMidiFile(Division, events);

@@ -66,7 +66,7 @@ private slots:
         k.KeyUp('Z', 0);
         take.at(400ms);
         KlavoraTestAccess::Menu(k).mnuPianoCode[1]->trigger(); // major chords
-        k.ChordOn(12); // C E G from middle C
+        k.ChordOn(12);                                         // C E G from middle C
         take.at(900ms);
         k.ChordOff(12);
         take.at(1000ms);
@@ -85,26 +85,16 @@ private slots:
         // Format 0, one track, 480 ticks a quarter; the track opens with the tempo.
         QCOMPARE(file.left(14).toHex(' '), "4d 54 68 64 00 00 00 06 00 00 00 01 01 e0");
         QCOMPARE(file.mid(22, 7).toHex(' '), "00 ff 51 03 07 53 00");
-        QCOMPARE(Events(file), (QStringList{
-                                   "0: ff 51 07 53 00", // 480,000 us a quarter
-                                   "0: c0 00",             // the channel's sound at the start
-                                   "0: b0 0a 1e",
-                                   "100: 90 30 40",
-                                   "100: a0 60 40",
-                                   "350: 80 30 00",
-                                   "400: 90 3c 40",
-                                   "400: 90 40 40",
-                                   "400: 90 43 40",
-                                   "900: 80 3c 00",
-                                   "900: 80 40 00",
-                                   "900: 80 43 00",
-                                   "1000: e0 64 64",
-                                   "1200: b0 78 7f",
-                                   "1200: c0 28",
-                                   "1500: 92 34 40",
-                                   "1500: a2 60 40",
-                                   "2000: 82 34 00", // ended at the stop
-                               }));
+        QCOMPARE(Events(file),
+                 (QStringList{
+                     "0: ff 51 07 53 00", // 480,000 us a quarter
+                     "0: c0 00",          // the channel's sound at the start
+                     "0: b0 0a 1e", "100: 90 30 40", "100: a0 60 40", "350: 80 30 00",
+                     "400: 90 3c 40", "400: 90 40 40", "400: 90 43 40", "900: 80 3c 00",
+                     "900: 80 40 00", "900: 80 43 00", "1000: e0 64 64", "1200: b0 78 7f",
+                     "1200: c0 28", "1500: 92 34 40", "1500: a2 60 40",
+                     "2000: 82 34 00", // ended at the stop
+                 }));
         QVERIFY(!k.recorder().recording());
     }
 
@@ -156,9 +146,11 @@ private slots:
     void theFolder_data() {
         QTest::addColumn<QString>("music");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("XDG_MUSIC_DIR") << "/srv/tunes" << "/srv/tunes/Melotrix";
+        QTest::newRow("XDG_MUSIC_DIR") << "/srv/tunes"
+                                       << "/srv/tunes/Melotrix";
         QTest::newRow("unset") << QString() << "HOME/Music/Melotrix";
-        QTest::newRow("relative") << "tunes" << "HOME/Music/Melotrix";
+        QTest::newRow("relative") << "tunes"
+                                  << "HOME/Music/Melotrix";
     }
     void theFolder() {
         QFETCH(QString, music);

@@ -7,14 +7,39 @@
 #include "MediaDoubles.h"
 #include "platform/media/MediaDevice.h"
 #include "platform/media/SequencerDevice.h"
+#include "platform/midi/MidiFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <mutex>
 
 namespace {
 
 // Two seconds of one held C, at 192 ticks a second.
 const QList<doubles::MidiNote> kHeldC{{60, 0, 384}};
+
+// A MIDI output that notes when each note on came, from whatever thread it is sent on.
+class TimedNotes : public doubles::MidiRecorder {
+public:
+    void shortMsg(std::uint32_t message) override {
+        const std::lock_guard lock(mutex_);
+        if ((message & 0xF0) == 0x90 && (message >> 16) != 0)
+            times_.push_back(std::chrono::steady_clock::now());
+    }
+    // Milliseconds from the first note on to each.
+    QList<double> offsets() {
+        const std::lock_guard lock(mutex_);
+        QList<double> ms;
+        for (const auto& t : times_)
+            ms << std::chrono::duration<double, std::milli>(t - times_.front()).count();
+        return ms;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::chrono::steady_clock::time_point> times_;
+};
 
 } // namespace
 
@@ -176,6 +201,29 @@ private slots:
         midi.sent.clear();
         QTest::qWait(200);
         QVERIFY(midi.sent.isEmpty()); // the player is gone
+    }
+
+    // Each note leaves at its time: at 125 quarter notes a minute a tick of 480 a quarter is
+    // one millisecond, and the notes lie off any grid of whole milliseconds but that.
+    void sequencerKeepsTheFilesTimes() {
+        const QList<int> due{0, 37, 101, 262, 263, 405, 598};
+        std::vector<platform::MidiFileEvent> events{{0, 0, QByteArray("\xFF\x51\x07\x53\x00", 5)}};
+        for (int ms : due)
+            events.push_back({0, ms, QByteArray("\x90\x3c\x40", 3)});
+        const QString tune = file("timed.mid", platform::writeMidiFile(480, events));
+        TimedNotes midi;
+        QVERIFY(midi.open(-1));
+        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        QVERIFY(device->open(tune));
+        device->play();
+        QTRY_COMPARE(midi.offsets().size(), due.size());
+        device->stop();
+        const QList<double> offsets = midi.offsets();
+        for (int i = 0; i < due.size(); ++i)
+            QVERIFY2(
+                std::abs(offsets[i] - due[i]) <= 1.0,
+                qPrintable(
+                    QString("note %1 at %2 ms, due at %3").arg(i).arg(offsets[i]).arg(due[i])));
     }
 
     // With the MIDI mapper on a port, MIDI files play on that port.
