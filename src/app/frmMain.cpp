@@ -11,7 +11,6 @@
 #include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
-#include "PointerPictures.h"
 #include "RecordCommand.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
@@ -32,6 +31,7 @@
 #include "platform/Services.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QApplication>
