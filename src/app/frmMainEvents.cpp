@@ -2,8 +2,8 @@
 // glyph buttons. Building the window, start-up and shutdown are the same class's, in
 // frmMain.cpp.
 
-#include "frmMain.h"
 #include "RecordCommand.h"
+#include "frmMain.h"
 #include "ui/clsCommonDialog.h"
 
 #include "CommandKeys.h"

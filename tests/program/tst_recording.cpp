@@ -66,15 +66,12 @@ Notes NotesOf(harness::MidiDump& dump) {
 // port at a cycle's start, so 32 frames (2/3 ms) time them closely enough to compare.
 class ShortJackCycles {
 public:
-    ShortJackCycles() : before_(run({}).trimmed()) { run({"32"}); }
+    ShortJackCycles() : before_(run({}).trimmed()) { ok_ = set("32"); }
+    // Put back for certain: the tests after this one share the server.
     ~ShortJackCycles() {
-        if (!before_.isEmpty()) run({QString::fromLatin1(before_)});
+        if (!before_.isEmpty()) set(before_);
     }
-    bool ok() {
-        for (int i = 0; i < 20; ++i, QTest::qWait(100))
-            if (run({}).trimmed() == "32") return true;
-        return false;
-    }
+    bool ok() const { return ok_; }
 
 private:
     static QByteArray run(const QStringList& arguments) {
@@ -83,7 +80,15 @@ private:
         p.waitForFinished(5000);
         return p.readAllStandardOutput();
     }
+    static bool set(const QByteArray& frames) {
+        for (int i = 0; i < 20; ++i, QTest::qWait(100)) {
+            if (run({}).trimmed() == frames) return true;
+            run({QString::fromLatin1(frames)});
+        }
+        return false;
+    }
     QByteArray before_;
+    bool ok_ = false;
 };
 
 void ClickSkin(harness::Program& program, QPoint at, const char* button = "1") {
