@@ -99,16 +99,18 @@ void ClickSkin(harness::Program& program, QPoint at, const char* button = "1") {
 
 // The popup menu's "Jukebox", then the open button and the file's path typed into the dialog.
 bool OpenInJukebox(harness::Program& program, const QString& file) {
+    QTest::qWait(300);
+    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
     ClickSkin(program, {60, 50}, "3");
     QTest::qWait(300);
     harness::Program::xdotool({"key", "Down", "Down", "Return"});
-    QTest::qWait(300);
+    QTest::qWait(500);
     ClickSkin(program, {20, 135});
     const QString pid = QString::number(program.process().processId());
     QByteArray dialog;
     QElapsedTimer clock;
     clock.start();
-    while (dialog.isEmpty() && clock.elapsed() < 5000) {
+    while (dialog.isEmpty() && clock.elapsed() < 10000) {
         QTest::qWait(100);
         dialog = harness::Program::xdotool(
             {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Open$"});
