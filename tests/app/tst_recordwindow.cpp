@@ -2,7 +2,6 @@
 // after it, the file it writes, and the ends that write it (jukebox mode, the close).
 
 #include "Doubles.h"
-#include "PrivateJack.h"
 #include "app/frmMain.h"
 #include "frmMainTestAccess.h"
 #include "keyboard/Klavora.h"
@@ -19,7 +18,6 @@ class TestRecordWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir music;
-    harness::EnvironmentOverride musicDir{"XDG_MUSIC_DIR", music.path().toUtf8()};
     std::unique_ptr<doubles::TestServices> t;
     std::unique_ptr<frmMain> w;
 
@@ -35,6 +33,7 @@ class TestRecordWindow : public QObject {
     }
 
 private slots:
+    void initTestCase() { qputenv("XDG_MUSIC_DIR", music.path().toUtf8()); }
     void init() {
         QDir(music.filePath("Melotrix")).removeRecursively();
         t = std::make_unique<doubles::TestServices>();
