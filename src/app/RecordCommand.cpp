@@ -15,34 +15,34 @@ RecordCommand::RecordCommand(Klavora& keyboard, std::function<int()> tempo, QLab
     : QObject(parent), keyboard_(keyboard), tempo_(std::move(tempo)), tipBar_(tipBar),
       alerts_(alerts) {
     tmrRecording_.setInterval(1000);
-    connect(&tmrRecording_, &QTimer::timeout, this, &RecordCommand::ShowTime);
+    connect(&tmrRecording_, &QTimer::timeout, this, &RecordCommand::showTime);
 }
 
-bool RecordCommand::Running() const {
-    return keyboard_.recorder().recording();
+bool RecordCommand::running() const {
+    return keyboard_.GetRecorder().recording();
 }
 
-void RecordCommand::Toggle() {
-    if (Running()) {
-        Stop();
+void RecordCommand::toggle() {
+    if (running()) {
+        stop();
         return;
     }
     if (!keyboard_.State().PianoOn) return;
-    keyboard_.recorder().start(keyboard_.State());
+    keyboard_.GetRecorder().start(keyboard_.State());
     tmrRecording_.start();
-    ShowTime();
+    showTime();
 }
 
 // mm:ss to the nearest second: the timer's tick may come a little before the second is full.
-void RecordCommand::ShowTime() {
-    const long long seconds = (keyboard_.recorder().elapsed().count() + 500) / 1000;
+void RecordCommand::showTime() {
+    const long long seconds = (keyboard_.GetRecorder().elapsed().count() + 500) / 1000;
     tipBar_.setText(QString("Recording %1:%2")
                         .arg(seconds / 60, 2, 10, QChar('0'))
                         .arg(seconds % 60, 2, 10, QChar('0')));
 }
 
-void RecordCommand::Stop(bool closing) {
-    Recorder& recorder = keyboard_.recorder();
+void RecordCommand::stop(bool closing) {
+    Recorder& recorder = keyboard_.GetRecorder();
     if (!recorder.recording()) return;
     tmrRecording_.stop();
     const QDateTime started = recorder.startedAt();

@@ -22,14 +22,14 @@ public:
                   platform::Alerts& alerts, QObject* parent = nullptr);
 
     // Starts a recording while the keyboard is on, or stops the one that runs.
-    void Toggle();
+    void toggle();
     // Ends a running recording and writes it. closing: the program ends, so a failure is
     // printed rather than shown in a box that would hold the close.
-    void Stop(bool closing = false);
-    bool Running() const;
+    void stop(bool closing = false);
+    bool running() const;
 
 private:
-    void ShowTime();
+    void showTime();
 
     Klavora& keyboard_;
     std::function<int()> tempo_;

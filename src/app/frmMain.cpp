@@ -172,7 +172,7 @@ void frmMain::BuildWidgets() {
     connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
     // The CD's status yields to the recording's while one runs.
     connect(option_, &frmOption::TipText, this, [this](const QString& text) {
-        if (!recording_->Running()) lblpiano[StatusLabel::TipBar]->setText(text);
+        if (!recording_->running()) lblpiano[StatusLabel::TipBar]->setText(text);
     });
     mnuFile = new MainMenu(*option_, this);
     connect(mnuFile, &MainMenu::closeChosen, this, &frmMain::CloseMainWindow, Qt::QueuedConnection);
@@ -321,7 +321,7 @@ void frmMain::Form_Load() {
     metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     option_->Form_Load(shell_.OnTop);
-    option_->startCd(500);
+    option_->StartCD(500);
     Klavora1->PianoSetFocus();
 }
 
@@ -400,8 +400,8 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    recording_->Stop(true); // a recording that runs is written first
-    option_->stopCd();
+    recording_->stop(true); // a recording that runs is written first
+    option_->StopCD();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome_->Shutdown();

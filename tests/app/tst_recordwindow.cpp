@@ -86,7 +86,7 @@ private slots:
             window().jukeboxMenu()->trigger();
         QCOMPARE(recordings().size(), 1);
         ctrlR(); // in jukebox mode, or closed: no new recording
-        QVERIFY(!window().keyboard()->recorder().recording());
+        QVERIFY(!window().keyboard()->GetRecorder().recording());
     }
 
     // A folder that cannot be made: the user is told why, in the tip bar and a message.

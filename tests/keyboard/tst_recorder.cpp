@@ -21,7 +21,7 @@ const QDateTime Started(QDate(2027, 1, 2), QTime(18, 30, 5));
 struct Take {
     Take() {
         rig.SwitchOn();
-        rig.k.recorder().setClock({[this] { return now; }, [] { return Started; }});
+        rig.k.GetRecorder().setClock({[this] { return now; }, [] { return Started; }});
     }
     void at(std::chrono::milliseconds ms) { now = 1'000'000'000s + ms; }
     KeyboardRig rig;
@@ -59,7 +59,7 @@ private slots:
         Klavora& k = take.rig.k;
         k.ChangePan(30);
         take.at(0ms);
-        k.recorder().start(k.State());
+        k.GetRecorder().start(k.State());
         take.at(100ms);
         k.KeyDown('Z', 0); // key 0: note 48
         take.at(350ms);
@@ -81,7 +81,7 @@ private slots:
         KlavoraTestAccess::SetDemoPlay(k, false);
         k.KeyDown('C', 0); // note 52 on channel 3, held
         take.at(2000ms);
-        const QByteArray file = k.recorder().stop(Tempo);
+        const QByteArray file = k.GetRecorder().stop(Tempo);
         // Format 0, one track, 480 ticks a quarter; the track opens with the tempo.
         QCOMPARE(file.left(14).toHex(' '), "4d 54 68 64 00 00 00 06 00 00 00 01 01 e0");
         QCOMPARE(file.mid(22, 7).toHex(' '), "00 ff 51 03 07 53 00");
@@ -95,7 +95,7 @@ private slots:
                      "1200: c0 28", "1500: 92 34 40", "1500: a2 60 40",
                      "2000: 82 34 00", // ended at the stop
                  }));
-        QVERIFY(!k.recorder().recording());
+        QVERIFY(!k.GetRecorder().recording());
     }
 
     // The start takes the sound as it stands: a bend held, a channel volume that came
@@ -106,13 +106,13 @@ private slots:
         k.ChangeChannel(9);
         k.setChannelMusical(129);
         k.ChangeBender(0);
-        k.recorder().sent(0x5007B9); // a channel volume of 80 on channel 10
+        k.GetRecorder().sent(0x5007B9); // a channel volume of 80 on channel 10
         take.at(0ms);
-        k.recorder().start(k.State());
+        k.GetRecorder().start(k.State());
         take.at(10ms);
         k.KeyDown('Z', 0);
         take.at(20ms);
-        QCOMPARE(Events(k.recorder().stop(Tempo)).mid(1),
+        QCOMPARE(Events(k.GetRecorder().stop(Tempo)).mid(1),
                  (QStringList{"0: b9 07 50", "0: b9 0a 40", "0: e9 00 00", "10: 99 30 40",
                               "10: a9 60 40", "20: 89 30 00"}));
     }
@@ -123,24 +123,24 @@ private slots:
         Take take;
         Klavora& k = take.rig.k;
         k.KeyDown('Z', 0);
-        k.recorder().start(k.State());
+        k.GetRecorder().start(k.State());
         k.KeyUp('Z', 0);
         k.ChangeBender(90);
         k.ChangePan(0);
-        QCOMPARE(k.recorder().stop(Tempo), QByteArray());
-        QVERIFY(!k.recorder().recording());
-        QCOMPARE(k.recorder().stop(Tempo), QByteArray()); // nothing runs: nothing to stop
+        QCOMPARE(k.GetRecorder().stop(Tempo), QByteArray());
+        QVERIFY(!k.GetRecorder().recording());
+        QCOMPARE(k.GetRecorder().stop(Tempo), QByteArray()); // nothing runs: nothing to stop
     }
 
     void theTimeShown() {
         Take take;
         Klavora& k = take.rig.k;
-        QCOMPARE(k.recorder().elapsed(), 0ms);
+        QCOMPARE(k.GetRecorder().elapsed(), 0ms);
         take.at(0ms);
-        k.recorder().start(k.State());
+        k.GetRecorder().start(k.State());
         take.at(61'250ms);
-        QCOMPARE(k.recorder().elapsed(), 61'250ms);
-        QCOMPARE(k.recorder().startedAt(), Started);
+        QCOMPARE(k.GetRecorder().elapsed(), 61'250ms);
+        QCOMPARE(k.GetRecorder().startedAt(), Started);
     }
 
     void theFolder_data() {
