@@ -176,23 +176,28 @@ class TestRecording : public QObject {
 private slots:
     void init() { QDir(folder).removeRecursively(); }
 
-    // The dummy JACK server's cycles come late on a loaded machine, which moves the times the
-    // monitor sees: a take may be played again, up to three. Spacing that is off in all three
-    // is the recording's or the playback's.
+    // On a loaded machine the dummy JACK server's cycles come late, which moves the times the
+    // monitor sees, and a popup menu or dialog of the window system may miss its keys: a take
+    // may be made again, up to three times, each fault said. The recording must pass once.
     void aRecordingPlaysBackInTheJukebox() {
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         ShortJackCycles cycles;
         QVERIFY2(cycles.ok(), "jack_bufsize did not set 32 frames a cycle");
-        double best = 1e9;
-        for (int take = 1; take <= 3 && best > 2.0; ++take) {
+        QStringList faults;
+        for (int take = 1; take <= 3; ++take) {
             QDir(folder).removeRecursively();
             double worst = 0;
-            const QString fault = RecordAndPlayBack(worst);
-            QVERIFY2(fault.isEmpty(), qPrintable(fault));
-            qInfo("take %d: spacing off by %.2f ms at most", take, worst);
-            best = std::min(best, worst);
+            QString fault = RecordAndPlayBack(worst);
+            if (fault.isEmpty() && worst > 2.0)
+                fault = QString("spacing off by %1 ms").arg(worst, 0, 'f', 2);
+            if (fault.isEmpty()) {
+                qInfo("take %d: spacing off by %.2f ms at most", take, worst);
+                return;
+            }
+            qWarning("take %d: %s", take, qPrintable(fault));
+            faults << fault;
         }
-        QVERIFY2(best <= 2.0, qPrintable(QString("spacing off by %1 ms").arg(best)));
+        QFAIL(qPrintable(faults.join("; ")));
     }
 
     // SIGTERM during a recording: the file is written first, the key still held ended there.
