@@ -102,7 +102,7 @@ bool OpenInJukebox(harness::Program& program, const QString& file) {
     QTest::qWait(300);
     harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
     ClickSkin(program, {60, 50}, "3");
-    QTest::qWait(300);
+    QTest::qWait(600); // the menu shows late on a loaded machine
     harness::Program::xdotool({"key", "Down", "Down", "Return"});
     QTest::qWait(500);
     ClickSkin(program, {20, 135});
