@@ -7,6 +7,7 @@ runtime=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev librtmidi-dev libcdio-dev libcdio-paranoia-dev libpulse-dev libasound2-dev
+  libsndfile1-dev
   timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev
 )

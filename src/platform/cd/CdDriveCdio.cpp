@@ -1,6 +1,7 @@
 #include "CdDriveCdio.h"
 
 #include "platform/audio/OutputLevels.h"
+#include "platform/audio/PcmStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
-#include <pulse/simple.h>
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
@@ -121,75 +121,6 @@ std::optional<Toc> ReadToc(CdIo_t* cdio) {
         if (toc.length(t) <= 0) return {};
     return toc;
 }
-
-// A stream to the audio server; without one, a clock that paces the same way.
-class AudioOut {
-public:
-    ~AudioOut() { close(); }
-
-    void begin() {
-        close();
-        const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 2};
-        pa_buffer_attr attr;
-        attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(kRate * 4 * kBufferMs / 1000);
-        attr.prebuf = std::uint32_t(-1);
-        attr.minreq = std::uint32_t(-1);
-        attr.fragsize = std::uint32_t(-1);
-        int error = 0;
-        pa_ = pa_simple_new(nullptr, "Melotrix", PA_STREAM_PLAYBACK, nullptr, "CD audio",
-                            &sampleFormat, nullptr, &attr, &error);
-        start_ = Clock::now();
-        written_ = 0;
-    }
-    void write(const char* data, int sectors) {
-        if (pa_) {
-            int error = 0;
-            if (pa_simple_write(pa_, data, std::size_t(sectors) * kSectorBytes, &error) < 0) {
-                // The server went away: go on at the clock's pace from what was written.
-                pa_simple_free(pa_);
-                pa_ = nullptr;
-                start_ = Clock::now() - duration(written_);
-            }
-        }
-        written_ += qint64(sectors) * kCdSamplesPerFrame;
-    }
-    // Samples written but not heard yet.
-    qint64 latency() {
-        if (pa_) {
-            int error = 0;
-            const pa_usec_t us = pa_simple_get_latency(pa_, &error);
-            return std::min<qint64>(written_, qint64(us) * kRate / 1000000);
-        }
-        const auto ahead = due() - Clock::now();
-        const qint64 samples =
-            std::chrono::duration_cast<std::chrono::microseconds>(ahead).count() * kRate / 1000000;
-        return std::clamp<qint64>(samples, 0, written_);
-    }
-    void drain() {
-        if (pa_) {
-            int error = 0;
-            pa_simple_drain(pa_, &error);
-        }
-    }
-    void close() {
-        if (pa_) pa_simple_free(pa_); // drops what was not heard yet
-        pa_ = nullptr;
-    }
-    bool paced() const { return pa_ == nullptr; }
-    // When the clock-paced stream has played all that was written.
-    Clock::time_point due() const { return start_ + duration(written_); }
-    qint64 written() const { return written_; }
-
-private:
-    static Clock::duration duration(qint64 samples) {
-        return std::chrono::duration_cast<Clock::duration>(
-            std::chrono::microseconds(samples * 1000000 / kRate));
-    }
-    pa_simple* pa_ = nullptr;
-    Clock::time_point start_;
-    qint64 written_ = 0;
-};
 
 enum class PlayMode { Stopped, Playing, Paused };
 enum class DoorAction { None, Open, Close };
@@ -579,7 +510,7 @@ private:
         streaming_ = true;
         lock.unlock();
 
-        AudioOut out;
+        PcmStream out({PcmStream::Sample::Int16, kRate, 2, kBufferMs, "CD audio"});
         out.begin();
         std::vector<char> buffer(std::size_t(kChunkSectors) * kSectorBytes);
         bool ended = false, failed = false;
@@ -620,7 +551,7 @@ private:
                 if (generation_ != session || quit_) break;
             }
             applyLevels(buffer.data(), count);
-            out.write(buffer.data(), count);
+            out.write(buffer.data(), qint64(count) * kCdSamplesPerFrame);
             at += count;
             const qint64 latency = out.latency();
             lock.lock();
