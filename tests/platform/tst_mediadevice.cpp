@@ -72,6 +72,13 @@ private slots:
         QTest::newRow("empty") << QByteArray() << 0 << "the file is empty";
         QTest::newRow("header cut") << good.left(10) << 0 << "the file is truncated";
         QTest::newRow("track cut") << good.left(good.size() - 6) << 0 << "the file is truncated";
+        QByteArray longLast = good;
+        longLast[18] = char(0x7F); // the only track's length runs far past the end of the file
+        QTest::newRow("last track's length past the end") << longLast << 288 << "";
+        QByteArray longFirst = twoTracks;
+        longFirst[18] = char(0x7F); // not the last: its length decides where the next begins
+        QTest::newRow("first track's length past the end")
+            << longFirst << 0 << "the file is truncated";
         QTest::newRow("random") << QByteArray("\x12\x9a\xff\x00garbage-bytes-here", 21) << 0
                                 << "the file is not a MIDI sequence";
         QTest::newRow("a wave") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << 0

@@ -140,8 +140,12 @@ MidiFileInfo readMidiFile(const QByteArray& bytes) {
     while (found < info.tracks) {
         if (bytes.size() - at < 8) return failed("the file is truncated");
         const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = be32(bytes, at + 4);
+        qint64 size = be32(bytes, at + 4);
         at += 8;
+        // FluidSynth's loader reads the last track to its end-of-track event, whatever its
+        // length says: a length past the end of the file is cut to it.
+        if (size > bytes.size() - at && id == "MTrk" && found == info.tracks - 1)
+            size = bytes.size() - at;
         if (size > bytes.size() - at) return failed("the file is truncated");
         for (char c : id)
             if (c < 0x20 || c > 0x7E) return failed("a track of the file is damaged");
