@@ -1,5 +1,6 @@
 #include "FluidSynthOutput.h"
 
+#include "Midi.h"
 #include "MidiBackendJack.h"
 #include "platform/audio/OutputDiagnostics.h"
 #include "platform/audio/OutputLevels.h"
@@ -206,11 +207,12 @@ FluidSynthOutput::FluidSynthOutput(const Options& options)
     if (!synth_) return;
     // Each part's tenth channel is its drum set, as channel 10 is on a synth of 16.
     for (int part = 1; part < parts_; ++part)
-        fluid_synth_set_channel_type(synth_, part * kPartChannels + 9, CHANNEL_TYPE_DRUM);
+        fluid_synth_set_channel_type(synth_, part * kPartChannels + Midi::DrumChannelIndex,
+                                     CHANNEL_TYPE_DRUM);
     for (int drum = 0; drum < 2; ++drum) {
         ChannelDefaults& d = defaults_[drum];
         for (int n = 0; n < 128; ++n)
-            fluid_synth_get_cc(synth_, drum ? 9 : 0, n, &d.controllers[n]);
+            fluid_synth_get_cc(synth_, drum ? Midi::DrumChannelIndex : 0, n, &d.controllers[n]);
         d.program = 0;
     }
 }
@@ -352,7 +354,7 @@ void FluidSynthOutput::resetPart(int part) {
     part = std::clamp(part, 0, parts_ - 1);
     for (int c = 0; c < kPartChannels; ++c) {
         const int channel = part * kPartChannels + c;
-        const ChannelDefaults& d = defaults_[c == 9 ? 1 : 0];
+        const ChannelDefaults& d = defaults_[c == Midi::DrumChannelIndex ? 1 : 0];
         fluid_synth_all_sounds_off(synth_, channel);
         fluid_synth_cc(synth_, channel, 121, 0); // reset all controllers
         for (int n : {0, 7, 10, 11, 32, 91, 93})
