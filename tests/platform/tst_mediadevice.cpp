@@ -112,9 +112,11 @@ private slots:
         const QByteArray wave("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
         QTest::newRow("wave") << wave << qint64(44) << QByteArray("WAVE") << "";
         QTest::newRow("wave cut") << wave << qint64(30) << QByteArray("WAVE") << "";
-        const QByteArray video("RIFF\x24\x00\x00\x00" "AVI LIST", 16);
-        QTest::newRow("video cut") << video << qint64(30) << QByteArray("AVI ")
-                                   << "the file is truncated";
+        const QByteArray video("RIFF\x24\x00\x00\x00"
+                               "AVI LIST",
+                               16);
+        QTest::newRow("video cut")
+            << video << qint64(30) << QByteArray("AVI ") << "the file is truncated";
         QTest::newRow("empty") << QByteArray() << qint64(0) << QByteArray("WAVE")
                                << "the file is empty";
         QTest::newRow("wave as video")

@@ -85,8 +85,8 @@ private slots:
             *row("empty") << t.type << QString("empty.") + t.ext << QByteArray("")
                           << "the file is empty";
             if (t.type != QLatin1String("WaveAudio")) // a cut wave plays what is there
-                *row("truncated") << t.type << QString("cut.") + t.ext
-                                  << good.left(good.size() / 2) << "the file is truncated";
+                *row("truncated") << t.type << QString("cut.") + t.ext << good.left(good.size() / 2)
+                                  << "the file is truncated";
             *row("random bytes") << t.type << QString("noise.") + t.ext << random
                                  << QString("the file is ") + t.kind;
             const QString other = t.type == QLatin1String("WaveAudio") ? "Sequencer" : "WaveAudio";

@@ -97,9 +97,11 @@ private slots:
         auto riff = [](quint32 size) { return [size](QByteArray& b) { Put32(b, 4, size); }; };
         add("RIFF size 0", {kPcm16}, riff(0), 1000);
         add("RIFF size 0xFFFFFFFF", {kPcm16}, riff(0xFFFFFFFF), 1000);
-        add("RIFF size = file size", {kPcm16}, [](QByteArray& b) { Put32(b, 4, quint32(b.size())); },
-            1000);
-        add("RIFF size one past", {kPcm16},
+        add(
+            "RIFF size = file size", {kPcm16},
+            [](QByteArray& b) { Put32(b, 4, quint32(b.size())); }, 1000);
+        add(
+            "RIFF size one past", {kPcm16},
             [](QByteArray& b) { Put32(b, 4, quint32(b.size() - 7)); }, 1000);
         auto data = [](quint32 size) {
             return [size](QByteArray& b) { Put32(b, DataChunk(b) + 4, size); };
@@ -107,7 +109,8 @@ private slots:
         add("data size 0xFFFFFFFF", {kPcm16}, data(0xFFFFFFFF), 1000);
         add("data size 0x7FFFF024", {kPcm16}, data(0x7FFFF024), 1000);
         add("data size 0", {kPcm16}, data(0), 1000);
-        add("both sizes 0xFFFFFFFF, RIFX", {kPcm16 | SF_ENDIAN_BIG},
+        add(
+            "both sizes 0xFFFFFFFF, RIFX", {kPcm16 | SF_ENDIAN_BIG},
             [](QByteArray& b) {
                 Put32(b, 4, 0xFFFFFFFF, true);
                 Put32(b, DataChunk(b) + 4, 0xFFFFFFFF, true);
@@ -116,8 +119,10 @@ private slots:
         // 8001 one-byte frames: an odd data chunk, with its pad byte and without.
         const Form odd{kU8, 8000, 1, 8001 / 8000.0};
         add("odd data, padded", odd, asWritten, 1000);
-        add("odd data, no pad", odd, [](QByteArray& b) { b.chop(b.size() % 2); }, 1000);
-        add("odd mu-law, no pad, a chunk after",
+        add(
+            "odd data, no pad", odd, [](QByteArray& b) { b.chop(b.size() % 2); }, 1000);
+        add(
+            "odd mu-law, no pad, a chunk after",
             {SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 8001 / 8000.0},
             [](QByteArray& b) {
                 b.chop(b.size() % 2);
@@ -125,7 +130,8 @@ private slots:
                 Put32(b, 4, quint32(b.size() - 8));
             },
             1000);
-        add("cut in the middle", {kPcm16, 44100, 2, 2.0},
+        add(
+            "cut in the middle", {kPcm16, 44100, 2, 2.0},
             [](QByteArray& b) { b.truncate(DataChunk(b) + 8 + 44100 * 4); }, 1000);
     }
     void playsWhatIsThere() {
@@ -158,10 +164,11 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QByteArray good = Write(dir_.filePath("good.wav"), {kPcm16}, 440);
         QTest::newRow("header only") << good.left(DataChunk(good)) << "the file is truncated";
-        QTest::newRow("no fmt chunk") << good.left(12) + good.mid(DataChunk(good))
-                                      << "the file does not decode";
+        QTest::newRow("no fmt chunk")
+            << good.left(12) + good.mid(DataChunk(good)) << "the file does not decode";
         QTest::newRow("no frames") << good.left(DataChunk(good) + 8) << "the file holds no sound";
-        QTest::newRow("FLAC") << Write(dir_.filePath("x.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16}, 440)
+        QTest::newRow("FLAC") << Write(dir_.filePath("x.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                       440)
                               << "the file is not a wave sound";
     }
     void refusals() {

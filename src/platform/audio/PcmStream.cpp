@@ -33,8 +33,8 @@ bool PcmStream::connect() {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return false;
     const Proplist props = ProgramProplist();
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), nullptr,
-                                            props.get());
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), nullptr, props.get());
     if (!context_) return false;
     pa_context_set_state_callback(context_, &PcmStream::onContextState, this);
     if (pa_threaded_mainloop_start(loop_) < 0) return false;
@@ -45,9 +45,9 @@ bool PcmStream::connect() {
         if (ok) pa_threaded_mainloop_wait(loop_);
     }
     if (ok) {
-        const pa_sample_spec spec{
-            format_.sample == Sample::Float ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE,
-            std::uint32_t(format_.rate), std::uint8_t(format_.channels)};
+        const pa_sample_spec spec{format_.sample == Sample::Float ? PA_SAMPLE_FLOAT32NE
+                                                                  : PA_SAMPLE_S16NE,
+                                  std::uint32_t(format_.rate), std::uint8_t(format_.channels)};
         stream_ = pa_stream_new_with_proplist(context_, format_.name, &spec, nullptr, props.get());
         ok = stream_ != nullptr;
     }
@@ -64,8 +64,8 @@ bool PcmStream::connect() {
         attr.prebuf = std::uint32_t(-1);
         attr.minreq = bytes(kRequestMs);
         attr.fragsize = std::uint32_t(-1);
-        const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+        const auto flags = pa_stream_flags_t(
+            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
         ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
     }
     while (ok && pa_stream_get_state(stream_) != PA_STREAM_READY) {
@@ -103,9 +103,8 @@ void PcmStream::write(const void* data, qint64 frames) {
 qint64 PcmStream::latency() {
     if (!loop_) {
         const auto ahead = due() - Clock::now();
-        const qint64 frames =
-            std::chrono::duration_cast<std::chrono::microseconds>(ahead).count() * format_.rate /
-            1000000;
+        const qint64 frames = std::chrono::duration_cast<std::chrono::microseconds>(ahead).count() *
+                              format_.rate / 1000000;
         return std::clamp<qint64>(frames, 0, written_);
     }
     pa_usec_t us = 0;

@@ -35,7 +35,8 @@ struct SoundFile::View {
         const qint64 n = std::max<qint64>(file.read(out, count), 0);
         for (const Patch& p : patches)
             for (int i = 0; i < 4; ++i)
-                if (p.offset + i >= at && p.offset + i < at + n) out[p.offset + i - at] = p.bytes[std::size_t(i)];
+                if (p.offset + i >= at && p.offset + i < at + n)
+                    out[p.offset + i - at] = p.bytes[std::size_t(i)];
         at += n;
         return n;
     }
@@ -165,8 +166,7 @@ bool SoundFile::seek(qint64 frame) {
     return sf_seek(file_, frame, SEEK_SET) == frame;
 }
 
-template <typename T, typename Read>
-qint64 SoundFile::stereo(T* out, qint64 frames, Read read) {
+template <typename T, typename Read> qint64 SoundFile::stereo(T* out, qint64 frames, Read read) {
     if (channels_ == 2) return std::max<qint64>(read(out, frames), 0);
     std::vector<T>* buffer = nullptr;
     if constexpr (std::is_same_v<T, float>)
@@ -185,7 +185,8 @@ qint64 SoundFile::stereo(T* out, qint64 frames, Read read) {
 }
 
 qint64 SoundFile::readStereo(float* out, qint64 frames) {
-    return stereo(out, frames, [this](float* to, qint64 n) { return sf_readf_float(file_, to, n); });
+    return stereo(out, frames,
+                  [this](float* to, qint64 n) { return sf_readf_float(file_, to, n); });
 }
 
 qint64 SoundFile::readStereo(std::int16_t* out, qint64 frames) {

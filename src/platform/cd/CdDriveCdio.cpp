@@ -35,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
-constexpr int kSectorBytes = kCdSamplesPerFrame * 4;
+constexpr int kSectorBytes = kCdSectorBytes;
 constexpr int kChunkSectors = 2;    // per write: a command is heard within about 27 ms
 constexpr int kBufferMs = 150;      // what the audio server holds ahead
 constexpr int kLoadWaitMs = 300;    // open and "door closed" of an image wait this long for it
@@ -46,21 +46,7 @@ constexpr int kQuitWaitMs = 500;    // the program's end waits this long for the
 // libcdio reports through its return values; its log would only repeat them on stderr.
 void QuietLog(cdio_log_level_t, const char*) {}
 
-// The disc as its table of contents gives it, in frames from the first track's start.
-struct Toc {
-    lsn_t base = 0;          // the first track's sector on the disc
-    std::vector<int> starts; // per track
-    std::vector<bool> audio; // per track; data tracks play as silence
-    int leadout = 0;         // the whole disc
-
-    int tracks() const { return int(starts.size()); }
-    int trackOf(int frame) const {
-        const auto next = std::upper_bound(starts.begin(), starts.end(), frame);
-        return std::max(1, int(next - starts.begin()));
-    }
-    int end(int track) const { return track < tracks() ? starts[std::size_t(track)] : leadout; }
-    int length(int track) const { return end(track) - starts[std::size_t(track - 1)]; }
-};
+using Toc = CdToc;
 
 // libcdio looks for the files a cdrdao table names from the working folder, not from the
 // table's own folder: a copy of the table with those names made absolute opens anywhere.
@@ -129,7 +115,8 @@ enum class DoorAction { None, Open, Close };
 // layer's thread; the user-interface side only reads and sets the shared state under m_.
 class CdioCore final : public CdDrive {
 public:
-    CdioCore(const CdConfig& config, bool image) : config_(config), image_(image) {
+    CdioCore(const CdConfig& config, bool image, CdReaderFactory makeReader)
+        : config_(config), image_(image), makeReader_(makeReader) {
         cdio_log_set_handler(QuietLog);
         worker_ = std::thread([this] { run(); });
     }
@@ -344,7 +331,7 @@ private:
         std::unique_lock lock(m_);
         auto nextCheck = Clock::now();
         while (!quit_) {
-            if (!opened_ && handle_) {
+            if (!opened_ && (handle_ || reader_)) {
                 lock.unlock();
                 release();
                 lock.lock();
@@ -411,12 +398,16 @@ private:
             gone = !opened_ || doorOpen_;
         }
         if (gone) return;
-        handle_ = OpenImage(path_);
         std::optional<Toc> toc;
-        if (handle_) toc = ReadToc(handle_);
-        std::vector<char> sector(kSectorBytes);
-        // The last sector must be there: a cut-off image is no disc.
-        if (toc && !readSectors(*toc, toc->leadout - 1, 1, sector.data())) toc.reset();
+        if (makeReader_) {
+            reader_ = makeReader_();
+            toc = reader_->load(QString::fromLocal8Bit(path_));
+        } else {
+            handle_ = OpenImage(path_);
+            if (handle_) toc = ReadToc(handle_);
+        }
+        // A disc whose last sectors do not read still opens with the tracks its table gives:
+        // those sectors play as silence (readSectors).
         if (!toc) release();
         takeDisc(toc, false);
     }
@@ -463,6 +454,7 @@ private:
         drive_ = nullptr;
         if (handle_) cdio_destroy(handle_);
         handle_ = nullptr;
+        reader_.reset();
         nextRead_ = -1;
     }
 
@@ -480,11 +472,24 @@ private:
                 if (!data) return false;
                 std::memcpy(sector, data, kSectorBytes);
                 nextRead_ = at + 1;
-            } else if (!handle_ || cdio_read_audio_sectors(handle_, sector, toc.base + at, 1) !=
-                                       DRIVER_OP_SUCCESS) {
+            } else if (!readImageSector(toc, at, sector)) {
                 return false;
             }
         }
+        return true;
+    }
+
+    bool readImageSector(const Toc& toc, int at, char* sector) {
+        const auto read = [&](int frame, char* out) {
+            if (reader_) return reader_->read(frame, 1, out);
+            return handle_ &&
+                   cdio_read_audio_sectors(handle_, out, toc.base + frame, 1) == DRIVER_OP_SUCCESS;
+        };
+        if (read(at, sector)) return true;
+        // An image that still reads its first sector is there, with a spot that does not
+        // read: muted, as a CD player mutes it. One that does not has been taken away.
+        if (!image_ || !read(toc.starts.front(), sector)) return false;
+        std::memset(sector, 0, kSectorBytes);
         return true;
     }
 
@@ -579,6 +584,7 @@ private:
 
     const CdConfig config_;
     const bool image_;
+    const CdReaderFactory makeReader_; // null: libcdio reads the image or the drive
     QByteArray path_;
     std::thread worker_;
 
@@ -604,6 +610,7 @@ private:
 
     // The layer's thread only.
     CdIo_t* handle_ = nullptr;
+    std::unique_ptr<CdImageReader> reader_;
     cdrom_drive_t* drive_ = nullptr;
     cdrom_paranoia_t* paranoia_ = nullptr;
     int nextRead_ = -1;
@@ -613,7 +620,8 @@ private:
 // time, the layer is left to it (the process ends anyway).
 class CdioDrive final : public CdDrive {
 public:
-    CdioDrive(const CdConfig& config, bool image) : core_(new CdioCore(config, image)) {}
+    CdioDrive(const CdConfig& config, bool image, CdReaderFactory makeReader = nullptr)
+        : core_(new CdioCore(config, image, makeReader)) {}
     ~CdioDrive() override {
         if (core_->quitWithin(std::chrono::milliseconds(kQuitWaitMs))) delete core_;
     }
@@ -652,6 +660,10 @@ bool cdImageAvailable(const CdConfig& config) {
 
 std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config) {
     return std::make_unique<CdioDrive>(config, true);
+}
+
+std::unique_ptr<CdDrive> createCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
+    return std::make_unique<CdioDrive>(config, true, makeReader);
 }
 
 bool cdDeviceAvailable(const CdConfig& config) {

@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kChunkMs = 20;  // per write: a command is heard within about this much
+constexpr int kChunkMs = 20;   // per write: a command is heard within about this much
 constexpr int kBufferMs = 150; // what the audio server holds ahead
 
 class WaveFileDevice final : public MediaDevice {
@@ -85,9 +85,7 @@ public:
         std::lock_guard lock(m_);
         return sound_ ? double(msOf(heardFrame(), sound_->rate())) : 0;
     }
-    double length() override {
-        return sound_ ? double(msOf(sound_->frames(), sound_->rate())) : 0;
-    }
+    double length() override { return sound_ ? double(msOf(sound_->frames(), sound_->rate())) : 0; }
     void close() override {
         if (worker_.joinable()) {
             {
