@@ -93,6 +93,9 @@ private slots:
         add("MS ADPCM", {SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 1}, asWritten, 1000, 60);
         add("EXTENSIBLE", {SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 96000}, asWritten, 1000);
         add("RIFX", {kPcm16 | SF_ENDIAN_BIG}, asWritten, 1000);
+        add("RF64", {SF_FORMAT_RF64 | SF_FORMAT_PCM_16}, asWritten, 1000);
+        add("GSM 6.10", {SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1}, asWritten, 1000, 40);
+        add("64-bit float", {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000}, asWritten, 1000);
         // The sizes streaming writers leave, and the slips of others.
         auto riff = [](quint32 size) { return [size](QByteArray& b) { Put32(b, 4, size); }; };
         add("RIFF size 0", {kPcm16}, riff(0), 1000);

@@ -141,18 +141,11 @@ std::unique_ptr<SoundFile> SoundFile::open(const QString& path, QString* error) 
             return nullptr;
         }
     }
-    view.at = 0;
-    SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
-    SF_INFO format{};
-    sound->file_ = sf_open_virtual(&io, SFM_READ, &format, &view);
-    if (!sound->file_) {
+    if (!sound->decode()) {
         *error = QStringLiteral("the file does not decode (%1)")
                      .arg(QString::fromUtf8(sf_strerror(nullptr)));
         return nullptr;
     }
-    sound->rate_ = format.samplerate;
-    sound->channels_ = format.channels;
-    sound->frames_ = format.frames;
     if (sound->rate_ <= 0 || sound->channels_ <= 0)
         return fail("the file does not decode (no sample rate or channels)");
     return sound;
@@ -162,12 +155,44 @@ SoundFile::~SoundFile() {
     if (file_) sf_close(file_);
 }
 
+// Opens (or opens again) the decoder at the file's start.
+bool SoundFile::decode() {
+    if (file_) sf_close(file_);
+    view_->at = 0;
+    at_ = 0;
+    SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
+    SF_INFO format{};
+    file_ = sf_open_virtual(&io, SFM_READ, &format, view_.get());
+    if (!file_) return false;
+    rate_ = format.samplerate;
+    channels_ = format.channels;
+    frames_ = format.frames;
+    return true;
+}
+
 bool SoundFile::seek(qint64 frame) {
-    return sf_seek(file_, frame, SEEK_SET) == frame;
+    if (frame == at_) return true;
+    if (sf_seek(file_, frame, SEEK_SET) == frame) {
+        at_ = frame;
+        return true;
+    }
+    if (frame < at_ && !decode()) return false;
+    std::vector<float> skipped(std::size_t(4096 * channels_));
+    while (at_ < frame) {
+        const sf_count_t got =
+            sf_readf_float(file_, skipped.data(), std::min<qint64>(4096, frame - at_));
+        if (got <= 0) return false;
+        at_ += got;
+    }
+    return true;
 }
 
 template <typename T, typename Read> qint64 SoundFile::stereo(T* out, qint64 frames, Read read) {
-    if (channels_ == 2) return std::max<qint64>(read(out, frames), 0);
+    if (channels_ == 2) {
+        const qint64 got = std::max<qint64>(read(out, frames), 0);
+        at_ += got;
+        return got;
+    }
     std::vector<T>* buffer = nullptr;
     if constexpr (std::is_same_v<T, float>)
         buffer = &floats_;
@@ -176,6 +201,7 @@ template <typename T, typename Read> qint64 SoundFile::stereo(T* out, qint64 fra
     std::vector<T>& scratch = *buffer;
     scratch.resize(std::size_t(frames * channels_));
     const qint64 got = std::max<qint64>(read(scratch.data(), frames), 0);
+    at_ += got;
     for (qint64 i = 0; i < got; ++i) {
         const T* frame = scratch.data() + i * channels_;
         out[2 * i] = frame[0];

@@ -30,6 +30,7 @@ public:
     int channels() const { return channels_; }
     qint64 frames() const { return frames_; }
 
+    // Also in encodings libsndfile cannot seek in (GSM 6.10): decoded up to the frame.
     bool seek(qint64 frame);
     // Interleaved stereo: mono is doubled, more channels give their front pair. Fewer than
     // asked only at the end; 0 there or on a read error.
@@ -41,6 +42,7 @@ public:
 private:
     SoundFile() = default;
     template <typename T, typename Read> qint64 stereo(T* out, qint64 frames, Read read);
+    bool decode();
 
     std::unique_ptr<View> view_;
     sf_private_tag* file_ = nullptr; // SNDFILE
@@ -48,6 +50,7 @@ private:
     int rate_ = 0;
     int channels_ = 0;
     qint64 frames_ = 0;
+    qint64 at_ = 0;                    // the next frame a read gives
     std::vector<float> floats_;        // what a read of more than two channels gives
     std::vector<std::int16_t> shorts_; // the same
 };
