@@ -194,6 +194,21 @@ private slots:
         QVERIFY(midi.sent.isEmpty()); // the player is gone
     }
 
+    // A last track whose length runs past the end of the file plays, as FluidSynth's loader
+    // reads it: to its end-of-track event.
+    void aLastTrackLongerThanTheFilePlays() {
+        QByteArray bytes = doubles::MidiFileBytes(kHeldC);
+        bytes[18] = char(0x7F);
+        doubles::MidiRecorder midi;
+        QVERIFY(midi.open(-1));
+        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        QVERIFY2(device->open(file("long last track.mid", bytes)), qPrintable(device->errorText()));
+        QCOMPARE(device->length(), 384.0);
+        device->play();
+        QTRY_VERIFY(doubles::MessageTexts(midi.sent).contains("90 3c 64"));
+        device->close();
+    }
+
     // With the MIDI mapper on a port, MIDI files play on that port.
     void mapperPortGetsTheNotes() {
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");

@@ -27,13 +27,15 @@ QList<Properties> OurStreams() {
     pactl.start("pactl", {"list", "sink-inputs"});
     pactl.waitForFinished(5000);
     QList<Properties> streams;
-    for (const QString& block : QString::fromUtf8(pactl.readAllStandardOutput()).split("Sink Input #")) {
+    for (const QString& block :
+         QString::fromUtf8(pactl.readAllStandardOutput()).split("Sink Input #")) {
         Properties p;
         for (const QString& line : block.split('\n')) {
             const qsizetype eq = line.indexOf(" = \"");
             if (eq > 0) p[line.left(eq).trimmed()] = line.mid(eq + 4).chopped(1);
         }
-        if (p.value("application.process.id") == QString::number(QCoreApplication::applicationPid()))
+        if (p.value("application.process.id") ==
+            QString::number(QCoreApplication::applicationPid()))
             streams << p;
     }
     return streams;
