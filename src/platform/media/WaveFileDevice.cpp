@@ -195,13 +195,7 @@ private:
     }
 
     void applyLevels(float* data, qint64 frames) const {
-        if (!levels_) return;
-        const float left = levels_->leftGain(), right = levels_->rightGain();
-        if (left >= 1.0f && right >= 1.0f) return;
-        for (qint64 i = 0; i < frames; ++i) {
-            data[2 * i] *= left;
-            data[2 * i + 1] *= right;
-        }
+        if (levels_) levels_->apply(data, data + 1, int(frames), 2);
     }
 
     OutputLevels* const levels_;
