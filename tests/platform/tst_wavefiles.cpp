@@ -170,6 +170,9 @@ private slots:
         QTest::newRow("no fmt chunk")
             << good.left(12) + good.mid(DataChunk(good)) << "the file does not decode";
         QTest::newRow("no frames") << good.left(DataChunk(good) + 8) << "the file holds no sound";
+        QTest::newRow("five frames at 8 kHz")
+            << Write(dir_.filePath("short.wav"), {kPcm16, 8000, 1, 5 / 8000.0}, 440)
+            << "the file's sound is shorter than a millisecond";
         QTest::newRow("FLAC") << Write(dir_.filePath("x.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
                                        440)
                               << "the file is not a wave sound";

@@ -31,8 +31,10 @@ public:
         std::unique_ptr<SoundFile> sound = SoundFile::open(file, &error_);
         if (!sound) return false;
         if (sound->kind() != SoundFile::Kind::Wave) return fail("the file is not a wave sound");
-        if (sound->frames() <= 0 || msOf(sound->frames(), sound->rate()) <= 0)
-            return fail("the file holds no sound");
+        if (sound->frames() <= 0) return fail("the file holds no sound");
+        // The device counts in milliseconds: a shorter sound would have no length.
+        if (msOf(sound->frames(), sound->rate()) <= 0)
+            return fail("the file's sound is shorter than a millisecond");
         sound_ = std::move(sound);
         std::lock_guard lock(m_);
         quit_ = false;
