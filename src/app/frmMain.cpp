@@ -70,9 +70,11 @@ void frmMain::BuildWidgets() {
     // The jukebox widgets lie under the keyboard and show in jukebox mode.
     lstJukebox = new QListWidget(picKlavora);
     lstJukebox->setObjectName("lstJukebox");
+    lstJukebox->setAccessibleName("Jukebox list");
     lstJukebox->setGeometry(SkinLayout::JukeboxList);
     picPosition = new PositionBarView(picKlavora);
     picPosition->setGeometry(SkinLayout::Position);
+    picPosition->setAccessibleName("Position");
     lblJukeboxTip = new QLabel("Jukebox", picKlavora);
     lblJukeboxTip->setObjectName("lblJukeboxTip");
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
@@ -108,6 +110,7 @@ void frmMain::BuildWidgets() {
 
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
+    cboMusical->setAccessibleName("Instrument");
     cboMusical->setGeometry(SkinLayout::Musical);
     cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
     cboMusical->setCursor(imgMouseUp);
@@ -135,8 +138,9 @@ void frmMain::BuildWidgets() {
 
     for (int i = 0; i < StatusLabel::Count; ++i) {
         const StatusLabelRow& look = StatusLabels::Rows[i];
-        lblpiano[i] = new QLabel(look.caption, picKlavora);
-        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i));
+        lblpiano[i] = new QLabel(picKlavora);
+        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i)); // before the text: see
+        lblpiano[i]->setText(look.caption);                         // Accessibility.cpp
         lblpiano[i]->setGeometry(look.place);
         lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
         QPalette p = lblpiano[i]->palette();

@@ -89,6 +89,12 @@ void frmMain::lblButton_MouseUp(int index, int button) {
     Klavora1->PianoSetFocus();
 }
 
+void frmMain::ClickButton(int index) {
+    if (index < 0 || index >= B::Count || !lblButton[index]->isEnabled() || unloaded_) return;
+    if (const auto press = StripButtons::Rows[index].press) (this->*press)();
+    lblButton_MouseUp(index, LeftButton);
+}
+
 void frmMain::RunButtonCommand(int index) {
     if (index < 0 || index >= B::Count) return;
     if (const auto command = StripButtons::Rows[index].command) (this->*command)();
@@ -251,9 +257,13 @@ void frmMain::RandomPlayCommand() {
 // ---- hover and tips ----
 
 void frmMain::ShowTip(int tip) {
-    TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
-                   jukebox_->JukeboxRandom()};
-    lblpiano[L::TipBar]->setText(modTips::TipText(tip, state));
+    lblpiano[L::TipBar]->setText(TipText(tip));
+}
+
+QString frmMain::TipText(int tip) const {
+    const TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
+                         jukebox_->JukeboxRandom()};
+    return modTips::TipText(tip, state);
 }
 
 void frmMain::DrawButtonHover(int index) {

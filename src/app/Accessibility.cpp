@@ -1,0 +1,159 @@
+#include "Accessibility.h"
+
+#include "GlyphButton.h"
+#include "StatusLabels.h"
+#include "VolumeBars.h"
+#include "frmMain.h"
+#include "keyboard/KeyAccessibility.h"
+#include "modTips.h"
+#include "ui/UiAccessibility.h"
+#include "volume/VolumeBar.h"
+#include "volume/modVolumeLine.h"
+
+#include <QAccessibleWidget>
+#include <QLabel>
+
+namespace {
+
+frmMain* MainWindow(const QWidget* widget) {
+    return qobject_cast<frmMain*>(widget->window());
+}
+
+// A tip as the tip bar would show it now; outside a main window, its text for the start state.
+QString TipOf(const QWidget* widget, int tip) {
+    if (const frmMain* main = MainWindow(widget)) return main->TipText(tip);
+    return modTips::TipText(tip, TipState{});
+}
+
+// lblButton(i): a push button named by its tip, pressed like a left click.
+class GlyphButtonAccessible : public QAccessibleWidget {
+public:
+    explicit GlyphButtonAccessible(GlyphButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+    GlyphButton* button() const { return static_cast<GlyphButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return TipOf(button(), modTips::FirstButtonTip + button()->index());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        if (!button()->isEnabled() || !MainWindow(button())) return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& actionName) override {
+        frmMain* main = MainWindow(button());
+        if (actionName != pressAction() || !main) return;
+        QPointer<GlyphButton> pressed = button();
+        main->ClickButton(button()->index());
+        // Some tips follow the state the click changed ("On top" and "Off top").
+        if (pressed && !main->unloaded()) {
+            QAccessibleEvent changed(pressed.data(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+};
+
+// picPianoVolume(i): a slider named by its tip, its value the bar's.
+class VolumeBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit VolumeBarAccessible(VolumeBar* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+    VolumeBar* bar() const { return static_cast<VolumeBar*>(widget()); }
+    VolumeBars* bars() const {
+        frmMain* main = MainWindow(bar());
+        return main ? main->findChild<VolumeBars*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return modTips::TipText(modTips::FirstBarTip + bar()->index(), TipState{});
+        case QAccessible::Value:
+            return modVolumeLine::CaptionText(bar()->index(), currentValue().toInt());
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QVariant currentValue() const override {
+        const VolumeBars* b = bars();
+        return b ? int(b->Value(bar()->index())) : 0;
+    }
+    void setCurrentValue(const QVariant& value) override {
+        VolumeBars* b = bars();
+        if (!b || !bar()->isEnabled()) return;
+        const int before = currentValue().toInt();
+        b->SetValue(bar()->index(), value.toInt());
+        if (currentValue().toInt() == before) return;
+        QAccessibleValueChangeEvent changed(bar(), currentValue());
+        QAccessible::updateAccessibility(&changed);
+    }
+    QVariant maximumValue() const override {
+        return bar()->index() == modVolumeLine::MidiVolumeBar ? 12 : 127;
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+// lblpiano(i): a label named by its text or, for the hot areas over the skin's legends, by
+// its tip; the tip bar is the window's status line.
+class StatusLabelAccessible : public QAccessibleWidget {
+public:
+    StatusLabelAccessible(QLabel* label, int index)
+        : QAccessibleWidget(label, index == StatusLabel::TipBar ? QAccessible::StatusBar
+                                                                : QAccessible::StaticText),
+          index_(index) {}
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (!label()->text().isEmpty() || index_ == StatusLabel::TipBar) return label()->text();
+            return TipOf(label(), index_);
+        }
+        if (t == QAccessible::Description && index_ != StatusLabel::TipBar)
+            return TipOf(label(), index_);
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    int index_;
+};
+
+// The status label lblpiano(i): its index, or -1. The window names each label before it
+// gives it a text, so the name is there when the text's change asks for the interface.
+int StatusLabelIndex(QObject* object) {
+    auto* label = qobject_cast<QLabel*>(object);
+    if (!label) return -1;
+    for (int i = 0; i < StatusLabel::Count; ++i)
+        if (label->objectName() == QString("lblpiano(%1)").arg(i)) return i;
+    return -1;
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void Install() {
+    QAccessible::installFactory(UiAccessibility::Factory);
+    QAccessible::installFactory(KeyAccessibility::Factory);
+    QAccessible::installFactory(Factory);
+}
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("GlyphButton"))
+        if (auto* button = qobject_cast<GlyphButton*>(object))
+            return new GlyphButtonAccessible(button);
+    if (className == QLatin1String("VolumeBar"))
+        if (auto* bar = qobject_cast<VolumeBar*>(object)) return new VolumeBarAccessible(bar);
+    if (className == QLatin1String("QLabel"))
+        if (const int index = StatusLabelIndex(object); index >= 0)
+            return new StatusLabelAccessible(static_cast<QLabel*>(object), index);
+    return nullptr;
+}
+
+} // namespace Accessibility
