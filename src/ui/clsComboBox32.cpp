@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -170,10 +171,25 @@ void clsComboBox32::HoverCheck() {
         return;
     }
     StopHoverTimer();
+    LeaveNotSeen();
     if (bOver) {
         DrawFrame(bMouseDown ? Pressed : Flat);
         bOver = false;
     }
+}
+
+// The pointer is off the box, but the box may not know: the list's grab took the leave, and a
+// pointer that goes on outside the window sends the window nothing. The box is given the leave
+// now, so the style's own hover look goes with the frame's.
+void clsComboBox32::LeaveNotSeen() {
+    if (!hWndCombo || !hWndCombo->underMouse()) return;
+    hWndCombo->setAttribute(Qt::WA_UnderMouse, false);
+    const QPointF nowhere(-1, -1);
+    QHoverEvent hoverLeave(QEvent::HoverLeave, nowhere, QCursor::pos(), nowhere);
+    QCoreApplication::sendEvent(hWndCombo, &hoverLeave);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(hWndCombo, &leave);
+    hWndCombo->update();
 }
 
 // The list closed after a choice or a click elsewhere: the box is flat, and the hover check

@@ -47,6 +47,7 @@ private:
     void StartHoverTimer();
     void StopHoverTimer();
     void ListClosed();
+    void LeaveNotSeen();
     void DrawFrame(FrameState state);
     void PaintFrame(QPainter& p, FrameState state) const;
 
