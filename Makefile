@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 SERVICES := $(BUILD)/test-services
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build install
+.PHONY: run test build install format
 
 # Only the program: the tests and benchmarks wait for `make test`.
 run:
@@ -31,3 +31,8 @@ install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Rewrites the sources as the repository's .clang-format wants them (`make test` checks it).
+format:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target format

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Melotrix needs; with --test also what the tests need.
-# Idempotent: installs only what is missing, and says what that is.
+# Idempotent: installs only what is missing, and says what that is. Quiet: one line per step;
+# apt's own output goes to a log that is shown only when a step fails.
 set -euo pipefail
 
 runtime=(
@@ -12,7 +13,7 @@ runtime=(
 )
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
-  gstreamer1.0-tools desktop-file-utils appstream
+  gstreamer1.0-tools desktop-file-utils appstream clang-format
 )
 
 wanted=("${runtime[@]}")
@@ -30,11 +31,33 @@ if [[ ${#missing[@]} -eq 0 ]]; then
   exit 0
 fi
 
+# Root needs no sudo (CI runs as root and has none).
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-# jackd2 asks about realtime priority; the default answer is fine.
-echo "jackd2 jackd/tweak_rt_limits boolean false" | "${sudo[@]}" debconf-set-selections
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")
+
+# step MESSAGE COMMAND...: one line for the step; the command's output only when it fails,
+# without dpkg's "Reading database ... 5%" progress.
+step() {
+  local message=$1 start
+  shift
+  echo "install-deps: $message"
+  start=$(($(stat -c %s "$log") + 1))
+  if ! "$@" >>"$log" 2>&1; then
+    echo "install-deps: failed: $*" >&2
+    tail -c "+$start" "$log" | grep -v -e '^(Reading database' >&2 || true
+    echo "install-deps: the whole log is $log" >&2
+    exit 1
+  fi
+}
+
+step "updating the package lists" "${sudo[@]}" apt-get update -q
+if [[ " ${missing[*]} " == *" jackd2 "* ]]; then
+  # jackd2 asks about realtime priority; the default answer is fine.
+  step "answering jackd2's question" "${sudo[@]}" debconf-set-selections \
+    <<<"jackd2 jackd/tweak_rt_limits boolean false"
+fi
+step "installing ${missing[*]}" "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+rm -f "$log"
+echo "install-deps: done"

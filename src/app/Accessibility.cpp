@@ -2,10 +2,10 @@
 
 #include "GlyphButton.h"
 #include "StatusLabels.h"
+#include "Tips.h"
 #include "VolumeBars.h"
 #include "frmMain.h"
 #include "keyboard/KeyAccessibility.h"
-#include "modTips.h"
 #include "ui/UiAccessibility.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
@@ -22,7 +22,7 @@ frmMain* MainWindow(const QWidget* widget) {
 // A tip as the tip bar would show it now; outside a main window, its text for the start state.
 QString TipOf(const QWidget* widget, int tip) {
     if (const frmMain* main = MainWindow(widget)) return main->TipText(tip);
-    return modTips::TipText(tip, TipState{});
+    return Tips::tipText(tip, TipState{});
 }
 
 // lblButton(i): a push button named by its tip, pressed like a left click.
@@ -34,7 +34,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
-            return TipOf(button(), modTips::FirstButtonTip + button()->index());
+            return TipOf(button(), Tips::FirstButtonTip + button()->index());
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override {
@@ -72,7 +72,7 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
-            return modTips::TipText(modTips::FirstBarTip + bar()->index(), TipState{});
+            return Tips::tipText(Tips::FirstBarTip + bar()->index(), TipState{});
         case QAccessible::Value:
             return modVolumeLine::CaptionText(bar()->index(), currentValue().toInt());
         default:

@@ -4,7 +4,8 @@
 // labels carry no text and are hot areas over legends that the skin draws, so that hovering
 // them names the area in the tip bar.
 
-#include "modTips.h"
+#include "Tips.h"
+#include "platform/midi/Midi.h"
 #include "widgets/SystemColors.h"
 
 #include <QRect>
@@ -60,7 +61,7 @@ inline constexpr std::array<StatusLabelRow, StatusLabel::Count> Rows{{
     {{110, 8, 44, 10},   "",            detail::Silver, 6.75, false, false, false, {"Device"}},
     {{262, 8, 48, 10},   "",            detail::Silver, 6.75, false, false, false, {"Channel"}},
     {{318, 8, 52, 10},   "",            detail::Silver, 6.75, false, false, false, {"Octave"}},
-    {{110, 18, 144, 9},  "MIDI MAPPER", detail::Window, 6,    false, false, false, {"Device"}},
+    {{110, 18, 144, 9},  Midi::MapperCaption, detail::Window, 6,    false, false, false, {"Device"}},
     {{262, 18, 48, 9},   "1",           detail::Window, 6,    false, false, false, {"Channel"}},
     {{318, 18, 52, 9},   "BASE",        detail::Window, 6,    false, false, false, {"Octave"}},
     {{158, 48, 44, 9},   "",            detail::White,  6,    true,  false, false, {"Device"}},
@@ -70,7 +71,7 @@ inline constexpr std::array<StatusLabelRow, StatusLabel::Count> Rows{{
     {{384, 58, 40, 9},   "",            detail::White,  6,    true,  false, false, {"Volume"}},
     {{10, 22, 86, 10},   "",            detail::White,  6.75, false, false, false, {"Key style"}},
     {{108, 29, 264, 12}, "MELOTRIX",    detail::Window, 8.25, true,  true,  false, {"Tip bar"}},
-    {{10, 4, 86, 15},    "",            detail::Blue,   9.75, true,  false, false, {nullptr, &modTips::VersionTip}},
+    {{10, 4, 86, 15},    "",            detail::Blue,   9.75, true,  false, false, {nullptr, &Tips::versionTip}},
     {{432, 18, 42, 10},  "",            detail::Grey,   6.75, true,  false, false, {"Tempo"}},
     {{432, 29, 24, 13},  "120",         detail::White,  6,    false, true,  true,  {"Tempo"}},
     {{432, 46, 42, 10},  "",            detail::Grey,   6.75, false, false, false, {"Time"}},

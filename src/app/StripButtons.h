@@ -6,7 +6,7 @@
 // draws them, the tips name them and the release handler runs them from this table.
 
 #include "GlyphPainter.h"
-#include "modTips.h"
+#include "Tips.h"
 
 #include <QRect>
 #include <array>

@@ -1,8 +1,8 @@
 #include "VolumeBars.h"
 
+#include "Tips.h"
 #include "keyboard/Klavora.h"
 #include "modClipCousor.h"
-#include "modTips.h"
 #include "platform/input/MouseCodes.h"
 
 #include <QCursor>
@@ -123,7 +123,7 @@ void VolumeBars::picPianoVolume_MouseMove(int Index, std::int16_t Button, std::i
     if (Button == LeftButton)
         SetVolumeBarFromY(Index, Y, true, true);
     else if (Button == 0 && tipBar_)
-        tipBar_->setText(modTips::TipText(modTips::FirstBarTip + Index, TipState{}));
+        tipBar_->setText(Tips::tipText(Tips::FirstBarTip + Index, TipState{}));
 }
 
 void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int16_t, float,

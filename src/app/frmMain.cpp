@@ -2,21 +2,21 @@
 // handlers and the glyph buttons' commands are the same class's, in frmMainEvents.cpp.
 
 #include "frmMain.h"
+#include "platform/midi/Midi.h"
 #include "platform/modRandom.h"
 #include "ui/clsCommonDialog.h"
 
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
+#include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
-#include "PointerPictures.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
 #include "WindowPlacement.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
-#include "media/CDplayer.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
@@ -30,6 +30,7 @@
 #include "platform/Services.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QApplication>
@@ -166,14 +167,14 @@ void frmMain::BuildWidgets() {
     display.showBeat = [this](std::uint32_t colour) {
         lblButton[StripButton::Tempo]->setForeColor(colour);
     };
-    metronome = new Metronome(shell_, *services_.sound, display, this);
-    Option = new frmOption(services_, this);
-    connect(Option, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
-    connect(Option, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
-    connect(Option, &frmOption::CloseRequested, this, &frmMain::CloseMainWindow,
-            Qt::QueuedConnection);
-    connect(Option, &frmOption::JukeboxRequested, this, &frmMain::mnuJukebox_Click);
-    connect(Option, &frmOption::AboutRequested, this, &frmMain::mnuAbout_Click);
+    metronome_ = new Metronome(shell_, *services_.sound, display, this);
+    option_ = new frmOption(services_, this);
+    connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
+    connect(option_, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
+    mnuFile = new MainMenu(*option_, this);
+    connect(mnuFile, &MainMenu::closeChosen, this, &frmMain::CloseMainWindow, Qt::QueuedConnection);
+    connect(mnuFile, &MainMenu::jukeboxChosen, this, &frmMain::mnuJukebox_Click);
+    connect(mnuFile, &MainMenu::aboutChosen, this, &frmMain::mnuAbout_Click);
     tmrMidiVolumeSet.setInterval(1000);
     WireEvents();
 }
@@ -280,19 +281,18 @@ void frmMain::Form_Load() {
         CloseMainWindow();
         return;
     }
-    volumeBars_->SetVolumeBarFromY(0, 22, false, false);
-    volumeBars_->SetVolumeBarFromY(1, 2, false, false);
-    volumeBars_->SetVolumeBarFromY(2, 22, false, false);
+    for (int bar = 0; bar < modVolumeLine::BarCount; ++bar)
+        volumeBars_->SetVolumeBarFromY(bar, modVolumeLine::StartPositions[bar], false, false);
     tmrMidiVolumeSet.start();
     FillMusicalList();
     if (!shell_.KeyUse) {
         Klavora1->setKeyPlaying(false);
         lblButton[StripButton::KeyPlay]->setText("Play");
     }
-    metronome->StartUp(); // unset tempo and beats, shown, then limited
+    metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
-    Option->Form_Load(shell_.OnTop);
-    Option->CDplayer1->OnCDPlayer(Option, 500);
+    option_->Form_Load(shell_.OnTop);
+    option_->startCd(500);
     Klavora1->PianoSetFocus();
 }
 
@@ -346,7 +346,7 @@ void frmMain::FillMusicalList() {
     {
         const QSignalBlocker quiet(cboMusical); // the list starts with nothing selected
         cboMusical->clear();
-        for (int n = 1; n <= 129; ++n)
+        for (int n = 1; n <= Midi::DrumSetMusical; ++n)
             cboMusical->addItem(MusicalNames::SelectorName(n));
         cboMusical->setCurrentIndex(-1);
     }
@@ -377,10 +377,10 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    Option->CDplayer1->OffCDPlayer();
+    option_->stopCd();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
-    if (shell_.TempoOn) metronome->Shutdown();
+    if (shell_.TempoOn) metronome_->Shutdown();
     Klavora1->OffPiano();
     for (clsComboBox32* flat : {musicalListFlat_.get(), musicalFocusFlat_.get()})
         if (flat) flat->Destroy();

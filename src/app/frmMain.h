@@ -31,6 +31,7 @@ class PositionBarView;
 class modJukebox;
 struct JukeboxChoice;
 class frmOption;
+class MainMenu;
 class Metronome;
 class SkinWidget;
 class VolumeBar;
@@ -122,13 +123,14 @@ private:
     std::array<GlyphButton*, StripButton::Count> lblButton{};
     std::array<QLabel*, StatusLabel::Count> lblpiano{};
     QCursor imgMouseUp, imgMouseDown;
-    QTimer tmrMidiVolumeSet;        // tmrPositionFF lives in the jukebox
-    Metronome* metronome = nullptr; // tmrTempo and tmrTempoFF live in it
+    QTimer tmrMidiVolumeSet;         // tmrPositionFF lives in the jukebox
+    Metronome* metronome_ = nullptr; // tmrTempo and tmrTempoFF live in it
     MMedia* Jukebox = nullptr;
     std::unique_ptr<JukeboxMediaControl> jukeboxMedia_; // Jukebox as the jukebox drives it
     std::unique_ptr<JukeboxPanel> jukeboxPanel_;        // the list, title and bar
     modJukebox* jukebox_ = nullptr;                     // the playlist and its moves
-    frmOption* Option = nullptr;                        // the hidden form with the popup menu
+    frmOption* option_ = nullptr;                       // the hidden form with the CD player
+    MainMenu* mnuFile = nullptr;                        // the popup menu
 
     // Command-key state of the Shift+digit instrument choice
     bool DigitPending = false;

@@ -5,29 +5,30 @@
 #include "frmMain.h"
 #include "ui/clsCommonDialog.h"
 
+#include "CommandKeys.h"
 #include "GlyphButton.h"
+#include "MainMenu.h"
 #include "Metronome.h"
 #include "SkinPainter.h"
 #include "StatusLabels.h"
 #include "StripButtons.h"
+#include "Tips.h"
 #include "VolumeBars.h"
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
-#include "media/frmOption.h"
 #include "media/modJukebox.h"
 #include "modButtonDownUp.h"
 #include "modClipCousor.h"
-#include "modCommandKeys.h"
 #include "modFrmMove.h"
 #include "modOnTop.h"
-#include "modTips.h"
 #include "platform/Services.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/KeyRepeat.h"
 #include "platform/input/MouseCodes.h"
+#include "platform/midi/Midi.h"
 #include "ui/clsComboBox32.h"
 #include "ui/frmAbout.h"
 
@@ -64,7 +65,7 @@ void frmMain::lblButton_MouseDown(int index, int button) {
 
 void frmMain::lblButton_MouseMove(int index) {
     DrawButtonHover(index);
-    ShowTip(modTips::FirstButtonTip + index);
+    ShowTip(Tips::FirstButtonTip + index);
 }
 
 void frmMain::lblButton_MouseUp(int index, int button) {
@@ -132,8 +133,8 @@ void frmMain::NextChannelCommand() {
 void frmMain::StepChannelCommand(bool next) {
     next ? Klavora1->NextChannel() : Klavora1->PrevChannel();
     ShowChannel();
-    if (Klavora1->Channel() == 10) {
-        cboMusical->setCurrentIndex(128); // the drum set
+    if (Klavora1->Channel() == Midi::DrumChannel) {
+        cboMusical->setCurrentIndex(Midi::DrumSetIndex);
         return;
     }
     shell_.CurrentMusical = Klavora1->ChannelMusical();
@@ -184,25 +185,25 @@ void frmMain::KeyPlayCommand() {
 }
 
 void frmMain::TempoUpPress() {
-    metronome->TempoButtonDown(B::TempoUp);
+    metronome_->TempoButtonDown(B::TempoUp);
 }
 void frmMain::TempoUpCommand() {
-    metronome->TempoButtonUp(B::TempoUp);
+    metronome_->TempoButtonUp(B::TempoUp);
 }
 void frmMain::TempoDownPress() {
-    metronome->TempoButtonDown(B::TempoDown);
+    metronome_->TempoButtonDown(B::TempoDown);
 }
 void frmMain::TempoDownCommand() {
-    metronome->TempoButtonUp(B::TempoDown);
+    metronome_->TempoButtonUp(B::TempoDown);
 }
 void frmMain::TempoCommand() {
-    metronome->SwitchOnOff();
+    metronome_->SwitchOnOff();
 }
 void frmMain::TimeCommand() {
-    metronome->StepTime();
+    metronome_->StepTime();
 }
 void frmMain::PauseMetronomePress() {
-    metronome->Pause();
+    metronome_->Pause();
 }
 
 // The transport acts on a loaded jukebox only; open acts always.
@@ -228,19 +229,19 @@ void frmMain::OpenCommand() {
 // Holding rewind or forward pauses the metronome and steps on and on; the release lets the
 // metronome run again, makes the last step and plays on if the steps paused the file.
 void frmMain::RewindPress() {
-    metronome->Pause();
+    metronome_->Pause();
     if (jukebox_->JukeboxLoaded()) jukebox_->PositionRepeat(B::Rewind, true);
 }
 void frmMain::ForwardPress() {
-    metronome->Pause();
+    metronome_->Pause();
     if (jukebox_->JukeboxLoaded()) jukebox_->PositionRepeat(B::Forward, true);
 }
 void frmMain::RewindCommand() {
-    metronome->Resume();
+    metronome_->Resume();
     jukebox_->StepButtonUp(B::Rewind);
 }
 void frmMain::ForwardCommand() {
-    metronome->Resume();
+    metronome_->Resume();
     jukebox_->StepButtonUp(B::Forward);
 }
 
@@ -263,7 +264,7 @@ void frmMain::ShowTip(int tip) {
 QString frmMain::TipText(int tip) const {
     const TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
                          jukebox_->JukeboxRandom()};
-    return modTips::TipText(tip, state);
+    return Tips::tipText(tip, state);
 }
 
 void frmMain::DrawButtonHover(int index) {
@@ -286,18 +287,18 @@ void frmMain::ShowMainMenu() {
     for (int key : Klavora1->LetGoHeldKeys())
         held.push_back(key);
     auto* keepOut = new platform::HeldKeyFilter(held);
-    connect(Option->mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
+    connect(mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
         keyGate_->forgetReleased();
         keepOut->deleteLater();
     });
-    Option->mnuFile->popup(QCursor::pos());
+    mnuFile->popup(QCursor::pos());
 }
 
 void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
-    Option->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
+    mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);
     else
@@ -322,11 +323,12 @@ void frmMain::SwitchJukeboxMode() {
     shell_.JukeboxMode = false;
     jukebox_->UnloadJukebox(); // the media closed, the list cleared, nothing loaded
     Klavora1->OnPiano();
-    lblpiano[L::DeviceName]->setText("MIDI MAPPER");
+    lblpiano[L::DeviceName]->setText(Midi::MapperCaption);
     lblpiano[L::OctaveName]->setText("BASE");
     setKeyboardControls(true);
-    volumeBars_->SetVolumeBarFromY(0, 22, false, false);
-    volumeBars_->SetVolumeBarFromY(2, 22, false, false);
+    // The MIDI volume bar follows the device by its timer.
+    for (int bar : {modVolumeLine::PianoVolumeBar, modVolumeLine::BenderBar})
+        volumeBars_->SetVolumeBarFromY(bar, modVolumeLine::StartPositions[bar], false, false);
 }
 
 // ---- the jukebox's widgets ----
@@ -444,12 +446,12 @@ void frmMain::Klavora1_MouseMove() {
 
 void frmMain::cboMusical_Click() {
     if (DigitPending || DigitSelecting) return;
-    if (Klavora1->Channel() == 10) {
-        cboMusical->setCurrentIndex(128);
+    if (Klavora1->Channel() == Midi::DrumChannel) {
+        cboMusical->setCurrentIndex(Midi::DrumSetIndex);
         ShowChannel();
         return;
     }
-    if (cboMusical->currentIndex() == 128) {
+    if (cboMusical->currentIndex() == Midi::DrumSetIndex) {
         cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);
         return;
     }
@@ -482,13 +484,14 @@ void frmMain::mnuAbout_Click() {
     // The demo's start pause keeps the window live: a second About then has nothing to add.
     if (aboutShown_) return;
     aboutShown_ = true;
-    if (!shell_.JukeboxMode && Klavora1->DeviceChangeErr() == "Ready") Klavora1->OnDemoPlay();
+    if (!shell_.JukeboxMode && Klavora1->deviceStatus() == Klavora::DeviceStatus::Ready)
+        Klavora1->OnDemoPlay();
     if (unloaded_) return; // the program closed during that pause
     cboMusical->setEnabled(false);
     frmAboutHooks hooks;
     hooks.MakeTopMost = [](QWidget* box) { modOnTop::SetTopMost(*box); };
     hooks.PauseMetronome = [this](bool paused) {
-        paused ? metronome->Pause() : metronome->Resume();
+        paused ? metronome_->Pause() : metronome_->Resume();
     };
     hooks.JukeboxMode = [this] { return shell_.JukeboxMode; };
     hooks.DemoPlay = [this] { return Klavora1->DemoPlay(); };
@@ -502,15 +505,15 @@ void frmMain::mnuAbout_Click() {
 // ---- command keys ----
 
 void frmMain::Form_KeyDown(int key, int shift) {
-    using namespace modCommandKeys;
+    using namespace CommandKeys;
     if (!shell_.JukeboxMode) {
         // The metronome pause and the Shift+digit choice
-        if (PausesMetronome(key)) metronome->Pause();
-        if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
+        if (pausesMetronome(key)) metronome_->Pause();
+        if (shift == platform::KeyCodes::ShiftMask && isMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
             DigitMusical =
-                DigitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
+                digitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
             if (DigitValue == 0) DigitValue = 10;
             DigitSelecting = true;
             cboMusical->setCurrentIndex(DigitMusical - 1);
@@ -556,25 +559,24 @@ void frmMain::Form_KeyDown(int key, int shift) {
             break;
         }
         if (unloaded_) return;
-        if (IsCommandKey(key)) Klavora1->PianoSetFocus();
+        if (isCommandKey(key)) Klavora1->PianoSetFocus();
     }
-    if (shift == platform::KeyCodes::AltMask && key == platform::KeyCodes::VK_F1 + 3)
-        CloseMainWindow();
+    if (shift == platform::KeyCodes::AltMask && key == platform::KeyCodes::VK_F4) CloseMainWindow();
 }
 
 void frmMain::Form_KeyUp(int key, int shift) {
-    using namespace modCommandKeys;
+    using namespace CommandKeys;
     if (shell_.JukeboxMode) return;
-    if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
-        metronome->Resume();
+    if (shift == platform::KeyCodes::ShiftMask && isMainDigit(key)) {
+        metronome_->Resume();
         Klavora1->ChangeMusical(DigitMusical);
         DigitPending = false;
-    } else if (IsMainDigit(key) && DigitPending) {
+    } else if (isMainDigit(key) && DigitPending) {
         Klavora1->ChangeMusical(DigitMusical); // Shift was let go first
         DigitPending = false;
     }
     DigitSelecting = false;
-    if (PausesMetronome(key)) metronome->Resume();
+    if (pausesMetronome(key)) metronome_->Resume();
     switch (CommandKeyUp(key, shift)) {
     case Command::KeyStyle:
         lblButton_MouseUp(B::KeyStyle, LeftButton);

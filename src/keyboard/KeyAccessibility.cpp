@@ -5,13 +5,12 @@
 #include "Klavora.h"
 #include "MusicalNames.h"
 #include "PianoKey.h"
+#include "platform/midi/Midi.h"
 
 #include <QAccessibleWidget>
 #include <array>
 
 namespace {
-
-constexpr int DrumChannelIndex = 9;
 
 template <typename T> T* Ancestor(QObject* object) {
     for (QObject* o = object ? object->parent() : nullptr; o; o = o->parent())
@@ -34,7 +33,7 @@ public:
         const int note = state.BaseNote + key()->Index() - 12;
         QString name = KeyAccessibility::NoteName(note);
         // On the drum channel a key strikes a drum: its name says which.
-        if (state.ChannelIndex == DrumChannelIndex) {
+        if (state.ChannelIndex == Midi::DrumChannelIndex) {
             const QString drum = MusicalNames::DrumName(note);
             if (!drum.isEmpty()) name += ' ' + drum;
         }

@@ -3,6 +3,7 @@
 #include "keyboard/Chords.h"
 #include "keyboard/KeySlots.h"
 #include "keyboard/MusicalNames.h"
+#include "platform/midi/Midi.h"
 
 #include <array>
 
@@ -41,7 +42,7 @@ QString KeyLabel(int key) {
 QString MakeKeyTip(int key, int baseNote, int channelIndex, int chordMode) {
     if (chordMode == Chords::NoChord) {
         QString tip = KeyLabel(key);
-        if (channelIndex == DrumChannelIndex)
+        if (channelIndex == Midi::DrumChannelIndex)
             tip += QLatin1Char(' ') + MusicalNames::DrumName(KeySlots::NoteOfKey(key, baseNote));
         return tip;
     }

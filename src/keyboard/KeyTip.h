@@ -6,8 +6,6 @@
 
 namespace KeyTip {
 
-constexpr int DrumChannelIndex = 9; // channel 10
-
 // "C", "C#=Db", "D", ... "B" for the key's place in its octave; empty outside keys 0..48.
 QString NoteName(int key);
 

@@ -1,7 +1,7 @@
 #include "KeyView.h"
 
-#include "HandCursors.h"
 #include "platform/input/MouseCodes.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QFrame>
@@ -12,8 +12,8 @@ using platform::LeftButton;
 using platform::RightButton;
 
 KeyView::KeyView(QWidget* parent)
-    : SkinnedWidget(0, parent), imgHand_(HandCursors::Hand()),
-      imgHanddown_(HandCursors::Handdown()) {
+    : SkinnedWidget(0, parent), imgHand_(PointerPictures::imgMouseUp(devicePixelRatioF())),
+      imgHanddown_(PointerPictures::imgMouseDown(devicePixelRatioF())) {
     const char* names[2] = {"picKeyBack", "picPicKeyBack"};
     for (int set = 0; set < 2; ++set) {
         keyBack_[set] = new QFrame(this);

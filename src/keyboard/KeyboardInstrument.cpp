@@ -63,7 +63,7 @@ bool KeyboardInstrument::OnPiano() {
 
     out_->ListDevices();
     out_->SelectDevice(0);
-    s_.DeviceName = modUKlavora::MapperCaption;
+    s_.DeviceName = Midi::MapperCaption;
 
     SetOctave(60, "BASE");
 
@@ -100,8 +100,8 @@ bool KeyboardInstrument::OffPiano() {
 bool KeyboardInstrument::ChangeMusical(std::int16_t MusicalNumber) {
     out_->SendAllSoundOff();
     if (s_.DemoPlay) return false;
-    if (MusicalNumber == 129) return false; // the drum set is channel 10, not a program
-    if (MusicalNumber >= 1 && MusicalNumber <= 128) {
+    if (MusicalNumber == Midi::DrumSetMusical) return false; // the drum channel's, not a program
+    if (MusicalNumber >= 1 && MusicalNumber <= Midi::ProgramCount) {
         s_.currentMusical() = MusicalNumber;
         out_->UpdateMusicalName();
         out_->SendProgramChange();

@@ -61,10 +61,10 @@ public:
     void SendAllSoundOff();
 
     // The stored design-time properties; showing them is the control's part.
-    void SetKeyStyle(std::int32_t Style) { s_.KeyStyle = static_cast<std::int16_t>(Style); }
-    void SetKeyPlaying(bool bKeyPlaying) { s_.KeyPlaying = bKeyPlaying; }
-    void SetBorderStyle(std::int32_t Style) { s_.BorderStyle = static_cast<std::int16_t>(Style); }
-    void SetBackcolor(std::uint32_t Color) { s_.Backcolor = Color; }
+    void setKeyStyle(std::int32_t Style) { s_.KeyStyle = static_cast<std::int16_t>(Style); }
+    void setKeyPlaying(bool bKeyPlaying) { s_.KeyPlaying = bKeyPlaying; }
+    void setBorderStyle(std::int32_t Style) { s_.BorderStyle = static_cast<std::int16_t>(Style); }
+    void setBackcolor(std::uint32_t Color) { s_.Backcolor = Color; }
 
     // What the entries of the menu form ask for.
     void SelectDevice(int entry);  // "Midi Device"

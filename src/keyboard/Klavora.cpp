@@ -213,8 +213,12 @@ void Klavora::setChannelMusical(std::int16_t iChannel) {
 QString Klavora::DeviceName() const {
     return instrument_->state().DeviceName;
 }
+Klavora::DeviceStatus Klavora::deviceStatus() const {
+    return instrument_->state().DeviceError ? DeviceStatus::ChangeDevice : DeviceStatus::Ready;
+}
+
 QString Klavora::DeviceChangeErr() const {
-    return instrument_->state().DeviceError ? "Change Device" : "Ready";
+    return deviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
 }
 QString Klavora::MusicalName() const {
     return instrument_->state().MusicalName;
@@ -250,14 +254,14 @@ std::int16_t Klavora::KeyStyle() {
 }
 
 void Klavora::setKeyStyle(std::int32_t Style) {
-    instrument_->SetKeyStyle(Style);
+    instrument_->setKeyStyle(Style);
     ApplyKeyStyle();
     Focus();
     emit PropertyChanged("KeyStyle");
 }
 
 void Klavora::setKeyPlaying(bool bKeyPlaying) {
-    instrument_->SetKeyPlaying(bKeyPlaying);
+    instrument_->setKeyPlaying(bKeyPlaying);
     Focus();
     emit PropertyChanged("KeyPlaying");
 }
@@ -268,7 +272,7 @@ std::int16_t Klavora::BorderStyle() {
 }
 
 void Klavora::setBorderStyle(std::int32_t Style) {
-    instrument_->SetBorderStyle(Style);
+    instrument_->setBorderStyle(Style);
     ApplyBackground();
     Focus();
     emit PropertyChanged("BorderStyle");
@@ -280,26 +284,26 @@ std::uint32_t Klavora::Backcolor() {
 }
 
 void Klavora::setBackcolor(std::uint32_t Color) {
-    instrument_->SetBackcolor(Color);
+    instrument_->setBackcolor(Color);
     ApplyBackground();
     Focus();
     emit PropertyChanged("BackColor");
 }
 
 void Klavora::InitProperties() {
-    instrument_->SetBackcolor(platform::SysColor::ButtonFace);
-    instrument_->SetBorderStyle(0);
-    instrument_->SetKeyStyle(0);
-    instrument_->SetKeyPlaying(true);
+    instrument_->setBackcolor(platform::SysColor::ButtonFace);
+    instrument_->setBorderStyle(0);
+    instrument_->setKeyStyle(0);
+    instrument_->setKeyPlaying(true);
     instrument_->KeyBoardLayout(0);
 }
 
 void Klavora::ReadProperties(const platform::PropertyBag& bag) {
-    instrument_->SetBackcolor(
+    instrument_->setBackcolor(
         bag.ReadProperty("BackColor", platform::SysColor::ButtonFace).toUInt());
-    instrument_->SetBorderStyle(bag.ReadProperty("BorderStyle", 0).toInt());
-    instrument_->SetKeyStyle(bag.ReadProperty("KeyStyle", 0).toInt());
-    instrument_->SetKeyPlaying(bag.ReadProperty("KeyPlaying", true).toBool());
+    instrument_->setBorderStyle(bag.ReadProperty("BorderStyle", 0).toInt());
+    instrument_->setKeyStyle(bag.ReadProperty("KeyStyle", 0).toInt());
+    instrument_->setKeyPlaying(bag.ReadProperty("KeyPlaying", true).toBool());
     ApplyBackground();
     ApplyKeyStyle();
     InitKeys();

@@ -75,6 +75,9 @@ public:
     std::int16_t ChannelMusical() const { return GetChannelMusical(); }
     void setChannelMusical(std::int16_t iChannel);
     QString DeviceName() const;
+    // The open device's state; DeviceChangeErr is its text ("Ready", "Change Device").
+    enum class DeviceStatus { Ready, ChangeDevice };
+    DeviceStatus deviceStatus() const;
     QString DeviceChangeErr() const;
     QString MusicalName() const;
     QString KeyTip() const;

@@ -1,11 +1,12 @@
 #include "keyboard/MusicalNames.h"
+#include "platform/midi/Midi.h"
 
 #include <array>
 
 namespace MusicalNames {
 namespace {
 
-constexpr int kInstrumentCount = 129;
+constexpr int kInstrumentCount = Midi::DrumSetMusical; // the programs and the drum set
 constexpr int kFirstDrumNote = 35;
 constexpr int kLastDrumNote = 81;
 

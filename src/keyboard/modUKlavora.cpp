@@ -29,8 +29,8 @@ void modUKlavora::SendPan() {
 
 void modUKlavora::SendProgramChange() {
     const std::int16_t number = s_.currentMusical();
-    // 129 is the drum set (channel 10), not a program; nothing else is valid MIDI data.
-    if (number < 1 || number > 128) return;
+    // The drum set is not a program; nothing else is valid MIDI data.
+    if (number < 1 || number > Midi::ProgramCount) return;
     SendShortMsg(Midi::ShortMessage(Midi::ProgramChange, s_.ChannelIndex, number - 1, 0));
 }
 
@@ -46,7 +46,7 @@ void modUKlavora::SendBender(std::int32_t value) {
 }
 
 void modUKlavora::ListDevices() {
-    s_.Devices[0] = {MapperCaption, true, true};
+    s_.Devices[0] = {Midi::MapperCaption, true, true};
     // Linux systems often have more than ten ports: the first ten are listed.
     const int n = std::min(midi_.deviceCount(), DeviceEntries - 1);
     for (int d = 0; d < DeviceEntries - 1; ++d) {

@@ -3,6 +3,7 @@
 // and switches between devices. Decisions of when to send belong to the KeyboardInstrument.
 
 #include "KeyboardState.h"
+#include "platform/midi/Midi.h"
 
 #include <cstdint>
 
@@ -11,22 +12,9 @@ class Alerts;
 class MidiOutput;
 } // namespace platform
 
-namespace Midi {
-constexpr std::uint8_t NoteOff = 0x80, NoteOn = 0x90, KeyPressure = 0xA0, ControlChange = 0xB0,
-                       ProgramChange = 0xC0, PitchBend = 0xE0;
-
-// status + data1 * 256 + data2 * 65536, the status being the kind plus the channel.
-constexpr std::uint32_t ShortMessage(std::uint8_t kind, std::int16_t channel, std::int32_t data1,
-                                     std::int32_t data2) {
-    return std::uint32_t((kind + channel) & 0xFF) | (std::uint32_t(data1 & 0xFF) << 8) |
-           (std::uint32_t(data2 & 0xFF) << 16);
-}
-} // namespace Midi
-
 class modUKlavora {
 public:
     static constexpr int DeviceEntries = KeyboardState::DeviceEntries;
-    static constexpr const char* MapperCaption = "MIDI MAPPER";
 
     modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts);
 

@@ -6,17 +6,11 @@
 #include "platform/desktop/Alerts.h"
 #include "platform/desktop/InstanceLock.h"
 
-#include <QPainter>
 #include <algorithm>
 
-namespace {
-constexpr int kFace = 32; // the control's face, a disc picture of this many pixels
-} // namespace
-
 CDplayer::CDplayer(platform::CdDrive* drive, platform::Alerts* alerts,
-                   platform::InstanceLock* instance, QWidget* parent)
-    : SkinnedWidget(0, parent), drive_(drive), alerts_(alerts), instance_(instance) {
-    setFixedSize(kFace, kFace);
+                   platform::InstanceLock* instance, QObject* parent)
+    : QObject(parent), drive_(drive), alerts_(alerts), instance_(instance) {
     connect(&tmrCDUpDate, &QTimer::timeout, this, &CDplayer::UpdateCDStatus);
 }
 
@@ -95,15 +89,6 @@ void CDplayer::WriteProperties(platform::PropertyBag& bag) const {
     bag.WriteProperty("InFrontPlayTime", inFrontPlayTime_, 10);
 }
 
-void CDplayer::Paint(QPainter& painter) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.setBrush(QColor(0xc0, 0xc8, 0xd0));
-    painter.drawEllipse(QRectF(1, 1, kFace - 2, kFace - 2));
-    painter.setBrush(palette().window());
-    painter.drawEllipse(QRectF(kFace / 2.0 - 4, kFace / 2.0 - 4, 8, 8));
-}
-
 // ---- the device ----
 
 // A refused command beeps when asked to; the caller's flags are set all the same.
@@ -146,7 +131,7 @@ bool CDplayer::ReadPlaying() {
 
 // ---- start and end ----
 
-void CDplayer::OnCDPlayer(QWidget* fParent, int iInterval) {
+void CDplayer::OnCDPlayer(QObject* fParent, int iInterval) {
     parentWindow_ = fParent;
     if (!drive_ || (instance_ && instance_->OtherInstanceRunning())) {
         tmrCDUpDate.stop(); // the CD belongs to the instance that came first

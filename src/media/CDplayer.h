@@ -1,10 +1,10 @@
 #pragma once
-// CDplayer: the audio-CD player control. It polls the CD layer, loads a disc that appears,
-// starts it by itself with Autoplay, and at each track's end applies the play modes (intro
-// scan, repeat, random order, sequential play with a return to track 1).
+// CDplayer: the audio-CD player's rules, without a window. It polls the CD layer, loads a disc
+// that appears, starts it by itself with Autoplay, and at each track's end applies the play
+// modes (intro scan, repeat, random order, sequential play with a return to track 1). The
+// popup menu of the options form drives it and shows its state.
 
-#include "widgets/SkinnedWidget.h"
-
+#include <QObject>
 #include <QStringList>
 #include <QTimer>
 
@@ -15,13 +15,13 @@ class InstanceLock;
 class PropertyBag;
 } // namespace platform
 
-class CDplayer : public platform::SkinnedWidget {
+class CDplayer : public QObject {
     Q_OBJECT
 public:
     // drive: the CD layer; none means the program leaves the CD alone. alerts: the beep.
     // instance: tells whether another instance came first; none means this one is alone.
     CDplayer(platform::CdDrive* drive, platform::Alerts* alerts, platform::InstanceLock* instance,
-             QWidget* parent = nullptr);
+             QObject* parent = nullptr);
     ~CDplayer() override;
 
     // Read-only state
@@ -58,7 +58,7 @@ public:
     void CDPlay();
     void CDPause();
     void CDStop();
-    void OnCDPlayer(QWidget* fParent, int iInterval = 100);
+    void OnCDPlayer(QObject* fParent, int iInterval = 100);
     void OffCDPlayer();
     void PrevTrack(int iTrk = 1);
     void NextTrack(int iTrk = 1);
@@ -86,9 +86,6 @@ public:
 signals:
     void PropertyChanged(const QString& name);
 
-protected:
-    void Paint(QPainter& painter) override;
-
 private:
     static QString TwoDigits(int n) { return QString("%1").arg(n, 2, 10, QChar('0')); }
     bool SendCDCommand(bool accepted, bool beep);
@@ -101,9 +98,9 @@ private:
     platform::CdDrive* drive_;
     platform::Alerts* alerts_;
     platform::InstanceLock* instance_;
-    QWidget* parentWindow_ = nullptr;
-    bool opened_ = false; // the device opened
-    bool on_ = false;     // between OnCDPlayer and OffCDPlayer
+    QObject* parentWindow_ = nullptr; // the form that started the player
+    bool opened_ = false;             // the device opened
+    bool on_ = false;                 // between OnCDPlayer and OffCDPlayer
 
     bool CDLoaded = false;
     bool Playing = false;

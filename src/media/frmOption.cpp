@@ -33,8 +33,7 @@ void frmOption::BuildMenu() {
     CDplayer1->ReadProperties(
         platform::PropertyBag(QVariantMap{{"Autoplay", true}, {"ReCycle", true}}));
 
-    mnuFile = new QMenu("&File", this);
-    mnuCDPlayback = mnuFile->addMenu("CD Playback");
+    mnuCDPlayback = new QMenu("CD Playback", this);
     for (int i = 0; i < 15; ++i) {
         if (i == kTracks) {
             mnuCDTracksMenu = mnuCDPlayback->addMenu("Tracks");
@@ -52,17 +51,9 @@ void frmOption::BuildMenu() {
     }
     for (int i : {kInFront, kRepeat, kRandom})
         mnuCDPlay[i]->setCheckable(true);
-    mnuJukebox = mnuFile->addAction("Jukebox");
-    mnuAbout = mnuFile->addAction("&About Melotrix...");
-    mnuSep1 = mnuFile->addSeparator();
-    mnuClose = mnuFile->addAction("&Close");
     // Popups do not inherit their parent's font: each menu gets the program's faces.
-    for (QMenu* menu : {mnuFile, mnuCDPlayback, mnuCDTracksMenu})
+    for (QMenu* menu : {mnuCDPlayback, mnuCDTracksMenu})
         menu->setFont(platform::TextFonts::WithLatinFirst(menu->font()));
-    connect(mnuFile, &QMenu::aboutToShow, this, &frmOption::CDPlayControlEnabled);
-    connect(mnuJukebox, &QAction::triggered, this, &frmOption::JukeboxRequested);
-    connect(mnuAbout, &QAction::triggered, this, &frmOption::AboutRequested);
-    connect(mnuClose, &QAction::triggered, this, &frmOption::CloseRequested);
 
     tmrCDUpdate.setInterval(1000);
     connect(&tmrCDUpdate, &QTimer::timeout, this, &frmOption::tmrCDUpdate_Timer);
@@ -71,6 +62,19 @@ void frmOption::BuildMenu() {
 
 void frmOption::Form_Load(bool onTop) {
     if (onTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void frmOption::startCd(int interval) {
+    CDplayer1->OnCDPlayer(this, interval);
+}
+
+void frmOption::stopCd() {
+    CDplayer1->OffCDPlayer();
+}
+
+void frmOption::addCdMenuTo(QMenu& popup) {
+    popup.addMenu(mnuCDPlayback);
+    connect(&popup, &QMenu::aboutToShow, this, &frmOption::CDPlayControlEnabled);
 }
 
 void frmOption::CDPlayControlEnabled() {

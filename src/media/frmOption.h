@@ -1,6 +1,7 @@
 #pragma once
-// frmOption: the hidden form that carries the CD player, the program's popup menu and the
-// one-second timer that shows the CD's state in the main window's tip bar.
+// frmOption: the hidden form that carries the CD player, the popup menu's CD part and the
+// one-second timer that shows the CD's state in the main window's tip bar. The popup itself,
+// with its other commands, is the main window's.
 
 #include <QList>
 #include <QTimer>
@@ -23,17 +24,17 @@ public:
 
     // Loading the form: on top when the main window is.
     void Form_Load(bool onTop);
+    // The CD player on (polling every interval ms) at start-up, off at shutdown.
+    void startCd(int interval);
+    void stopCd();
+    // The CD part of a popup: its submenu goes in, and opening the popup brings it up to date.
+    void addCdMenuTo(QMenu& popup);
 
     CDplayer* CDplayer1 = nullptr;
-    QMenu* mnuFile = nullptr;
     QMenu* mnuCDPlayback = nullptr;
     std::array<QAction*, 15> mnuCDPlay{};
     QMenu* mnuCDTracksMenu = nullptr; // the submenu of mnuCDPlay(7)
     QList<QAction*> mnuCDTracks;
-    QAction* mnuJukebox = nullptr;
-    QAction* mnuAbout = nullptr;
-    QAction* mnuSep1 = nullptr;
-    QAction* mnuClose = nullptr;
     QTimer tmrCDUpdate;
     bool CDStatusShown = false;
 
@@ -45,9 +46,6 @@ public:
     void mnuCDTracks_Click(int index);
 
 signals:
-    void JukeboxRequested();
-    void AboutRequested();
-    void CloseRequested();
     // The selector comes back and the keyboard gets the focus (after every CD command).
     void AttachMusicalComboRequested();
     // What the main window's tip bar shows.

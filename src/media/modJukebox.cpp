@@ -21,8 +21,9 @@ void DrawPositionBarAt(QImage& picture, double x) {
     const QColor ink = platform::SystemColor(platform::SysColor::Window);
     painter.setPen(ink);
     if (std::isfinite(x) && x > 0) {
-        // A filled box from (0, 0) to (x, 7), corners included, as the scale's pixels are.
-        const int right = int(std::lround(std::min(x, double(Width))));
+        // A filled box from (0, 0) to (x, 7), corners included, as the scale's pixels are;
+        // x to the nearest pixel, halves to the even neighbour (the default rounding mode).
+        const int right = int(std::nearbyint(std::min(x, double(Width))));
         painter.fillRect(QRect(QPoint(0, 0), QPoint(right, 7)), ink);
     }
     painter.drawLine(0, 16, Width, 16);

@@ -103,30 +103,30 @@ void clsCommonDialog::setFontSize(double size) {
 OpenFileRequest clsCommonDialog::fileRequest() const {
     using namespace OpenFileFlags;
     const long derived = flags_ & (FileMustExist | AllowMultiSelect | ReadOnly | HideReadOnly);
-    OpenFileRequest ofn;
-    ofn.Flags = derived | (flags_ & ~(EnableHook | EnableTemplate));
-    ofn.hwndOwner = owner_;
-    ofn.lpstrInitialDir = initDir_;
-    ofn.lpstrDefExt = defaultExt_;
-    ofn.lpstrTitle = dialogTitle_;
-    ofn.lpstrFilter = nulFilter(filter_);
-    ofn.nFilterIndex = filterIndex_;
-    ofn.nMaxFile = std::max(maxFileSize_, FileBuffer);
-    ofn.lpstrFile = padded(fileName_, ofn.nMaxFile);
-    ofn.lpstrFileTitle = padded(fileTitle_, TitleBuffer);
+    OpenFileRequest request;
+    request.flags = derived | (flags_ & ~(EnableHook | EnableTemplate));
+    request.owner = owner_;
+    request.initialDir = initDir_;
+    request.defaultExt = defaultExt_;
+    request.title = dialogTitle_;
+    request.filter = nulFilter(filter_);
+    request.filterIndex = filterIndex_;
+    request.maxFile = std::max(maxFileSize_, FileBuffer);
+    request.file = padded(fileName_, request.maxFile);
+    request.fileTitle = padded(fileTitle_, TitleBuffer);
     if (hookDialog_) {
-        ofn.Flags |= Explorer | EnableHook;
-        ofn.hook = true;
+        request.flags |= Explorer | EnableHook;
+        request.hook = true;
     }
-    return ofn;
+    return request;
 }
 
-void clsCommonDialog::fileChosen(const OpenFileRequest& ofn) {
-    fileName_ = upToNul(ofn.lpstrFile);
-    fileTitle_ = upToNul(ofn.lpstrFileTitle);
-    flags_ = ofn.Flags;
-    filterIndex_ = ofn.nFilterIndex;
-    const auto entries = FilterEntries(ofn.lpstrFilter);
+void clsCommonDialog::fileChosen(const OpenFileRequest& request) {
+    fileName_ = upToNul(request.file);
+    fileTitle_ = upToNul(request.fileTitle);
+    flags_ = request.flags;
+    filterIndex_ = request.filterIndex;
+    const auto entries = FilterEntries(request.filter);
     filter_ = filterIndex_ >= 1 && filterIndex_ <= entries.size()
                   ? entries[filterIndex_ - 1].first + QChar(0) + entries[filterIndex_ - 1].second
                   : QString();
@@ -143,27 +143,27 @@ void clsCommonDialog::cancelled() {
 
 void clsCommonDialog::ShowOpen() {
     if (filterIndex_ == 0) filterIndex_ = 1;
-    OpenFileRequest ofn = fileRequest();
-    showFileDialog(ofn, false);
+    OpenFileRequest request = fileRequest();
+    showFileDialog(request, false);
 }
 
 void clsCommonDialog::ShowSave() {
     if (filterIndex_ == 0) filterIndex_ = 1;
-    OpenFileRequest ofn = fileRequest();
-    ofn.Flags |= OpenFileFlags::OverwritePrompt;
-    showFileDialog(ofn, true);
+    OpenFileRequest request = fileRequest();
+    request.flags |= OpenFileFlags::OverwritePrompt;
+    showFileDialog(request, true);
 }
 
-void clsCommonDialog::showFileDialog(OpenFileRequest& ofn, bool save) {
+void clsCommonDialog::showFileDialog(OpenFileRequest& request, bool save) {
     bool chosen = false;
     try {
-        chosen = save ? worker().GetSaveFileName(ofn) : worker().GetOpenFileName(ofn);
+        chosen = save ? worker().getSaveFileName(request) : worker().getOpenFileName(request);
     } catch (const CommonDialogError&) {
         cancelled();
         throw;
     }
     if (chosen) {
-        fileChosen(ofn);
+        fileChosen(request);
         return;
     }
     cancelled();
@@ -180,45 +180,45 @@ void clsCommonDialog::raiseCancel() const {
 
 void clsCommonDialog::ShowColor() {
     ColorRequest cc;
-    cc.hwndOwner = owner_;
-    cc.rgbResult = color_;
-    cc.lpCustColors = customColors_;
-    cc.Flags = flags_;
+    cc.owner = owner_;
+    cc.color = color_;
+    cc.customColors = customColors_;
+    cc.flags = flags_;
     cc.hook = hookDialog_;
-    if (!worker().ChooseColor(cc)) return raiseCancel();
-    color_ = cc.rgbResult;
-    customColors_ = cc.lpCustColors;
+    if (!worker().chooseColor(cc)) return raiseCancel();
+    color_ = cc.color;
+    customColors_ = cc.customColors;
 }
 
 void clsCommonDialog::ShowFont() {
     FontRequest cf;
-    cf.hwndOwner = owner_;
+    cf.owner = owner_;
     cf.font = font_;
-    cf.rgbColors = fontColor_;
-    cf.nSizeMin = min_;
-    cf.nSizeMax = max_;
-    cf.Flags = max_ > 0 ? flags_ | FontLimitSize : flags_;
+    cf.color = fontColor_;
+    cf.sizeMin = min_;
+    cf.sizeMax = max_;
+    cf.flags = max_ > 0 ? flags_ | FontLimitSize : flags_;
     cf.hook = hookDialog_;
-    if (!worker().ChooseFont(cf)) return raiseCancel();
+    if (!worker().chooseFont(cf)) return raiseCancel();
     font_ = cf.font;
-    fontColor_ = cf.rgbColors;
+    fontColor_ = cf.color;
 }
 
 void clsCommonDialog::ShowPrinter() {
     PrintRequest pd;
-    pd.hwndOwner = owner_;
-    pd.nCopies = copies_;
-    pd.nMinPage = min_;
-    pd.nMaxPage = max_ > 0 ? max_ : 9999;
-    pd.nFromPage = fromPage_;
-    pd.nToPage = toPage_;
-    pd.Flags = flags_;
+    pd.owner = owner_;
+    pd.copies = copies_;
+    pd.minPage = min_;
+    pd.maxPage = max_ > 0 ? max_ : 9999;
+    pd.fromPage = fromPage_;
+    pd.toPage = toPage_;
+    pd.flags = flags_;
     pd.hook = hookDialog_;
-    if (!worker().PrintDlg(pd)) return raiseCancel();
-    copies_ = pd.nCopies;
-    fromPage_ = pd.nFromPage;
-    toPage_ = pd.nToPage;
-    flags_ = pd.Flags;
+    if (!worker().printDialog(pd)) return raiseCancel();
+    copies_ = pd.copies;
+    fromPage_ = pd.fromPage;
+    toPage_ = pd.toPage;
+    flags_ = pd.flags;
 }
 
 // ---- help ----

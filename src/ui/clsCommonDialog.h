@@ -177,8 +177,8 @@ signals:
 private:
     clsGCommonDialog& worker();
     OpenFileRequest fileRequest() const;
-    void showFileDialog(OpenFileRequest& ofn, bool save);
-    void fileChosen(const OpenFileRequest& ofn);
+    void showFileDialog(OpenFileRequest& request, bool save);
+    void fileChosen(const OpenFileRequest& request);
     void cancelled();
     void raiseCancel() const;
 

@@ -60,24 +60,23 @@ public:
 // printing library.
 class PrintSetupDialog : public QDialog {
 public:
-    explicit PrintSetupDialog(const PrintRequest& pd) : QDialog(pd.hwndOwner) {
+    explicit PrintSetupDialog(const PrintRequest& pd) : QDialog(pd.owner) {
         setWindowTitle(tr("Print"));
         copies->setObjectName("copies");
         copies->setRange(1, 9999);
-        copies->setValue(std::max(pd.nCopies, 1));
+        copies->setValue(std::max(pd.copies, 1));
         all->setObjectName("allPages");
         pages->setObjectName("pageRange");
         from->setObjectName("fromPage");
         to->setObjectName("toPage");
-        const int low = std::min(pd.nMinPage, pd.nMaxPage),
-                  high = std::max(pd.nMinPage, pd.nMaxPage);
+        const int low = std::min(pd.minPage, pd.maxPage), high = std::max(pd.minPage, pd.maxPage);
         for (QSpinBox* box : {from, to})
             box->setRange(low, high);
-        from->setValue(pd.nFromPage);
-        to->setValue(pd.nToPage);
-        const bool range = pd.Flags & PrintPageNums;
+        from->setValue(pd.fromPage);
+        to->setValue(pd.toPage);
+        const bool range = pd.flags & PrintPageNums;
         (range ? pages : all)->setChecked(true);
-        pages->setEnabled(!(pd.Flags & PrintNoPageNums));
+        pages->setEnabled(!(pd.flags & PrintNoPageNums));
         layOut();
     }
 
@@ -116,9 +115,9 @@ QString upToNul(const QString& buffer) {
     return nul < 0 ? buffer : buffer.left(nul);
 }
 
-QStringList qtNameFilters(const QString& lpstrFilter) {
+QStringList qtNameFilters(const QString& filter) {
     QStringList filters;
-    for (const auto& [description, patterns] : FilterEntries(lpstrFilter))
+    for (const auto& [description, patterns] : FilterEntries(filter))
         filters << description + u'(' + CaselessPatterns(patterns).join(u' ') + u')';
     return filters;
 }
@@ -141,12 +140,11 @@ QString fileBuffer(const QStringList& files) {
 
 // The chosen filter entry, 1 for the first; the dialog names it by its full filter or, with
 // the details hidden, by its description.
-long chosenEntry(const QFileDialog& dialog, const QStringList& filters,
-                 const QString& lpstrFilter) {
+long chosenEntry(const QFileDialog& dialog, const QStringList& filters, const QString& filter) {
     const QString chosen = dialog.selectedNameFilter();
     const qsizetype full = filters.indexOf(chosen);
     if (full >= 0) return long(full) + 1;
-    const auto entries = FilterEntries(lpstrFilter);
+    const auto entries = FilterEntries(filter);
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (entries[i].first.trimmed() == chosen.trimmed()) return long(i) + 1;
     return 0;
@@ -154,9 +152,9 @@ long chosenEntry(const QFileDialog& dialog, const QStringList& filters,
 
 } // namespace
 
-QList<std::pair<QString, QString>> FilterEntries(const QString& lpstrFilter) {
+QList<std::pair<QString, QString>> FilterEntries(const QString& filter) {
     QList<std::pair<QString, QString>> entries;
-    const QStringList parts = lpstrFilter.split(QChar(0));
+    const QStringList parts = filter.split(QChar(0));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty() && parts[i + 1].isEmpty()) break; // the closing pair of NULs
         entries.append({parts[i], parts[i + 1]});
@@ -177,34 +175,34 @@ QStringList CaselessPatterns(const QString& patterns) {
     return result;
 }
 
-bool clsGCommonDialog::GetOpenFileName(OpenFileRequest& ofn) {
-    return fileDialog(ofn, false);
+bool clsGCommonDialog::getOpenFileName(OpenFileRequest& request) {
+    return fileDialog(request, false);
 }
 
-bool clsGCommonDialog::GetSaveFileName(OpenFileRequest& ofn) {
-    return fileDialog(ofn, true);
+bool clsGCommonDialog::getSaveFileName(OpenFileRequest& request) {
+    return fileDialog(request, true);
 }
 
-bool clsGCommonDialog::fileDialog(OpenFileRequest& ofn, bool save) {
-    HookedFileDialog dialog(ofn.hwndOwner, upToNul(ofn.lpstrTitle));
+bool clsGCommonDialog::fileDialog(OpenFileRequest& request, bool save) {
+    HookedFileDialog dialog(request.owner, upToNul(request.title));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    if (save && !(ofn.Flags & OpenFileFlags::OverwritePrompt))
+    if (save && !(request.flags & OpenFileFlags::OverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(fileMode(ofn.Flags, save));
-    dialog.setDefaultSuffix(upToNul(ofn.lpstrDefExt));
+    dialog.setFileMode(fileMode(request.flags, save));
+    dialog.setDefaultSuffix(upToNul(request.defaultExt));
 
-    const QStringList filters = qtNameFilters(ofn.lpstrFilter);
+    const QStringList filters = qtNameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const bool valid = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= filters.size();
-        dialog.selectNameFilter(filters[valid ? ofn.nFilterIndex - 1 : 0]);
+        const bool valid = request.filterIndex >= 1 && request.filterIndex <= filters.size();
+        dialog.selectNameFilter(filters[valid ? request.filterIndex - 1 : 0]);
     }
-    if (!upToNul(ofn.lpstrInitialDir).isEmpty()) dialog.setDirectory(upToNul(ofn.lpstrInitialDir));
-    const QString start = upToNul(ofn.lpstrFile);
+    if (!upToNul(request.initialDir).isEmpty()) dialog.setDirectory(upToNul(request.initialDir));
+    const QString start = upToNul(request.file);
     if (!start.isEmpty()) dialog.selectFile(start);
 
-    const bool hooked = ofn.hook;
+    const bool hooked = request.hook;
     if (hooked) {
         connect(&dialog, &QFileDialog::currentChanged, this,
                 [this, &dialog] { emit FileChange(&dialog); });
@@ -222,53 +220,53 @@ bool clsGCommonDialog::fileDialog(OpenFileRequest& ofn, bool save) {
 
     const QStringList files = dialog.selectedFiles();
     const QString buffer = fileBuffer(files);
-    if (buffer.size() + 1 > ofn.nMaxFile)
+    if (buffer.size() + 1 > request.maxFile)
         throw CommonDialogError::Worker(CommonDialogErrors::BufferTooSmall,
                                         QStringLiteral("The file name buffer is too small."));
-    ofn.lpstrFile = buffer;
-    ofn.lpstrFileTitle = files.size() == 1 ? QFileInfo(files.first()).fileName() : QString();
-    const QString ext = upToNul(ofn.lpstrDefExt);
+    request.file = buffer;
+    request.fileTitle = files.size() == 1 ? QFileInfo(files.first()).fileName() : QString();
+    const QString ext = upToNul(request.defaultExt);
     const bool otherExt =
         !ext.isEmpty() && QFileInfo(files.first()).suffix().compare(ext, Qt::CaseInsensitive) != 0;
-    ofn.Flags = otherExt ? ofn.Flags | OpenFileFlags::ExtensionDifferent
-                         : ofn.Flags & ~OpenFileFlags::ExtensionDifferent;
-    ofn.nFilterIndex = chosenEntry(dialog, filters, ofn.lpstrFilter);
+    request.flags = otherExt ? request.flags | OpenFileFlags::ExtensionDifferent
+                             : request.flags & ~OpenFileFlags::ExtensionDifferent;
+    request.filterIndex = chosenEntry(dialog, filters, request.filter);
     return true;
 }
 
-bool clsGCommonDialog::ChooseColor(ColorRequest& cc) {
-    QColorDialog dialog(platform::SystemColor(cc.rgbResult), cc.hwndOwner);
+bool clsGCommonDialog::chooseColor(ColorRequest& cc) {
+    QColorDialog dialog(platform::SystemColor(cc.color), cc.owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     for (int i = 0; i < 16; ++i)
-        QColorDialog::setCustomColor(i, platform::SystemColor(cc.lpCustColors[i]));
+        QColorDialog::setCustomColor(i, platform::SystemColor(cc.customColors[i]));
     const bool chosen = run(dialog, cc.hook) == QDialog::Accepted;
     if (!chosen) return false;
-    cc.rgbResult = rgb(dialog.selectedColor());
+    cc.color = rgb(dialog.selectedColor());
     for (int i = 0; i < 16; ++i)
-        cc.lpCustColors[i] = rgb(QColorDialog::customColor(i));
+        cc.customColors[i] = rgb(QColorDialog::customColor(i));
     return true;
 }
 
-bool clsGCommonDialog::ChooseFont(FontRequest& cf) {
-    LimitedFontDialog dialog(cf.font, cf.hwndOwner);
+bool clsGCommonDialog::chooseFont(FontRequest& cf) {
+    LimitedFontDialog dialog(cf.font, cf.owner);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    if (cf.Flags & FontLimitSize) {
-        dialog.sizeMin = std::min(cf.nSizeMin, cf.nSizeMax);
-        dialog.sizeMax = std::max(cf.nSizeMin, cf.nSizeMax);
+    if (cf.flags & FontLimitSize) {
+        dialog.sizeMin = std::min(cf.sizeMin, cf.sizeMax);
+        dialog.sizeMax = std::max(cf.sizeMin, cf.sizeMax);
     }
     if (run(dialog, cf.hook) != QDialog::Accepted) return false;
     cf.font = dialog.selectedFont();
     return true;
 }
 
-bool clsGCommonDialog::PrintDlg(PrintRequest& pd) {
+bool clsGCommonDialog::printDialog(PrintRequest& pd) {
     PrintSetupDialog dialog(pd);
     if (run(dialog, pd.hook) != QDialog::Accepted) return false;
-    pd.nCopies = dialog.copies->value();
+    pd.copies = dialog.copies->value();
     const bool range = dialog.pages->isChecked();
-    pd.Flags = range ? pd.Flags | PrintPageNums : pd.Flags & ~PrintPageNums;
-    pd.nFromPage = range ? dialog.from->value() : pd.nMinPage;
-    pd.nToPage = range ? dialog.to->value() : pd.nMaxPage;
+    pd.flags = range ? pd.flags | PrintPageNums : pd.flags & ~PrintPageNums;
+    pd.fromPage = range ? dialog.from->value() : pd.minPage;
+    pd.toPage = range ? dialog.to->value() : pd.maxPage;
     return true;
 }
 

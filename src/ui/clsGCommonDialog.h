@@ -35,45 +35,45 @@ constexpr long PrintNoPageNums = 0x8;
 
 // The open and save dialogs' record. Texts hold NULs as the classic buffers do.
 struct OpenFileRequest {
-    QWidget* hwndOwner = nullptr;
-    QString lpstrFilter; // description NUL pattern NUL ... NUL NUL
-    long nFilterIndex = 1;
-    QString lpstrFile; // the start name, padded with NULs to nMaxFile; the choice after
-    long nMaxFile = 0;
-    QString lpstrFileTitle;
-    QString lpstrInitialDir;
-    QString lpstrTitle;
-    long Flags = 0;
-    QString lpstrDefExt;
+    QWidget* owner = nullptr;
+    QString filter; // description NUL pattern NUL ... NUL NUL
+    long filterIndex = 1;
+    QString file; // the start name, padded with NULs to maxFile; the choice after
+    long maxFile = 0;
+    QString fileTitle;
+    QString initialDir;
+    QString title;
+    long flags = 0;
+    QString defaultExt;
     bool hook = false; // raise the hook events
 };
 
 struct ColorRequest {
-    QWidget* hwndOwner = nullptr;
-    std::uint32_t rgbResult = 0; // red in the low byte
-    std::array<std::uint32_t, 16> lpCustColors{};
-    long Flags = 0;
+    QWidget* owner = nullptr;
+    std::uint32_t color = 0; // red in the low byte
+    std::array<std::uint32_t, 16> customColors{};
+    long flags = 0;
     bool hook = false;
 };
 
 struct FontRequest {
-    QWidget* hwndOwner = nullptr;
+    QWidget* owner = nullptr;
     QFont font;
-    std::uint32_t rgbColors = 0;
-    int nSizeMin = 0;
-    int nSizeMax = 0;
-    long Flags = 0;
+    std::uint32_t color = 0;
+    int sizeMin = 0;
+    int sizeMax = 0;
+    long flags = 0;
     bool hook = false;
 };
 
 struct PrintRequest {
-    QWidget* hwndOwner = nullptr;
-    int nCopies = 1;
-    int nFromPage = 1;
-    int nToPage = 1;
-    int nMinPage = 1;
-    int nMaxPage = 1;
-    long Flags = 0;
+    QWidget* owner = nullptr;
+    int copies = 1;
+    int fromPage = 1;
+    int toPage = 1;
+    int minPage = 1;
+    int maxPage = 1;
+    long flags = 0;
     bool hook = false;
 };
 
@@ -88,11 +88,11 @@ public:
 
     // True when the user chose, false when the user cancelled; a failure of the dialog itself
     // (a chosen name longer than the buffer) raises CommonDialogError.
-    bool GetOpenFileName(OpenFileRequest& ofn);
-    bool GetSaveFileName(OpenFileRequest& ofn);
-    bool ChooseColor(ColorRequest& cc);
-    bool ChooseFont(FontRequest& cf);
-    bool PrintDlg(PrintRequest& pd);
+    bool getOpenFileName(OpenFileRequest& request);
+    bool getSaveFileName(OpenFileRequest& request);
+    bool chooseColor(ColorRequest& cc);
+    bool chooseFont(FontRequest& cf);
+    bool printDialog(PrintRequest& pd);
 
 signals:
     void InitDialog(QWidget* hDlg);
@@ -103,13 +103,13 @@ signals:
     void DialogClose();
 
 private:
-    bool fileDialog(OpenFileRequest& ofn, bool save);
+    bool fileDialog(OpenFileRequest& request, bool save);
     int run(QDialog& dialog, bool hooked);
 
     Runner runner_;
 };
 
 // The filter record's entries: description and pattern pairs.
-QList<std::pair<QString, QString>> FilterEntries(const QString& lpstrFilter);
+QList<std::pair<QString, QString>> FilterEntries(const QString& filter);
 // A pattern list such as "*.mid;*.wav" as Qt's patterns that match without regard to case.
 QStringList CaselessPatterns(const QString& patterns);

@@ -21,6 +21,10 @@ constexpr int BarCount = 3;
 // The vertical pixels a position can take: the top gives the largest value.
 constexpr int TopPosition = 2;
 constexpr int BottomPosition = 43;
+// Where the bars start when the keyboard is switched on: velocity and bender halfway (no
+// bend), the MIDI volume full.
+constexpr int MiddlePosition = 22;
+constexpr int StartPositions[BarCount] = {MiddlePosition, TopPosition, MiddlePosition};
 
 // The bars' current values. The main window owns the one instance; its timer reads it.
 struct VolumeLineState {

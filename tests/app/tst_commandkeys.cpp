@@ -1,11 +1,11 @@
 // The main window's command keys and tip texts as rules.
 
-#include "app/modCommandKeys.h"
-#include "app/modTips.h"
+#include "app/CommandKeys.h"
+#include "app/Tips.h"
 
 #include <QtTest>
 
-using namespace modCommandKeys;
+using namespace CommandKeys;
 
 class TestCommandKeys : public QObject {
     Q_OBJECT
@@ -26,7 +26,7 @@ private slots:
         std::int16_t current = 1;
         QList<int> seen;
         for (int i = 0; i < sequence.size(); ++i)
-            seen << (current = DigitChoice(current, digit));
+            seen << (current = CommandKeys::digitChoice(current, digit));
         QCOMPARE(seen, sequence);
     }
 
@@ -113,7 +113,7 @@ private slots:
         QFETCH(bool, on);
         QFETCH(QString, text);
         const TipState state{on, on, on, on, on};
-        QCOMPARE(modTips::TipText(tip, state), text);
+        QCOMPARE(Tips::tipText(tip, state), text);
     }
 };
 

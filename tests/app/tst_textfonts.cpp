@@ -3,6 +3,7 @@
 
 #include "Doubles.h"
 #include "app/GlyphPainter.h"
+#include "app/MainMenu.h"
 #include "keyboard/KeyboardState.h"
 #include "keyboard/frmUDeviceMenu.h"
 #include "media/frmOption.h"
@@ -79,7 +80,7 @@ private slots:
         QTest::newRow("key menu") << keyForm.mnuKey->font();
         QTest::newRow("key menu, Korean entries") << keyForm.mnuPiano[2]->font();
         frmOption cdForm;
-        QTest::newRow("CD menu") << cdForm.mnuFile->font();
+        QTest::newRow("popup menu") << MainMenu(cdForm, nullptr).font();
         QTest::newRow("CD playback menu") << cdForm.mnuCDPlayback->font();
         QTest::newRow("CD tracks menu") << cdForm.mnuCDTracksMenu->font();
         QTest::newRow("labels and tip bar") << GlyphPainter::TextFont(8.25);

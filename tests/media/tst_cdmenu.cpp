@@ -1,9 +1,11 @@
 // The popup menu's CD part on the CD layer's double: the tree and its captions, the enabled
-// states and check marks, the track list, the commands, the CD state in the tip bar.
+// states and check marks, the track list, the commands, the CD state in the tip bar. The
+// popup is the main window's, over the options form.
 
 #include "CdDriveDouble.h"
 #include "CdImage.h"
 #include "Doubles.h"
+#include "app/MainMenu.h"
 #include "media/CDplayer.h"
 #include "media/frmOption.h"
 
@@ -33,6 +35,7 @@ class TestCdMenu : public QObject {
     std::unique_ptr<doubles::TestServices> t;
     doubles::CdDriveDouble* drive = nullptr;
     std::unique_ptr<frmOption> form;
+    std::unique_ptr<MainMenu> popup; // mnuFile
     CDplayer* cd() const { return form->CDplayer1; }
 
     void start(QList<qint64> disc) {
@@ -41,8 +44,9 @@ class TestCdMenu : public QObject {
         drive = d.get();
         t->services.cd = std::move(d);
         form = std::make_unique<frmOption>(t->services, nullptr);
+        popup = std::make_unique<MainMenu>(*form, nullptr);
         form->tmrCDUpdate.stop(); // the test ticks it
-        cd()->OnCDPlayer(form.get(), 500);
+        form->startCd(500);
         cd()->tmrCDUpDate.stop();
     }
     QString enabledItems() const {
@@ -53,13 +57,16 @@ class TestCdMenu : public QObject {
     }
 
 private slots:
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        popup.reset();
+        form.reset();
+    }
 
     void theTreeHasItsCaptions() {
         start({});
         QCOMPARE(form->windowTitle(), QString("Melotrix preferences..."));
-        QCOMPARE(form->mnuFile->title(), QString("&File"));
-        QCOMPARE(Captions(form->mnuFile),
+        QCOMPARE(popup->title(), QString("&File"));
+        QCOMPARE(Captions(popup.get()),
                  (QStringList{"CD Playback", "Jukebox", "&About Melotrix...", "-", "&Close"}));
         QCOMPARE(Captions(form->mnuCDPlayback),
                  (QStringList{"Play", "Pause", "Stop", "-", "Next", "Prev", "-", "Tracks", "-",
@@ -87,7 +94,7 @@ private slots:
         start(state == "none" ? QList<qint64>{} : Seconds({30, 30, 30}));
         if (state == "paused") cd()->CDPause();
         if (state == "stopped") cd()->CDStop();
-        emit form->mnuFile->aboutToShow();
+        emit popup->aboutToShow();
         QCOMPARE(enabledItems(), enabled);
     }
 
@@ -101,13 +108,13 @@ private slots:
         QFETCH(int, item);
         start({});
         form->mnuCDPlay_Click(item);
-        emit form->mnuFile->aboutToShow();
+        emit popup->aboutToShow();
         QVERIFY(form->mnuCDPlay[item]->isChecked());
         QCOMPARE(cd()->InFrontPlay(), item == 9);
         QCOMPARE(cd()->Repeat(), item == 10);
         QCOMPARE(cd()->RandomPlay(), item == 11);
         form->mnuCDPlay_Click(item);
-        emit form->mnuFile->aboutToShow();
+        emit popup->aboutToShow();
         for (int i : {9, 10, 11})
             QVERIFY(!form->mnuCDPlay[i]->isChecked());
     }
@@ -116,7 +123,7 @@ private slots:
         QList<qint64> twelve = Seconds({61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72});
         twelve[11] = cdimage::Msf(4, 35, 20);
         start(twelve);
-        emit form->mnuFile->aboutToShow();
+        emit popup->aboutToShow();
         QStringList list = Captions(form->mnuCDTracksMenu);
         QCOMPARE(list.size(), 12);
         QCOMPARE(list.first(), QString("Track 1 - 01:01"));
@@ -125,7 +132,7 @@ private slots:
         cd()->UpdateCDStatus();
         drive->insert(Seconds({10, 20, 30, 40, 50, 60, 70, 80}));
         cd()->UpdateCDStatus();
-        emit form->mnuFile->aboutToShow();
+        emit popup->aboutToShow();
         list = Captions(form->mnuCDTracksMenu);
         QCOMPARE(list.size(), 8);
         QCOMPARE(list.last(), QString("Track 8 - 01:20"));
@@ -134,7 +141,7 @@ private slots:
 
     void choosingATrackPlaysIt() {
         start(Seconds({30, 30, 30, 30}));
-        emit form->mnuFile->aboutToShow();
+        emit popup->aboutToShow();
         QSignalSpy attach(form.get(), &frmOption::AttachMusicalComboRequested);
         form->mnuCDTracks[2]->trigger();
         QCOMPARE(drive->position(), (platform::CdPosition{3, 0, 0, 0}));
@@ -193,9 +200,10 @@ private slots:
 
     void withoutServicesTheFormLeavesTheCdAlone() {
         frmOption bare;
-        bare.CDplayer1->OnCDPlayer(&bare, 500);
+        MainMenu barePopup(bare, nullptr);
+        bare.startCd(500);
         QVERIFY(!bare.CDplayer1->tmrCDUpDate.isActive());
-        emit bare.mnuFile->aboutToShow();
+        emit barePopup.aboutToShow();
         QVERIFY(bare.mnuCDPlay[13]->isEnabled());
         bare.mnuCDPlay[13]->trigger(); // nothing to eject, nothing breaks
         QVERIFY(!bare.CDplayer1->GetCDLoaded());

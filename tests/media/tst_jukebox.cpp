@@ -318,6 +318,15 @@ private slots:
         QTest::newRow("half") << 60000.0 << 30000.0 << 69;
         QTest::newRow("no length: scale only") << 0.0 << 0.0 << -1;
         QTest::newRow("the end") << 100.0 << 100.0 << 137;
+        // A length of Width makes the position the bar's x: halves go to the even neighbour.
+        const double w = PositionBar::Width;
+        QTest::newRow("0.5 to 0") << w << 0.5 << 0;
+        QTest::newRow("1.5 to 2") << w << 1.5 << 2;
+        QTest::newRow("2.5 to 2") << w << 2.5 << 2;
+        QTest::newRow("2.51 to 3") << w << 2.51 << 3;
+        QTest::newRow("68.5 to 68") << w << 68.5 << 68;
+        QTest::newRow("69.5 to 70") << w << 69.5 << 70;
+        QTest::newRow("136.5 to 136") << w << 136.5 << 136;
     }
     void bar() {
         QFETCH(double, length);

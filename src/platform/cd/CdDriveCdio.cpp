@@ -559,13 +559,8 @@ private:
 
     void applyLevels(char* data, int sectors) const {
         if (!config_.levels) return;
-        const float left = config_.levels->leftGain(), right = config_.levels->rightGain();
-        if (left >= 1.0f && right >= 1.0f) return;
         auto* s = reinterpret_cast<std::int16_t*>(data);
-        for (int i = 0; i < sectors * kCdSamplesPerFrame; ++i) {
-            s[2 * i] = std::int16_t(std::lrint(s[2 * i] * left));
-            s[2 * i + 1] = std::int16_t(std::lrint(s[2 * i + 1] * right));
-        }
+        config_.levels->apply(s, s + 1, sectors * kCdSamplesPerFrame, 2);
     }
 
     // Plays from place_ until a command moves the place, the disc ends or a read fails.

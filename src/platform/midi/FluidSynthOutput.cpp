@@ -1,5 +1,6 @@
 #include "FluidSynthOutput.h"
 
+#include "Midi.h"
 #include "MidiBackendJack.h"
 #include "platform/audio/OutputDiagnostics.h"
 #include "platform/audio/OutputLevels.h"
@@ -206,11 +207,12 @@ FluidSynthOutput::FluidSynthOutput(const Options& options)
     if (!synth_) return;
     // Each part's tenth channel is its drum set, as channel 10 is on a synth of 16.
     for (int part = 1; part < parts_; ++part)
-        fluid_synth_set_channel_type(synth_, part * kPartChannels + 9, CHANNEL_TYPE_DRUM);
+        fluid_synth_set_channel_type(synth_, part * kPartChannels + Midi::DrumChannelIndex,
+                                     CHANNEL_TYPE_DRUM);
     for (int drum = 0; drum < 2; ++drum) {
         ChannelDefaults& d = defaults_[drum];
         for (int n = 0; n < 128; ++n)
-            fluid_synth_get_cc(synth_, drum ? 9 : 0, n, &d.controllers[n]);
+            fluid_synth_get_cc(synth_, drum ? Midi::DrumChannelIndex : 0, n, &d.controllers[n]);
         d.program = 0;
     }
 }
@@ -352,7 +354,7 @@ void FluidSynthOutput::resetPart(int part) {
     part = std::clamp(part, 0, parts_ - 1);
     for (int c = 0; c < kPartChannels; ++c) {
         const int channel = part * kPartChannels + c;
-        const ChannelDefaults& d = defaults_[c == 9 ? 1 : 0];
+        const ChannelDefaults& d = defaults_[c == Midi::DrumChannelIndex ? 1 : 0];
         fluid_synth_all_sounds_off(synth_, channel);
         fluid_synth_cc(synth_, channel, 121, 0); // reset all controllers
         for (int n : {0, 7, 10, 11, 32, 91, 93})
@@ -391,17 +393,13 @@ int FluidSynthOutput::process(int frames, int nfx, float* fx[], int nout, float*
     // Drivers without effect buffers get reverb and chorus mixed into the dry output.
     const int result = nfx > 0 && fx ? fluid_synth_process(synth_, frames, nfx, fx, nout, out)
                                      : fluid_synth_process(synth_, frames, nout, out, nout, out);
-    const float left = levels_ ? levels_->leftGain() : 1.0f;
-    const float right = levels_ ? levels_->rightGain() : 1.0f;
-    auto scale = [frames](float* buffer, float gain) {
-        if (buffer && gain != 1.0f)
-            for (int i = 0; i < frames; ++i)
-                buffer[i] *= gain;
+    // Even buffers are left, odd ones right.
+    const auto level = [this, frames](float* buffers[], int count) {
+        for (int i = 0; buffers && levels_ && i < count; i += 2)
+            levels_->apply(buffers[i], i + 1 < count ? buffers[i + 1] : nullptr, frames, 1);
     };
-    for (int i = 0; i < nout; ++i)
-        scale(out[i], i % 2 == 0 ? left : right);
-    for (int i = 0; i < nfx; ++i)
-        if (fx) scale(fx[i], i % 2 == 0 ? left : right);
+    level(out, nout);
+    level(fx, nfx);
     processed();
     return result;
 }
@@ -410,13 +408,7 @@ void FluidSynthOutput::renderInterleaved(void* data, float* interleaved, int fra
     auto* self = static_cast<FluidSynthOutput*>(data);
     // Reverb and chorus come mixed into the dry output.
     fluid_synth_write_float(self->synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
-    const float left = self->levels_ ? self->levels_->leftGain() : 1.0f;
-    const float right = self->levels_ ? self->levels_->rightGain() : 1.0f;
-    if (left != 1.0f || right != 1.0f)
-        for (int i = 0; i < frames; ++i) {
-            interleaved[2 * i] *= left;
-            interleaved[2 * i + 1] *= right;
-        }
+    if (self->levels_) self->levels_->apply(interleaved, interleaved + 1, frames, 2);
     self->processed();
 }
 

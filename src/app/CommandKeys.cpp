@@ -1,8 +1,9 @@
-#include "modCommandKeys.h"
+#include "CommandKeys.h"
+#include "platform/midi/Midi.h"
 
 #include <QString>
 
-namespace modCommandKeys {
+namespace CommandKeys {
 
 namespace {
 constexpr int Esc = 27, Space = 32, Numpad0 = 96, Decimal = 110, F1 = 112;
@@ -46,28 +47,28 @@ Command CommandKeyUp(int key, int shift) {
     return Command::None;
 }
 
-bool IsCommandKey(int key) {
+bool isCommandKey(int key) {
     return key == Esc || key == Space || (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal ||
            key == F1;
 }
 
-bool PausesMetronome(int key) {
+bool pausesMetronome(int key) {
     return (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal;
 }
 
-bool IsMainDigit(int key) {
+bool isMainDigit(int key) {
     return key >= '0' && key <= '9';
 }
 
-std::int16_t DigitChoice(std::int16_t current, int digit) {
+std::int16_t digitChoice(std::int16_t current, int digit) {
     const int value = digit == 0 ? 10 : digit;
     int musical;
     if (QString::number(current).endsWith(QString::number(digit)))
         musical = current + 10;
     else
         musical = value;
-    if (musical > 128) musical = value;
+    if (musical > Midi::ProgramCount) musical = value;
     return static_cast<std::int16_t>(musical);
 }
 
-} // namespace modCommandKeys
+} // namespace CommandKeys

@@ -17,24 +17,24 @@ struct TipState {
 struct Tip {
     const char* text = nullptr;
     QString (*built)(const TipState&) = nullptr;
-    QString Text(const TipState& state) const;
+    QString textFor(const TipState& state) const;
 };
 
-namespace modTips {
+namespace Tips {
 
 constexpr int FirstButtonTip = 17; // tip of lblButton(i) is this + i
 constexpr int FirstBarTip = 46;    // tip of picPianoVolume(i) is this + i
 
 // The text of tip number `tip`, built from the state for the tips that follow it; empty for a
 // number without a tip.
-QString TipText(int tip, const TipState& state);
+QString tipText(int tip, const TipState& state);
 
 // The tips built when shown.
-QString VersionTip(const TipState&);    // "MELOTRIX " major "." minor
-QString OnTopTip(const TipState&);      // "Off top" while on top, else "On top"
-QString KeyUseTip(const TipState&);     // "Keyboard stop" while played notes move the keys
-QString AutoplayTip(const TipState&);   // "Auto play True" / "Auto play False"
-QString RepeatTip(const TipState&);     // "Repeat True" / "Repeat False"
-QString RandomPlayTip(const TipState&); // "Random play True" / "Random play False"
+QString versionTip(const TipState&);    // "MELOTRIX " major "." minor
+QString onTopTip(const TipState&);      // "Off top" while on top, else "On top"
+QString keyUseTip(const TipState&);     // "Keyboard stop" while played notes move the keys
+QString autoplayTip(const TipState&);   // "Auto play True" / "Auto play False"
+QString repeatTip(const TipState&);     // "Repeat True" / "Repeat False"
+QString randomPlayTip(const TipState&); // "Random play True" / "Random play False"
 
-} // namespace modTips
+} // namespace Tips

@@ -1,16 +1,16 @@
-#include "modTips.h"
+#include "Tips.h"
 
 #include "StatusLabels.h"
 #include "StripButtons.h"
 
 #include <array>
 
-QString Tip::Text(const TipState& state) const {
+QString Tip::textFor(const TipState& state) const {
     if (built) return built(state);
     return text ? QString(text) : QString();
 }
 
-namespace modTips {
+namespace Tips {
 
 namespace {
 QString Flag(bool value) {
@@ -21,33 +21,33 @@ QString Flag(bool value) {
 constexpr std::array<const char*, 3> BarTips{"Piano volume", "Midi volume", "Bender"};
 } // namespace
 
-QString VersionTip(const TipState&) {
+QString versionTip(const TipState&) {
     return QString("MELOTRIX %1.%2").arg(MELOTRIX_VERSION_MAJOR).arg(MELOTRIX_VERSION_MINOR);
 }
-QString OnTopTip(const TipState& s) {
+QString onTopTip(const TipState& s) {
     return s.OnTop ? "Off top" : "On top";
 }
-QString KeyUseTip(const TipState& s) {
+QString keyUseTip(const TipState& s) {
     return s.KeyUse ? "Keyboard stop" : "Keyboard play";
 }
-QString AutoplayTip(const TipState& s) {
+QString autoplayTip(const TipState& s) {
     return "Auto play " + Flag(s.Autoplay);
 }
-QString RepeatTip(const TipState& s) {
+QString repeatTip(const TipState& s) {
     return "Repeat " + Flag(s.Repeat);
 }
-QString RandomPlayTip(const TipState& s) {
+QString randomPlayTip(const TipState& s) {
     return "Random play " + Flag(s.JukeboxRandom);
 }
 
-QString TipText(int tip, const TipState& state) {
-    if (tip >= 0 && tip < StatusLabel::Count) return StatusLabels::Rows[tip].tip.Text(state);
+QString tipText(int tip, const TipState& state) {
+    if (tip >= 0 && tip < StatusLabel::Count) return StatusLabels::Rows[tip].tip.textFor(state);
     const int button = tip - FirstButtonTip;
     if (button >= 0 && button < StripButton::Count)
-        return StripButtons::Rows[button].tip.Text(state);
+        return StripButtons::Rows[button].tip.textFor(state);
     const int bar = tip - FirstBarTip;
     if (bar >= 0 && bar < int(BarTips.size())) return BarTips[bar];
     return {};
 }
 
-} // namespace modTips
+} // namespace Tips
