@@ -14,6 +14,7 @@ runtime=(
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
   gstreamer1.0-tools desktop-file-utils appstream clang-format
+  dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core python3-pyatspi
 )
 
 wanted=("${runtime[@]}")
