@@ -113,7 +113,7 @@ bool StartOnBus(SessionBus& bus, harness::Program& program, harness::MidiDump& d
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibilityBus : public QObject {
     Q_OBJECT
 private slots:
     void everyControlHasARoleAndAName() {
@@ -206,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccessibility)
-#include "tst_accessibility.moc"
+QTEST_GUILESS_MAIN(TestAccessibilityBus)
+#include "tst_accessibilitybus.moc"
