@@ -6,12 +6,17 @@
 #include "VolumeBars.h"
 #include "frmMain.h"
 #include "keyboard/KeyAccessibility.h"
+#include "keyboard/Klavora.h"
+#include "media/JukeboxPanel.h"
+#include "media/MMedia.h"
+#include "platform/input/MouseCodes.h"
 #include "ui/UiAccessibility.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +30,69 @@ QString TipOf(const QWidget* widget, int tip) {
     return Tips::tipText(tip, TipState{});
 }
 
+// In keyboard mode the jukebox's controls lie under the keyboard: nobody sees them, so a
+// screen reader is told they do not show.
+bool UnderTheKeyboard(const QWidget* widget) {
+    const frmMain* main = MainWindow(widget);
+    const Klavora* keyboard = main ? main->findChild<Klavora*>() : nullptr;
+    if (!keyboard || !keyboard->isVisible() || !keyboard->parentWidget()) return false;
+    const QRect place(widget->mapTo(keyboard->parentWidget(), QPoint(0, 0)), widget->size());
+    return keyboard->geometry().contains(place);
+}
+
+// A control of the jukebox that Qt describes well enough, told hidden under the keyboard.
+class JukeboxPartAccessible : public QAccessibleWidget {
+public:
+    explicit JukeboxPartAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (UnderTheKeyboard(widget())) s.invisible = true;
+        return s;
+    }
+};
+
+// picPosition: a slider over the file that plays, from 0 to its length; a value set seeks as a
+// click on the bar there does.
+class PositionBarAccessible : public JukeboxPartAccessible, public QAccessibleValueInterface {
+public:
+    explicit PositionBarAccessible(PositionBarView* bar)
+        : JukeboxPartAccessible(bar, QAccessible::Slider) {}
+    MMedia* media() const {
+        const frmMain* main = MainWindow(widget());
+        return main ? main->findChild<MMedia*>("Jukebox") : nullptr;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return JukeboxPartAccessible::interface_cast(type);
+    }
+    QVariant currentValue() const override {
+        MMedia* m = media();
+        return m ? double(m->Position()) : 0.0;
+    }
+    void setCurrentValue(const QVariant& value) override {
+        frmMain* main = MainWindow(widget());
+        MMedia* m = media();
+        const double length = m ? m->Length() : 0;
+        if (!main || length <= 0 || !widget()->isEnabled()) return;
+        const float x = float(std::clamp(value.toDouble() / length, 0.0, 1.0) * PositionBar::Width);
+        main->picPosition_MouseDown(platform::LeftButton, x);
+        main->picPosition_MouseUp(platform::LeftButton, x);
+    }
+    QVariant maximumValue() const override {
+        MMedia* m = media();
+        return m ? std::max(0.0, double(m->Length())) : 0.0;
+    }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+};
+
 // lblButton(i): a push button named by its tip, pressed like a left click.
 class GlyphButtonAccessible : public QAccessibleWidget {
 public:
@@ -36,6 +104,11 @@ public:
         if (t == QAccessible::Name)
             return TipOf(button(), Tips::FirstButtonTip + button()->index());
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (UnderTheKeyboard(button())) s.invisible = true;
+        return s;
     }
     QStringList actionNames() const override {
         if (!button()->isEnabled() || !MainWindow(button())) return {};
@@ -150,9 +223,15 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
             return new GlyphButtonAccessible(button);
     if (className == QLatin1String("VolumeBar"))
         if (auto* bar = qobject_cast<VolumeBar*>(object)) return new VolumeBarAccessible(bar);
-    if (className == QLatin1String("QLabel"))
+    if (className == QLatin1String("QLabel")) {
         if (const int index = StatusLabelIndex(object); index >= 0)
             return new StatusLabelAccessible(static_cast<QLabel*>(object), index);
+        if (object->objectName() == QLatin1String("lblJukeboxTip"))
+            return new JukeboxPartAccessible(static_cast<QLabel*>(object), QAccessible::StaticText);
+    }
+    if (className == QLatin1String("PositionBarView"))
+        if (auto* bar = qobject_cast<PositionBarView*>(object))
+            return new PositionBarAccessible(bar);
     return nullptr;
 }
 

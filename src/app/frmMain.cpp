@@ -76,8 +76,9 @@ void frmMain::BuildWidgets() {
     picPosition = new PositionBarView(picKlavora);
     picPosition->setGeometry(SkinLayout::Position);
     picPosition->setAccessibleName("Position");
-    lblJukeboxTip = new QLabel("Jukebox", picKlavora);
-    lblJukeboxTip->setObjectName("lblJukeboxTip");
+    lblJukeboxTip = new QLabel(picKlavora);
+    lblJukeboxTip->setObjectName("lblJukeboxTip"); // before the text: see Accessibility.cpp
+    lblJukeboxTip->setText("Jukebox");
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
     lstJukebox->setCursor(imgMouseUp);
     picPosition->setCursor(imgMouseUp);

@@ -180,6 +180,23 @@ private slots:
         QCOMPARE(velocity->currentValue().toInt(), before);
     }
 
+    // The jukebox's controls lie under the keyboard in keyboard mode: they do not show there.
+    void jukeboxControlsShowInJukeboxModeOnly() {
+        const QList<QWidget*> parts{window().button(B::Play), window().jukeboxTitle(),
+                                    window().positionBar()};
+        for (QWidget* part : parts)
+            QVERIFY(face(part)->state().invisible);
+        QVERIFY(!face(window().button(B::OctaveUp))->state().invisible);
+        w->mnuJukebox_Click();
+        for (QWidget* part : parts)
+            QVERIFY(!face(part)->state().invisible);
+        QCOMPARE(face(window().jukeboxTitle())->text(QAccessible::Name), QString("Jukebox"));
+        QAccessibleInterface* position = face(window().positionBar());
+        QCOMPARE(int(position->role()), int(QAccessible::Slider));
+        QCOMPARE(position->text(QAccessible::Name), QString("Position"));
+        QCOMPARE(position->valueInterface()->maximumValue().toDouble(), 0.0); // nothing loaded
+    }
+
     void aboutBox() {
         doubles::AlertRecorder alerts;
         frmAbout about(alerts, {}, 2, 0);
