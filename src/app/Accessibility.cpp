@@ -2,6 +2,7 @@
 
 #include "GlyphButton.h"
 #include "StatusLabels.h"
+#include "StripButtons.h"
 #include "Tips.h"
 #include "VolumeBars.h"
 #include "frmMain.h"
@@ -117,13 +118,7 @@ public:
     void doAction(const QString& actionName) override {
         frmMain* main = MainWindow(button());
         if (actionName != pressAction() || !main) return;
-        QPointer<GlyphButton> pressed = button();
         main->ClickButton(button()->index());
-        // Some tips follow the state the click changed ("On top" and "Off top").
-        if (pressed && !main->unloaded()) {
-            QAccessibleEvent changed(pressed.data(), QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&changed);
-        }
     }
 };
 
@@ -215,6 +210,17 @@ void Install() {
     QAccessible::installFactory(UiAccessibility::Factory);
     QAccessible::installFactory(KeyAccessibility::Factory);
     QAccessible::installFactory(Factory);
+}
+
+void ButtonTipsChanged(QWidget& window) {
+    if (!QAccessible::isActive()) return;
+    for (GlyphButton* button : window.findChildren<GlyphButton*>()) {
+        const int index = button->index();
+        if (index < 0 || index >= StripButton::Count || !StripButtons::Rows[index].tip.built)
+            continue;
+        QAccessibleEvent renamed(button, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {

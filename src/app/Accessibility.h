@@ -9,12 +9,17 @@
 
 class QAccessibleInterface;
 class QObject;
+class QWidget;
 
 namespace Accessibility {
 
 // Installs the program's accessibility factories (this folder's, the keyboard's and the label
 // controls'); installing again adds nothing.
 void Install();
+
+// Tells a screen reader that the buttons whose tips follow the state may have new names (a
+// command ran); nothing while no assistive technology listens.
+void ButtonTipsChanged(QWidget& window);
 
 // The interfaces of the main window's glyph buttons, volume bars and status labels; null for
 // any other object, which then gets Qt's own.

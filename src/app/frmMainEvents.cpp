@@ -5,6 +5,7 @@
 #include "frmMain.h"
 #include "ui/clsCommonDialog.h"
 
+#include "Accessibility.h"
 #include "CommandKeys.h"
 #include "GlyphButton.h"
 #include "MainMenu.h"
@@ -99,6 +100,7 @@ void frmMain::ClickButton(int index) {
 void frmMain::RunButtonCommand(int index) {
     if (index < 0 || index >= B::Count) return;
     if (const auto command = StripButtons::Rows[index].command) (this->*command)();
+    if (!unloaded_) Accessibility::ButtonTipsChanged(*this); // "On top" is "Off top" now
 }
 
 // ---- the glyph buttons' commands ----

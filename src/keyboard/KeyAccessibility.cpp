@@ -70,6 +70,14 @@ QString NoteName(int note) {
     return QString("%1%2").arg(Names[note % 12]).arg(note / 12 - 1);
 }
 
+void KeyNamesChanged(QObject& keyboard) {
+    if (!QAccessible::isActive()) return;
+    for (PianoKey* key : keyboard.findChildren<PianoKey*>()) {
+        QAccessibleEvent renamed(key, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("PianoKey"))
         if (auto* key = qobject_cast<PianoKey*>(object)) return new PianoKeyAccessible(key);

@@ -15,6 +15,10 @@ namespace KeyAccessibility {
 // "G9" for 127; sharps only ("C#4"). Empty outside 0..127.
 QString NoteName(int note);
 
+// Tells a screen reader that the keys of the keyboard have new names (the octave or the
+// channel changed); nothing while no assistive technology listens.
+void KeyNamesChanged(QObject& keyboard);
+
 // The accessible interfaces of the keyboard's widgets (Klavora and its keys); null for any
 // other object, which then gets Qt's own.
 QAccessibleInterface* Factory(const QString& className, QObject* object);

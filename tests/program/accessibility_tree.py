@@ -7,8 +7,10 @@ STEP is one of
     press:ROLE:NAME     the "Press" action of the first showing object of that role and name
     value:NAME:NUMBER   sets the current value of the first showing object of that name
     wait:MS             lets events arrive for MS milliseconds
+    names               the names of the showing push buttons now, as a screen reader has them
 Prints one JSON object: "nodes" (the tree before the steps: role, name, value, actions,
-showing), "events" (name and value changes seen during the steps) and "errors".
+showing), "names" (from the last names step), "events" (name and value changes seen during the
+steps) and "errors".
 Needs Debian's python3-pyatspi (/usr/bin/python3) and the session bus the program uses.
 """
 import json
@@ -71,7 +73,7 @@ def find(nodes, name, role=None):
 def main():
     pid = int(sys.argv[1])
     steps = sys.argv[2:]
-    result = {"nodes": [], "events": [], "errors": []}
+    result = {"nodes": [], "names": [], "events": [], "errors": []}
     app = find_application(pid)
     if app is None:
         result["errors"].append("no application of process %d on the accessibility bus" % pid)
@@ -121,6 +123,11 @@ def main():
                     target.queryValue().currentValue = float(number)
             elif kind == "wait":
                 delay = int(argument)
+            elif kind == "names":
+                now = []
+                walk(app, now)
+                result["names"] = [entry["name"] for _, entry in now
+                                   if entry["role"] == "push button" and entry["showing"]]
             else:
                 result["errors"].append("unknown step %r" % step)
         except Exception as error:

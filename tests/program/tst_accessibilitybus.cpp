@@ -45,6 +45,7 @@ private:
 
 struct Reading {
     QJsonArray nodes;
+    QStringList names;
     QJsonArray events;
     QStringList errors;
 };
@@ -68,6 +69,8 @@ Reading Read(const SessionBus& bus, harness::Program& program, const QStringList
     if (json.isEmpty()) reading.errors << "the reader said: " + reader.readAllStandardError();
     reading.nodes = json["nodes"].toArray();
     reading.events = json["events"].toArray();
+    for (const QJsonValue& name : json["names"].toArray())
+        reading.names << name.toString();
     for (const QJsonValue& e : json["errors"].toArray())
         reading.errors << e.toString();
     return reading;
@@ -123,7 +126,11 @@ private slots:
         harness::MidiDump dump;
         QString error;
         QVERIFY2(StartOnBus(bus, program, dump, error), qPrintable(error));
-        const Reading reading = Read(bus, program, {});
+        // The tree as it starts, then the names an octave up and with auto play on, as the
+        // reader keeps them.
+        const Reading reading = Read(bus, program,
+                                     {"press:push button:Octave up",
+                                      "press:push button:Auto play False", "wait:300", "names"});
         QVERIFY(program.stop(SIGTERM));
         QVERIFY2(reading.errors.isEmpty(), qPrintable(reading.errors.join("; ")));
 
@@ -168,6 +175,11 @@ private slots:
         }
         QCOMPARE(keys, 49); // one key set shows
         QCOMPARE(unnamed, 0);
+
+        QVERIFY2(reading.names.contains("C8") && reading.names.contains("C4") &&
+                     !reading.names.contains("C3"),
+                 qPrintable(reading.names.join(' ')));
+        QVERIFY(reading.names.contains("Auto play True"));
 
         const QJsonObject velocity = Find(reading.nodes, "slider", "Piano volume");
         QCOMPARE(velocity["minimum"].toDouble(), 0.0);
