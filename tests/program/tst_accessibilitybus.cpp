@@ -126,11 +126,11 @@ private slots:
         harness::MidiDump dump;
         QString error;
         QVERIFY2(StartOnBus(bus, program, dump, error), qPrintable(error));
-        // The tree as it starts, then the names an octave up and with auto play on, as the
+        // The tree as it starts, then the names an octave up and with the keys moving, as the
         // reader keeps them.
         const Reading reading = Read(bus, program,
                                      {"press:push button:Octave up",
-                                      "press:push button:Auto play False", "wait:300", "names"});
+                                      "press:push button:Keyboard play", "wait:300", "names"});
         QVERIFY(program.stop(SIGTERM));
         QVERIFY2(reading.errors.isEmpty(), qPrintable(reading.errors.join("; ")));
 
@@ -179,7 +179,7 @@ private slots:
         QVERIFY2(reading.names.contains("C8") && reading.names.contains("C4") &&
                      !reading.names.contains("C3"),
                  qPrintable(reading.names.join(' ')));
-        QVERIFY(reading.names.contains("Auto play True"));
+        QVERIFY(reading.names.contains("Keyboard stop"));
 
         const QJsonObject velocity = Find(reading.nodes, "slider", "Piano volume");
         QCOMPARE(velocity["minimum"].toDouble(), 0.0);
