@@ -1,11 +1,11 @@
-# The front doors: `make run`, `make test` and `make install`. Each installs what it is
-# missing first.
+# The front doors: `make run`, `make test`, `make install` and `make package`. Each installs
+# what it is missing first.
 BUILD ?= build
 PREFIX ?= /usr/local
 SERVICES := $(BUILD)/test-services
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build install format
+.PHONY: run test build install package format
 
 # Only the program: the tests and benchmarks wait for `make test`.
 run:
@@ -31,6 +31,14 @@ install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Writes the Debian package $(BUILD)/melotrix_<version>_<architecture>.deb (only the program is
+# built for it); `sudo apt install ./$(BUILD)/melotrix_*.deb` installs it with its dependencies.
+package:
+	scripts/install-deps.sh --package
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target melotrix
+	cd $(BUILD) && cpack
 
 # Rewrites the sources as the repository's .clang-format wants them (`make test` checks it).
 format:

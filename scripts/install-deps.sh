@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Melotrix needs; with --test also what the tests need.
+# Installs the Debian packages Melotrix needs; with --package also what building its Debian
+# package needs; with --test also what the tests need (the package's test among them).
 # Idempotent: installs only what is missing, and says what that is. Quiet: one line per step;
 # apt's own output goes to a log that is shown only when a step fails.
 set -euo pipefail
@@ -11,14 +12,18 @@ runtime=(
   timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev
 )
+packaging=(dpkg-dev file)
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
-  gstreamer1.0-tools desktop-file-utils appstream clang-format
+  gstreamer1.0-tools desktop-file-utils appstream clang-format groff-base lintian
   dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core python3-pyatspi
 )
 
 wanted=("${runtime[@]}")
-if [[ "${1:-}" == "--test" ]]; then wanted+=("${testing[@]}"); fi
+case "${1:-}" in
+  --package) wanted+=("${packaging[@]}") ;;
+  --test) wanted+=("${packaging[@]}" "${testing[@]}") ;;
+esac
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -233,9 +233,24 @@ void frmMain::WireEvents() {
         connect(b, &GlyphButton::MouseUp, this,
                 [this](int i, std::int16_t button) { lblButton_MouseUp(i, button); });
     }
-    for (QWidget* w : lblpiano)
-        w->installEventFilter(this), w->setMouseTracking(true);
-    picKlavora->installEventFilter(this);
+    // The skin's plain labels, its background and the list raise the same mouse signals as
+    // its own controls, through relays.
+    using platform::MouseRelay;
+    for (int i = 0; i < int(lblpiano.size()); ++i) {
+        lblpiano[i]->setMouseTracking(true);
+        auto* relay = new MouseRelay(*lblpiano[i], i, MouseRelay::Take);
+        connect(relay, &MouseRelay::MouseDown, this,
+                [this](int i, std::int16_t button) { lblpiano_MouseDown(i, button); });
+        connect(relay, &MouseRelay::MouseMove, this, [this](int i) { lblpiano_MouseMove(i); });
+        connect(relay, &MouseRelay::MouseUp, this,
+                [this](int i, std::int16_t button) { lblpiano_MouseUp(i, button); });
+    }
+    auto* skin = new MouseRelay(*picKlavora, 0, MouseRelay::Take);
+    connect(skin, &MouseRelay::MouseDown, this,
+            [this](int, std::int16_t button) { picKlavora_MouseDown(button); });
+    connect(skin, &MouseRelay::MouseMove, this, &frmMain::picKlavora_MouseMove);
+    connect(skin, &MouseRelay::MouseUp, this,
+            [this](int, std::int16_t button) { picKlavora_MouseUp(button); });
     connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
     // A device that goes away or comes back is said where the start-up said it.
     connect(Klavora1, &Klavora::DeviceStatusChanged, this,
@@ -243,10 +258,21 @@ void frmMain::WireEvents() {
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 
-    lstJukebox->viewport()->installEventFilter(this);
     lstJukebox->viewport()->setMouseTracking(true);
+    // The list goes on to select and scroll.
+    auto* list = new MouseRelay(*lstJukebox->viewport(), 0, MouseRelay::PassOn);
+    connect(list, &MouseRelay::MouseDown, this,
+            [this](int, std::int16_t button) { lstJukebox_MouseDown(button); });
+    connect(list, &MouseRelay::MouseMove, this, &frmMain::lstJukebox_MouseMove);
+    connect(list, &MouseRelay::MouseUp, this,
+            [this](int, std::int16_t button) { lstJukebox_MouseUp(button); });
     connect(lstJukebox, &QListWidget::itemClicked, this, &frmMain::lstJukebox_Click);
-    lblJukeboxTip->installEventFilter(this);
+    auto* title = new MouseRelay(*lblJukeboxTip, 0, MouseRelay::Take);
+    connect(title, &MouseRelay::MouseDown, this,
+            [this](int, std::int16_t button) { lblJukeboxTip_MouseDown(button); });
+    connect(title, &MouseRelay::MouseMove, this, &frmMain::lblJukeboxTip_MouseMove);
+    connect(title, &MouseRelay::MouseUp, this,
+            [this](int, std::int16_t button) { lblJukeboxTip_MouseUp(button); });
     connect(picPosition, &PositionBarView::MouseDown, this,
             [this](int, std::int16_t button, std::int16_t, float x, float) {
                 picPosition_MouseDown(button, x);
@@ -299,11 +325,8 @@ void frmMain::Form_Load() {
 
 MainSettings frmMain::CurrentSettings() const {
     MainSettings s;
-    s.OnTop = shell_.OnTop;
+    static_cast<ShellSettings&>(s) = shell_;
     s.Position = pos();
-    s.KeyUse = shell_.KeyUse;
-    s.Tempo = shell_.Tempo;
-    s.Time = shell_.Time;
     s.JukeboxAutoplay = Jukebox->Autoplay();
     s.JukeboxRepeat = Jukebox->Repeat();
     s.JukeboxRandom = jukebox_->JukeboxRandom();
@@ -313,11 +336,8 @@ MainSettings frmMain::CurrentSettings() const {
 void frmMain::LoadMainSettings() {
     MainSettings s = CurrentSettings();
     modGeneral::LoadSettings(services_.settingsFile, s);
-    shell_.OnTop = s.OnTop;
+    static_cast<ShellSettings&>(shell_) = s;
     PlaceWindow(s.Position);
-    shell_.KeyUse = s.KeyUse;
-    shell_.Tempo = s.Tempo;
-    shell_.Time = s.Time;
     Jukebox->setAutoplay(s.JukeboxAutoplay);
     Jukebox->setRepeat(s.JukeboxRepeat);
     jukebox_->setJukeboxRandom(s.JukeboxRandom);

@@ -288,12 +288,8 @@ void frmMain::ShowMainMenu() {
     std::vector<int> held = keyGate_->letGoAll();
     for (int key : Klavora1->LetGoHeldKeys())
         held.push_back(key);
-    auto* keepOut = new platform::HeldKeyFilter(held);
-    connect(mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
-        keyGate_->forgetReleased();
-        keepOut->deleteLater();
-    });
-    mnuFile->popup(QCursor::pos());
+    platform::ShowMenuWithKeysLetGo(*mnuFile, QCursor::pos(), platform::MenuShow::Popup, held,
+                                    [this] { keyGate_->forgetReleased(); });
 }
 
 void frmMain::mnuJukebox_Click() {
@@ -613,37 +609,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             keyGate_->release(code, shift, *key);
         else if (keyGate_->press(code, *key) != platform::KeyRepeat::Press::Muted)
             Form_KeyDown(code, shift);
-        return false;
-    }
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = platform::ButtonCode(mouse->button());
-    for (int i = 0; i < int(lblpiano.size()); ++i) {
-        if (watched != lblpiano[i]) continue;
-        if (type == QEvent::MouseButtonPress) lblpiano_MouseDown(i, button);
-        if (type == QEvent::MouseMove) lblpiano_MouseMove(i);
-        if (type == QEvent::MouseButtonRelease) lblpiano_MouseUp(i, button);
-        return true;
-    }
-    if (lstJukebox && watched == lstJukebox->viewport()) {
-        if (type == QEvent::MouseButtonPress) lstJukebox_MouseDown(button);
-        if (type == QEvent::MouseMove) lstJukebox_MouseMove();
-        if (type == QEvent::MouseButtonRelease) lstJukebox_MouseUp(button);
-        return false; // the list goes on to select and scroll
-    }
-    if (watched == lblJukeboxTip) {
-        if (type == QEvent::MouseButtonPress) lblJukeboxTip_MouseDown(button);
-        if (type == QEvent::MouseMove) lblJukeboxTip_MouseMove();
-        if (type == QEvent::MouseButtonRelease) lblJukeboxTip_MouseUp(button);
-        return true;
-    }
-    if (watched == picKlavora) {
-        if (type == QEvent::MouseButtonPress) picKlavora_MouseDown(button);
-        if (type == QEvent::MouseMove) picKlavora_MouseMove();
-        if (type == QEvent::MouseButtonRelease) picKlavora_MouseUp(button);
-        return true;
     }
     return false;
 }

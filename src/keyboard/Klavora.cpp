@@ -57,9 +57,8 @@ void Klavora::Wire() {
 }
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
-    const platform::HeldKeyFilter keepOut(LetGoHeldKeys());
-    menu_->mnuKey->exec(global);
-    keyGate_->forgetReleased();
+    platform::ShowMenuWithKeysLetGo(*menu_->mnuKey, global, platform::MenuShow::Modal,
+                                    LetGoHeldKeys(), [this] { keyGate_->forgetReleased(); });
 }
 
 std::vector<int> Klavora::LetGoHeldKeys() {

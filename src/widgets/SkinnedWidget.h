@@ -42,4 +42,26 @@ private:
     int index_;
 };
 
+// MouseRelay: the same three signals for a plain widget of Qt's (a label, a list's viewport),
+// so the window hears every control of the skin one way. It watches the widget's presses,
+// moves and releases and takes them, or with PassOn lets the widget have them as well.
+class MouseRelay : public QObject {
+    Q_OBJECT
+public:
+    enum Delivery { Take, PassOn };
+    MouseRelay(QWidget& watched, int index, Delivery delivery);
+
+signals:
+    void MouseDown(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void MouseMove(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void MouseUp(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int index_;
+    Delivery delivery_;
+};
+
 } // namespace platform

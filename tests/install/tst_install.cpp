@@ -2,43 +2,19 @@
 // desktop entry, icons, software-centre entry and man page where the desktop looks for them,
 // the desktop's own validators accept them, and the installed program finds its readme.
 
+#include "Tools.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/ProgramIcon.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-Run RunTool(const QString& program, const QStringList& arguments,
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return {-1, program.toUtf8() + " did not finish"};
-    if (process.exitStatus() != QProcess::NormalExit) return {-1, program.toUtf8() + " crashed"};
-    return {process.exitCode(), process.readAll()};
-}
-
-QString Tool(const char* name) {
-    const QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        QTest::qFail(qPrintable(QString("%1 is not installed").arg(name)), __FILE__, __LINE__);
-    return path;
-}
-
-} // namespace
+using tools::Run;
+using tools::RunTool;
+using tools::Tool;
 
 class TestInstall : public QObject {
     Q_OBJECT
@@ -63,7 +39,9 @@ private slots:
         QTest::newRow("readme") << "share/doc/melotrix/Readme.txt";
         QTest::newRow("desktop entry") << "share/applications/melotrix.desktop";
         QTest::newRow("metainfo") << "share/metainfo/melotrix.metainfo.xml";
-        QTest::newRow("man page") << "share/man/man1/melotrix.1";
+        QTest::newRow("licence") << "share/doc/melotrix/copyright";
+        QTest::newRow("changelog") << "share/doc/melotrix/changelog.gz";
+        QTest::newRow("man page") << "share/man/man1/melotrix.1.gz";
         QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/melotrix.svg";
         for (const int size : platform::ProgramIconSizes())
             QTest::newRow(qPrintable(QString("icon %1").arg(size)))
@@ -126,17 +104,37 @@ private slots:
         const QString validator = Tool("appstreamcli");
         if (validator.isEmpty()) return;
         const Run run =
-            RunTool(validator, {"validate", "--no-net",
+            RunTool(validator, {"validate", "--pedantic", "--no-net",
                                 QDir(prefix_).filePath("share/metainfo/melotrix.metainfo.xml")});
-        QVERIFY2(run.exitCode == 0, run.output.constData());
+        // Not even a pedantic remark ("P: ...").
+        const QRegularExpression issue("^[EWIP]: ", QRegularExpression::MultilineOption);
+        QVERIFY2(run.exitCode == 0 && !issue.match(QString::fromUtf8(run.output)).hasMatch(),
+                 run.output.constData());
     }
 
-    // groff reads the page with every warning on and says nothing.
+    // The newest release the software centre shows is this version.
+    void metainfoNamesThisRelease() {
+        QFile file(QDir(prefix_).filePath("share/metainfo/melotrix.metainfo.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype first = text.indexOf("<release ");
+        QVERIFY(first >= 0);
+        QVERIFY2(
+            text.mid(first).startsWith(QString("<release version=\"%1\"").arg(MELOTRIX_VERSION)),
+            qPrintable(text.mid(first, 60)));
+    }
+
+    // The compressed page unpacks, and groff reads it with every warning on and says nothing.
     void manPageFormatsCleanly() {
+        const QString gzip = Tool("gzip");
         const QString groff = Tool("groff");
-        if (groff.isEmpty()) return;
-        const Run run = RunTool(
-            groff, {"-man", "-ww", "-z", QDir(prefix_).filePath("share/man/man1/melotrix.1")});
+        if (gzip.isEmpty() || groff.isEmpty()) return;
+        const Run page =
+            RunTool(gzip, {"-dc", QDir(prefix_).filePath("share/man/man1/melotrix.1.gz")});
+        QCOMPARE(page.exitCode, 0);
+        QVERIFY(page.output.startsWith(".TH MELOTRIX 1"));
+        const Run run = RunTool(groff, {"-man", "-ww", "-z"},
+                                QProcessEnvironment::systemEnvironment(), page.output);
         QVERIFY2(run.exitCode == 0 && run.output.trimmed().isEmpty(), run.output.constData());
     }
 

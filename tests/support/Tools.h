@@ -1,0 +1,28 @@
+#pragma once
+// Runs the system's command-line tools (installers, validators, packagers) for the install
+// tests, and lists the files of an installed tree.
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace tools {
+
+struct Run {
+    int exitCode = -1; // -1: did not start, did not finish or crashed (output says which)
+    QByteArray output; // standard output and error together
+};
+
+// Runs a tool to its end (at most timeoutMs), with input on its standard input.
+Run RunTool(const QString& program, const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+            const QByteArray& input = {}, int timeoutMs = 60000);
+
+// The tool's path on PATH; empty, and the current test failed with the reason, when missing.
+QString Tool(const char* name);
+
+// Every file and symbolic link under root, as sorted paths relative to it.
+QStringList FilesUnder(const QString& root);
+
+} // namespace tools
