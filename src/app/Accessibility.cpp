@@ -36,7 +36,9 @@ QString TipOf(const QWidget* widget, int tip) {
 bool UnderTheKeyboard(const QWidget* widget) {
     const frmMain* main = MainWindow(widget);
     const Klavora* keyboard = main ? main->findChild<Klavora*>() : nullptr;
-    if (!keyboard || !keyboard->isVisible() || !keyboard->parentWidget()) return false;
+    if (!keyboard || !keyboard->isVisible() || !keyboard->parentWidget() ||
+        !keyboard->parentWidget()->isAncestorOf(widget))
+        return false;
     const QRect place(widget->mapTo(keyboard->parentWidget(), QPoint(0, 0)), widget->size());
     return keyboard->geometry().contains(place);
 }
@@ -221,6 +223,22 @@ void ButtonTipsChanged(QWidget& window) {
         QAccessibleEvent renamed(button, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
     }
+}
+
+void KeyboardShownOrHidden(QWidget& window) {
+    if (!QAccessible::isActive()) return;
+    const auto tell = [](QWidget* part, bool shows) {
+        QAccessibleEvent changed(part, shows ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&changed);
+    };
+    QList<QWidget*> parts;
+    for (GlyphButton* button : window.findChildren<GlyphButton*>())
+        parts << button;
+    for (PositionBarView* bar : window.findChildren<PositionBarView*>())
+        parts << bar;
+    if (auto* title = window.findChild<QLabel*>("lblJukeboxTip")) parts << title;
+    for (QWidget* part : parts)
+        tell(part, part->isVisible() && !UnderTheKeyboard(part));
 }
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {

@@ -21,6 +21,10 @@ void Install();
 // command ran); nothing while no assistive technology listens.
 void ButtonTipsChanged(QWidget& window);
 
+// Tells a screen reader that the controls under the keyboard (the jukebox's) show now, or no
+// longer; nothing while no assistive technology listens.
+void KeyboardShownOrHidden(QWidget& window);
+
 // The interfaces of the main window's glyph buttons, volume bars and status labels; null for
 // any other object, which then gets Qt's own.
 QAccessibleInterface* Factory(const QString& className, QObject* object);

@@ -296,6 +296,7 @@ void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
+    Accessibility::KeyboardShownOrHidden(*this); // the jukebox's controls show, or not
     mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);

@@ -8,12 +8,14 @@ STEP is one of
     value:NAME:NUMBER   sets the current value of the first showing object of that name
     wait:MS             lets events arrive for MS milliseconds
     names               the names of the showing push buttons now, as a screen reader has them
+    xdotool:ARGS        runs xdotool with the blank-separated ARGS (a click, keys)
 Prints one JSON object: "nodes" (the tree before the steps: role, name, value, actions,
-showing), "names" (from the last names step), "events" (name and value changes seen during the
-steps) and "errors".
+showing), "names" (from the last names step), "events" (the name, value and showing changes
+seen during the steps) and "errors".
 Needs Debian's python3-pyatspi (/usr/bin/python3) and the session bus the program uses.
 """
 import json
+import subprocess
 import sys
 import time
 
@@ -91,7 +93,10 @@ def main():
         except Exception as error:  # an object gone meanwhile
             result["errors"].append(str(error))
 
-    kinds = ["object:property-change:accessible-name", "object:property-change:accessible-value"]
+    # As a screen reader does: the bus library keeps what it learnt of each object, and these
+    # events are what it learns changes from.
+    kinds = ["object:property-change:accessible-name", "object:property-change:accessible-value",
+             "object:state-changed:showing"]
     pyatspi.Registry.registerEventListener(seen, *kinds)
 
     def run(remaining):
@@ -123,6 +128,8 @@ def main():
                     target.queryValue().currentValue = float(number)
             elif kind == "wait":
                 delay = int(argument)
+            elif kind == "xdotool":
+                subprocess.run(["xdotool"] + argument.split(), timeout=10, check=True)
             elif kind == "names":
                 now = []
                 walk(app, now)

@@ -216,6 +216,27 @@ private slots:
         QVERIFY2(announced, qPrintable(QJsonDocument(reading.events).toJson()));
         QVERIFY(valueChanged);
     }
+
+    // The popup menu's "Jukebox" (Down, Down, Return after a right click on the skin) brings
+    // the jukebox's buttons out from under the keys, and the reader learns it as it happens.
+    void jukeboxModeShowsItsControls() {
+        HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+        SessionBus bus;
+        harness::Program program;
+        harness::MidiDump dump;
+        QString error;
+        QVERIFY2(StartOnBus(bus, program, dump, error), qPrintable(error));
+        const Reading reading =
+            Read(bus, program,
+                 {"names", "xdotool:mousemove --window " + program.windowId() + " 60 50 click 3",
+                  "wait:400", "xdotool:key Down Down Return", "wait:600", "names"});
+        QVERIFY(program.stop(SIGTERM));
+        QVERIFY2(reading.errors.isEmpty(), qPrintable(reading.errors.join("; ")));
+        QVERIFY(Find(reading.nodes, "push button", "Play").isEmpty()); // under the keys
+        QVERIFY2(reading.names.contains("Play") && reading.names.contains("Open") &&
+                     !reading.names.contains("C4"),
+                 qPrintable(reading.names.join(' ')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAccessibilityBus)
