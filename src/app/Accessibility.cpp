@@ -28,7 +28,7 @@ frmMain* MainWindow(const QWidget* widget) {
 // A tip as the tip bar would show it now; outside a main window, its text for the start state.
 QString TipOf(const QWidget* widget, int tip) {
     if (const frmMain* main = MainWindow(widget)) return main->TipText(tip);
-    return Tips::tipText(tip, TipState{});
+    return Tips::TipText(tip, TipState{});
 }
 
 // In keyboard mode the jukebox's controls lie under the keyboard: nobody sees them, so a
@@ -142,7 +142,7 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
-            return Tips::tipText(Tips::FirstBarTip + bar()->index(), TipState{});
+            return Tips::TipText(Tips::FirstBarTip + bar()->index(), TipState{});
         case QAccessible::Value:
             return modVolumeLine::CaptionText(bar()->index(), currentValue().toInt());
         default:

@@ -333,11 +333,6 @@ void SkinWidget::Add(const Stroke& stroke) {
     if (!dirty.isEmpty()) update(dirty);
 }
 
-void SkinWidget::ClearStrokes() {
-    strokes_.clear();
-    update();
-}
-
 void SkinWidget::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (cache_.isNull() || cache_.devicePixelRatio() != ratio) cache_ = SkinPainter::Render(ratio);

@@ -123,7 +123,7 @@ void VolumeBars::picPianoVolume_MouseMove(int Index, std::int16_t Button, std::i
     if (Button == LeftButton)
         SetVolumeBarFromY(Index, Y, true, true);
     else if (Button == 0 && tipBar_)
-        tipBar_->setText(Tips::tipText(Tips::FirstBarTip + Index, TipState{}));
+        tipBar_->setText(Tips::TipText(Tips::FirstBarTip + Index, TipState{}));
 }
 
 void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int16_t, float,

@@ -319,7 +319,7 @@ void frmMain::Form_Load() {
     metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     option_->Form_Load(shell_.OnTop);
-    option_->startCd(500);
+    option_->StartCD(500);
     Klavora1->PianoSetFocus();
 }
 
@@ -398,7 +398,7 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    option_->stopCd();
+    option_->StopCD();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome_->Shutdown();

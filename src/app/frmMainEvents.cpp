@@ -266,7 +266,7 @@ void frmMain::ShowTip(int tip) {
 QString frmMain::TipText(int tip) const {
     const TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
                          jukebox_->JukeboxRandom()};
-    return Tips::tipText(tip, state);
+    return Tips::TipText(tip, state);
 }
 
 void frmMain::DrawButtonHover(int index) {
@@ -483,7 +483,7 @@ void frmMain::mnuAbout_Click() {
     // The demo's start pause keeps the window live: a second About then has nothing to add.
     if (aboutShown_) return;
     aboutShown_ = true;
-    if (!shell_.JukeboxMode && Klavora1->deviceStatus() == Klavora::DeviceStatus::Ready)
+    if (!shell_.JukeboxMode && Klavora1->GetDeviceStatus() == Klavora::DeviceStatus::Ready)
         Klavora1->OnDemoPlay();
     if (unloaded_) return; // the program closed during that pause
     cboMusical->setEnabled(false);
@@ -507,12 +507,12 @@ void frmMain::Form_KeyDown(int key, int shift) {
     using namespace CommandKeys;
     if (!shell_.JukeboxMode) {
         // The metronome pause and the Shift+digit choice
-        if (pausesMetronome(key)) metronome_->Pause();
-        if (shift == platform::KeyCodes::ShiftMask && isMainDigit(key)) {
+        if (PausesMetronome(key)) metronome_->Pause();
+        if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
             DigitMusical =
-                digitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
+                DigitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
             if (DigitValue == 0) DigitValue = 10;
             DigitSelecting = true;
             cboMusical->setCurrentIndex(DigitMusical - 1);
@@ -558,7 +558,7 @@ void frmMain::Form_KeyDown(int key, int shift) {
             break;
         }
         if (unloaded_) return;
-        if (isCommandKey(key)) Klavora1->PianoSetFocus();
+        if (IsCommandKey(key)) Klavora1->PianoSetFocus();
     }
     if (shift == platform::KeyCodes::AltMask && key == platform::KeyCodes::VK_F4) CloseMainWindow();
 }
@@ -566,16 +566,16 @@ void frmMain::Form_KeyDown(int key, int shift) {
 void frmMain::Form_KeyUp(int key, int shift) {
     using namespace CommandKeys;
     if (shell_.JukeboxMode) return;
-    if (shift == platform::KeyCodes::ShiftMask && isMainDigit(key)) {
+    if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
         metronome_->Resume();
         Klavora1->ChangeMusical(DigitMusical);
         DigitPending = false;
-    } else if (isMainDigit(key) && DigitPending) {
+    } else if (IsMainDigit(key) && DigitPending) {
         Klavora1->ChangeMusical(DigitMusical); // Shift was let go first
         DigitPending = false;
     }
     DigitSelecting = false;
-    if (pausesMetronome(key)) metronome_->Resume();
+    if (PausesMetronome(key)) metronome_->Resume();
     switch (CommandKeyUp(key, shift)) {
     case Command::KeyStyle:
         lblButton_MouseUp(B::KeyStyle, LeftButton);

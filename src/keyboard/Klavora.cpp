@@ -215,12 +215,12 @@ void Klavora::setChannelMusical(std::int16_t iChannel) {
 QString Klavora::DeviceName() const {
     return instrument_->state().DeviceName;
 }
-Klavora::DeviceStatus Klavora::deviceStatus() const {
+Klavora::DeviceStatus Klavora::GetDeviceStatus() const {
     return instrument_->state().DeviceError ? DeviceStatus::ChangeDevice : DeviceStatus::Ready;
 }
 
 QString Klavora::DeviceChangeErr() const {
-    return deviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
+    return GetDeviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
 }
 QString Klavora::MusicalName() const {
     return instrument_->state().MusicalName;

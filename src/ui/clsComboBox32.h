@@ -39,7 +39,6 @@ public:
     bool Over() const { return bOver; }
     bool HoverTimerRunning() const { return hoverTimer_ != 0; }
     FrameState ShownState() const { return shown_; }
-    QWidget* Combo() const { return hWndCombo; }
     QWidget* Edit() const { return hWndEdit; }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
-// SkinnedWidget: the base of every painted control of the skin (glyph buttons, volume bars,
-// keys, the jukebox's list, title and bar, the label controls). It turns Qt's paint and mouse
-// events into the handler calls the controls are written against, once for all of them.
+// SkinnedWidget: the base of the skin's own painted controls (glyph buttons, volume bars, the
+// keyboard and its keys, the jukebox's position bar, the active label). It turns Qt's paint and
+// mouse events into the handler calls the controls are written against, once for all of them;
+// MouseRelay gives the skin's plain Qt widgets (labels, the jukebox's list) the same signals.
 
 #include <QWidget>
 #include <cstdint>
