@@ -168,15 +168,18 @@ void KeyView::RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Butto
     }
 }
 
-// The click lands where a pointer would: the middle of a black key, the lower part of a
-// white key, which no black key covers.
+// Where a click made without the pointer lands, as a pointer would: the middle of a black
+// key, the lower part of a white key, which no black key covers.
+static QPointF ClickPoint(const PianoKey& key) {
+    return {key.width() / 2.0, key.IsBlack() ? key.height() / 2.0 : key.height() - 2.0};
+}
+
 void KeyView::ClickKey(int key) {
     PianoKey* w = KeyWidget(keyStyle_ == 1 ? 1 : 0, key);
     if (!w || !w->isEnabled() || (drag_.Active() && !clicked_)) return;
     FinishClick();
-    const float x = w->width() / 2.0f;
-    const float y = w->IsBlack() ? w->height() / 2.0f : w->height() - 2.0f;
-    KeyMouseDown(w, LeftButton, 0, x, y);
+    const QPointF at = ClickPoint(*w);
+    KeyMouseDown(w, LeftButton, 0, float(at.x()), float(at.y()));
     clicked_ = w;
     clickRelease_.start();
 }
@@ -186,9 +189,8 @@ void KeyView::FinishClick() {
     if (!key) return;
     clicked_ = nullptr;
     clickRelease_.stop();
-    const float x = key->width() / 2.0f;
-    const float y = key->IsBlack() ? key->height() / 2.0f : key->height() - 2.0f;
-    KeyMouseUp(key, LeftButton, 0, x, y);
+    const QPointF at = ClickPoint(*key);
+    KeyMouseUp(key, LeftButton, 0, float(at.x()), float(at.y()));
 }
 
 void KeyView::KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,

@@ -7,11 +7,14 @@
 
 namespace {
 
-// A caption's mnemonic marks are not spoken: "&OK" is "OK".
-QString Spoken(QString caption) {
-    return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
-        .remove('&')
-        .replace('\x01', '&');
+// A caption's mnemonic marks are not spoken: "&OK" is "OK", "&&" a plain "&".
+QString Spoken(const QString& caption) {
+    QString spoken;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        spoken += caption[i];
+    }
+    return spoken;
 }
 
 class ActvLabelAccessible : public QAccessibleWidget {
