@@ -167,6 +167,13 @@ private slots:
         QCOMPARE(onTop->text(QAccessible::Name), QString("Off top"));
     }
 
+    // On the drum channel a key's name adds the drum its note strikes.
+    void drumKeysNameTheirDrums() {
+        window().keyboard()->ChangeChannel(9); // channel 10
+        QCOMPARE(face(key(0))->text(QAccessible::Name), QString("C3 [Hi-Mid Tom]"));
+        QCOMPARE(face(key(48))->text(QAccessible::Name), QString("C7")); // note 96: no drum
+    }
+
     // In jukebox mode the keyboard's buttons and the bars are disabled: they take nothing.
     void disabledControlsTakeNothing() {
         w->mnuJukebox_Click();
