@@ -106,6 +106,12 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return TipOf(button(), Tips::FirstButtonTip + button()->index());
+        // A caption in words or digits says the state ("Digital", "Stop", the beats "4"); a
+        // symbol's letter says nothing.
+        const int index = button()->index();
+        if (t == QAccessible::Description && index >= 0 && index < StripButton::Count &&
+            StripButtons::Rows[index].font.face == GlyphPainter::Face::Arial)
+            return button()->text();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {

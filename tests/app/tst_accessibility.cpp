@@ -156,6 +156,14 @@ private slots:
         QVERIFY(!middleC->state().pressed);
     }
 
+    // A caption in words or digits is the button's description; a symbol's letter is not.
+    void wordCaptionsDescribeTheirButtons() {
+        QCOMPARE(face(window().button(B::Time))->text(QAccessible::Description), QString("4"));
+        QCOMPARE(face(window().button(B::KeyStyle))->text(QAccessible::Description),
+                 QString("Digital"));
+        QCOMPARE(face(window().button(B::OctaveUp))->text(QAccessible::Description), QString());
+    }
+
     // Press on a button runs its command; the keys' names follow the octave.
     void buttonPressRunsItsCommand() {
         QAccessibleInterface* up = face(window().button(B::OctaveUp));
