@@ -17,6 +17,7 @@ packaging=(dpkg-dev file)
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
   gstreamer1.0-tools desktop-file-utils appstream clang-format groff-base lintian
+  dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core python3-pyatspi
 )
 
 wanted=("${runtime[@]}")

@@ -1,5 +1,6 @@
 // Melotrix: a small MIDI keyboard toy in one skinned window.
 
+#include "app/Accessibility.h"
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
 #include "platform/Services.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName("melotrix");
     QApplication::setWindowIcon(platform::ProgramIcon());
     platform::TextFonts::InstallApplicationFont();
+    Accessibility::Install(); // before any widget asks for its interface
 
     platform::Services services;
     platform::CreateSystemServices(services,
