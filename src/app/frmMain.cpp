@@ -72,11 +72,14 @@ void frmMain::BuildWidgets() {
     // The jukebox widgets lie under the keyboard and show in jukebox mode.
     lstJukebox = new QListWidget(picKlavora);
     lstJukebox->setObjectName("lstJukebox");
+    lstJukebox->setAccessibleName("Jukebox list");
     lstJukebox->setGeometry(SkinLayout::JukeboxList);
     picPosition = new PositionBarView(picKlavora);
     picPosition->setGeometry(SkinLayout::Position);
-    lblJukeboxTip = new QLabel("Jukebox", picKlavora);
-    lblJukeboxTip->setObjectName("lblJukeboxTip");
+    picPosition->setAccessibleName("Position");
+    lblJukeboxTip = new QLabel(picKlavora);
+    lblJukeboxTip->setObjectName("lblJukeboxTip"); // before the text: see Accessibility.cpp
+    lblJukeboxTip->setText("Jukebox");
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
     lstJukebox->setCursor(imgMouseUp);
     picPosition->setCursor(imgMouseUp);
@@ -110,6 +113,7 @@ void frmMain::BuildWidgets() {
 
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
+    cboMusical->setAccessibleName("Instrument");
     cboMusical->setGeometry(SkinLayout::Musical);
     cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
     cboMusical->setCursor(imgMouseUp);
@@ -137,8 +141,9 @@ void frmMain::BuildWidgets() {
 
     for (int i = 0; i < StatusLabel::Count; ++i) {
         const StatusLabelRow& look = StatusLabels::Rows[i];
-        lblpiano[i] = new QLabel(look.caption, picKlavora);
-        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i));
+        lblpiano[i] = new QLabel(picKlavora);
+        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i)); // before the text: see
+        lblpiano[i]->setText(look.caption);                         // Accessibility.cpp
         lblpiano[i]->setGeometry(look.place);
         lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
         QPalette p = lblpiano[i]->palette();

@@ -6,6 +6,7 @@
 #include "frmMain.h"
 #include "ui/clsCommonDialog.h"
 
+#include "Accessibility.h"
 #include "CommandKeys.h"
 #include "GlyphButton.h"
 #include "MainMenu.h"
@@ -91,9 +92,16 @@ void frmMain::lblButton_MouseUp(int index, int button) {
     Klavora1->PianoSetFocus();
 }
 
+void frmMain::ClickButton(int index) {
+    if (index < 0 || index >= B::Count || !lblButton[index]->isEnabled() || unloaded_) return;
+    if (const auto press = StripButtons::Rows[index].press) (this->*press)();
+    lblButton_MouseUp(index, LeftButton);
+}
+
 void frmMain::RunButtonCommand(int index) {
     if (index < 0 || index >= B::Count) return;
     if (const auto command = StripButtons::Rows[index].command) (this->*command)();
+    if (!unloaded_) Accessibility::ButtonTipsChanged(*this); // "On top" is "Off top" now
 }
 
 // ---- the glyph buttons' commands ----
@@ -253,9 +261,13 @@ void frmMain::RandomPlayCommand() {
 // ---- hover and tips ----
 
 void frmMain::ShowTip(int tip) {
-    TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
-                   jukebox_->JukeboxRandom()};
-    lblpiano[L::TipBar]->setText(Tips::TipText(tip, state));
+    lblpiano[L::TipBar]->setText(TipText(tip));
+}
+
+QString frmMain::TipText(int tip) const {
+    const TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
+                         jukebox_->JukeboxRandom()};
+    return Tips::TipText(tip, state);
 }
 
 void frmMain::DrawButtonHover(int index) {
@@ -285,6 +297,7 @@ void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
+    Accessibility::KeyboardShownOrHidden(*this); // the jukebox's controls show, or not
     mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);

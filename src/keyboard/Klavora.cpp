@@ -2,6 +2,7 @@
 
 // The one place where the instrument, its key view and its menu form meet.
 
+#include "KeyAccessibility.h"
 #include "KeyView.h"
 #include "KeyboardInstrument.h"
 #include "frmUDeviceMenu.h"
@@ -36,6 +37,8 @@ void Klavora::Wire() {
     connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
     connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
     connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
+    connect(i, &KeyboardInstrument::KeyNotesChanged, this,
+            [this] { KeyAccessibility::KeyNamesChanged(*this); });
 
     connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
     connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
