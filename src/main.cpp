@@ -1,9 +1,11 @@
 // Melotrix: a small MIDI keyboard toy in one skinned window.
 
+#include "app/Accessibility.h"
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
 #include "platform/Services.h"
 #include "platform/audio/OutputDiagnostics.h"
+#include "platform/audio/ProgramStreams.h"
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TermSignals.h"
 #include "platform/desktop/TextFonts.h"
@@ -52,6 +54,8 @@ int main(int argc, char* argv[]) {
 
     // The sound libraries' own error lines would drown the program's one-line reasons.
     platform::OutputDiagnostics::SilenceLibraryLogs();
+    // Before any thread starts: Qt's sound effects stream is named as the program's own are.
+    platform::ExportProgramStreamProperties();
     QApplication app(argc, argv);
     // The lower-case name is the window's class (WM_CLASS) and the desktop entry's name, so
     // task bars and window lists match the window with melotrix.desktop and its icon.
@@ -60,6 +64,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName("melotrix");
     QApplication::setWindowIcon(platform::ProgramIcon());
     platform::TextFonts::InstallApplicationFont();
+    Accessibility::Install(); // before any widget asks for its interface
 
     platform::Services services;
     platform::CreateSystemServices(services,

@@ -44,6 +44,7 @@ Command CommandKeyUp(int key, int shift) {
     if (shift != CtrlOnly) return Command::None;
     if (key == 'K') return Command::KeyStyle;
     if (key == 'P') return Command::KeyPlay;
+    if (key == 'R') return Command::Record;
     return Command::None;
 }
 

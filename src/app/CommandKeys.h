@@ -21,6 +21,7 @@ enum class Command {
     Readme,      // F1
     KeyStyle,    // Ctrl+K, on key up
     KeyPlay,     // Ctrl+P, on key up
+    Record,      // Ctrl+R, on key up
 };
 
 // The command of a key going down (virtual-key code, modifiers 1 Shift, 2 Ctrl, 4 Alt).

@@ -15,13 +15,16 @@ const char* const Usage =
     "                        whose name contains NAME instead of the built-in synthesizer\n"
     "  --midi-input NAME     play the keyboard from the MIDI sources whose name contains\n"
     "                        NAME, or from none with 'none' (default: the hardware ones)\n"
-    "  --cd-device PATH      CD drive or CD image (.cue, .toc, .nrg) to play\n"
+    "  --cd-device PATH      CD drive or CD image (.cue, .toc, .nrg) to play, or a cue\n"
+    "                        sheet of WAVE or FLAC files (a ripped album)\n"
     "  -h, --help            show this help and exit\n"
     "  -v, --version         show the version and exit\n"
     "\n"
     "Settings are kept in Melotrix.ini beside the program, or in\n"
     "$XDG_CONFIG_HOME/melotrix/Melotrix.ini (normally ~/.config/melotrix/Melotrix.ini)\n"
     "when that folder is not writable.\n"
+    "Ctrl+R records what is played, and Ctrl+R again writes it as a MIDI file into\n"
+    "$XDG_MUSIC_DIR/Melotrix (normally ~/Music/Melotrix).\n"
     "The playing and command keys are described in the manual page (man melotrix) and\n"
     "in Readme.txt, which F1 opens.\n";
 

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <cstdlib>
 
 namespace modVolumeLine {
 
@@ -83,6 +84,27 @@ void VolumeBars::RefreshVolumeBar(int index) {
 
 void VolumeBars::ApplyVolumeBar(int index) {
     if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, keyboard_);
+}
+
+void VolumeBars::SetValue(int index, int value) {
+    VolumeBar* b = bar(index);
+    if (!b || !b->isEnabled()) return;
+    using namespace modVolumeLine;
+    const auto shown = [index](int p) {
+        const std::int16_t v = ValueFromPosition(index, p);
+        return index == BenderBar ? SnapBender(v) : v;
+    };
+    int best = TopPosition;
+    for (int p = TopPosition; p <= BottomPosition; ++p)
+        if (std::abs(shown(p) - value) < std::abs(shown(best) - value)) best = p;
+    // A value between two of the bar's steps still moves it: the top is the largest value.
+    const std::int16_t now = values_.valueOf(index);
+    const int way = value > now ? -1 : value < now ? 1 : 0;
+    while (way != 0 && shown(best) == now && best + way >= TopPosition &&
+           best + way <= BottomPosition)
+        best += way;
+    SetVolumeBarFromY(index, float(best), true, false);
+    ApplyVolumeBar(index);
 }
 
 void VolumeBars::picPianoVolume_MouseDown(int Index, std::int16_t Button, std::int16_t, float,

@@ -11,6 +11,7 @@
 #include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
+#include "RecordCommand.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
@@ -71,11 +72,14 @@ void frmMain::BuildWidgets() {
     // The jukebox widgets lie under the keyboard and show in jukebox mode.
     lstJukebox = new QListWidget(picKlavora);
     lstJukebox->setObjectName("lstJukebox");
+    lstJukebox->setAccessibleName("Jukebox list");
     lstJukebox->setGeometry(SkinLayout::JukeboxList);
     picPosition = new PositionBarView(picKlavora);
     picPosition->setGeometry(SkinLayout::Position);
-    lblJukeboxTip = new QLabel("Jukebox", picKlavora);
-    lblJukeboxTip->setObjectName("lblJukeboxTip");
+    picPosition->setAccessibleName("Position");
+    lblJukeboxTip = new QLabel(picKlavora);
+    lblJukeboxTip->setObjectName("lblJukeboxTip"); // before the text: see Accessibility.cpp
+    lblJukeboxTip->setText("Jukebox");
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
     lstJukebox->setCursor(imgMouseUp);
     picPosition->setCursor(imgMouseUp);
@@ -109,6 +113,7 @@ void frmMain::BuildWidgets() {
 
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
+    cboMusical->setAccessibleName("Instrument");
     cboMusical->setGeometry(SkinLayout::Musical);
     cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
     cboMusical->setCursor(imgMouseUp);
@@ -136,8 +141,9 @@ void frmMain::BuildWidgets() {
 
     for (int i = 0; i < StatusLabel::Count; ++i) {
         const StatusLabelRow& look = StatusLabels::Rows[i];
-        lblpiano[i] = new QLabel(look.caption, picKlavora);
-        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i));
+        lblpiano[i] = new QLabel(picKlavora);
+        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i)); // before the text: see
+        lblpiano[i]->setText(look.caption);                         // Accessibility.cpp
         lblpiano[i]->setGeometry(look.place);
         lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
         QPalette p = lblpiano[i]->palette();
@@ -164,9 +170,15 @@ void frmMain::BuildWidgets() {
         lblButton[StripButton::Tempo]->setForeColor(colour);
     };
     metronome_ = new Metronome(shell_, *services_.sound, display, this);
+    recording_ = new RecordCommand(
+        *Klavora1, [this] { return int(shell_.Tempo); }, *lblpiano[StatusLabel::TipBar],
+        *services_.alerts, this);
     option_ = new frmOption(services_, this);
     connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
-    connect(option_, &frmOption::TipText, lblpiano[StatusLabel::TipBar], &QLabel::setText);
+    // The CD's status yields to the recording's while one runs.
+    connect(option_, &frmOption::TipText, this, [this](const QString& text) {
+        if (!recording_->running()) lblpiano[StatusLabel::TipBar]->setText(text);
+    });
     mnuFile = new MainMenu(*option_, this);
     connect(mnuFile, &MainMenu::closeChosen, this, &frmMain::CloseMainWindow, Qt::QueuedConnection);
     connect(mnuFile, &MainMenu::jukeboxChosen, this, &frmMain::mnuJukebox_Click);
@@ -396,6 +408,7 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    recording_->stop(true); // a recording that runs is written first
     option_->StopCD();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();

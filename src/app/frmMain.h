@@ -39,6 +39,7 @@ class VolumeBars;
 class clsComboBox32;
 class modButtonDownUp;
 class modClipCousor;
+class RecordCommand;
 namespace platform {
 class KeyRepeatGate;
 }
@@ -77,6 +78,11 @@ public:
     void Form_KeyDown(int key, int shift);
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
+    // The text of tip number `tip` as the tip bar would show it now.
+    QString TipText(int tip) const;
+    // A left click on lblButton(index) made without the pointer (for assistive technologies):
+    // its press and its release command, as a click runs them; a disabled button does nothing.
+    void ClickButton(int index);
     void ShowMainMenu();
     static int AnimationOrigin();
     void mnuJukebox_Click();
@@ -118,8 +124,9 @@ private:
     std::array<GlyphButton*, StripButton::Count> lblButton{};
     std::array<QLabel*, StatusLabel::Count> lblpiano{};
     QCursor imgMouseUp, imgMouseDown;
-    QTimer tmrMidiVolumeSet;         // tmrPositionFF lives in the jukebox
-    Metronome* metronome_ = nullptr; // tmrTempo and tmrTempoFF live in it
+    QTimer tmrMidiVolumeSet;             // tmrPositionFF lives in the jukebox
+    Metronome* metronome_ = nullptr;     // tmrTempo and tmrTempoFF live in it
+    RecordCommand* recording_ = nullptr; // Ctrl+R, and the tip bar while it records
     MMedia* Jukebox = nullptr;
     std::unique_ptr<JukeboxMediaControl> jukeboxMedia_; // Jukebox as the jukebox drives it
     std::unique_ptr<JukeboxPanel> jukeboxPanel_;        // the list, title and bar

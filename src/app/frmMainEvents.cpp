@@ -2,9 +2,11 @@
 // glyph buttons. Building the window, start-up and shutdown are the same class's, in
 // frmMain.cpp.
 
+#include "RecordCommand.h"
 #include "frmMain.h"
 #include "ui/clsCommonDialog.h"
 
+#include "Accessibility.h"
 #include "CommandKeys.h"
 #include "GlyphButton.h"
 #include "MainMenu.h"
@@ -90,9 +92,16 @@ void frmMain::lblButton_MouseUp(int index, int button) {
     Klavora1->PianoSetFocus();
 }
 
+void frmMain::ClickButton(int index) {
+    if (index < 0 || index >= B::Count || !lblButton[index]->isEnabled() || unloaded_) return;
+    if (const auto press = StripButtons::Rows[index].press) (this->*press)();
+    lblButton_MouseUp(index, LeftButton);
+}
+
 void frmMain::RunButtonCommand(int index) {
     if (index < 0 || index >= B::Count) return;
     if (const auto command = StripButtons::Rows[index].command) (this->*command)();
+    if (!unloaded_) Accessibility::ButtonTipsChanged(*this); // "On top" is "Off top" now
 }
 
 // ---- the glyph buttons' commands ----
@@ -252,9 +261,13 @@ void frmMain::RandomPlayCommand() {
 // ---- hover and tips ----
 
 void frmMain::ShowTip(int tip) {
-    TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
-                   jukebox_->JukeboxRandom()};
-    lblpiano[L::TipBar]->setText(Tips::TipText(tip, state));
+    lblpiano[L::TipBar]->setText(TipText(tip));
+}
+
+QString frmMain::TipText(int tip) const {
+    const TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
+                         jukebox_->JukeboxRandom()};
+    return Tips::TipText(tip, state);
 }
 
 void frmMain::DrawButtonHover(int index) {
@@ -284,6 +297,7 @@ void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
+    Accessibility::KeyboardShownOrHidden(*this); // the jukebox's controls show, or not
     mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);
@@ -299,6 +313,7 @@ void frmMain::SwitchJukeboxMode() {
             bar->setEnabled(enabled);
     };
     if (!shell_.JukeboxMode) {
+        recording_->stop(); // written before the keyboard goes, so the jukebox finds it
         Klavora1->OffPiano();
         lblJukeboxTip->setText("Jukebox");
         shell_.JukeboxMode = true;
@@ -569,6 +584,9 @@ void frmMain::Form_KeyUp(int key, int shift) {
         break;
     case Command::KeyPlay:
         lblButton_MouseUp(B::KeyPlay, LeftButton);
+        break;
+    case Command::Record:
+        recording_->toggle();
         break;
     default:
         break;

@@ -33,6 +33,7 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
     : QObject(parent), services_(services),
       out_(std::make_unique<modUKlavora>(s_, *services.midi, *services.alerts)) {
     // Off and at 0 until the demo starts it; precise, as the tune's steps are its beat.
+    out_->setRecorder(&recorder_);
     tmrDemoPlay_.setTimerType(Qt::PreciseTimer);
     tmrDemoPlay_.setInterval(0);
     connect(&tmrDemoPlay_, &QTimer::timeout, this, [this] { demo_.PlayDemoStep(); });
@@ -149,6 +150,7 @@ void KeyboardInstrument::SelectDevice(int entry) {
 
 void KeyboardInstrument::SetChannelIndex(std::int16_t channel) {
     s_.ChannelIndex = s_.SavedChannel = channel;
+    emit KeyNotesChanged();
 }
 
 void KeyboardInstrument::SelectChannel(int entry) {
@@ -222,6 +224,7 @@ void KeyboardInstrument::SetOctave(std::int16_t baseNote, const QString& name) {
     s_.BaseNote = baseNote;
     s_.OctaveName = name;
     emit TopKeysEnabled(name != KeySlots::TopOctaveName);
+    emit KeyNotesChanged();
 }
 
 void KeyboardInstrument::StepOctave(int delta) {

@@ -6,6 +6,7 @@
 // player works, so the demo's keys move and sound as a player's do.
 
 #include "KeyboardState.h"
+#include "Recorder.h"
 #include "modUDemoPlay.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ public:
     ~KeyboardInstrument() override;
 
     const KeyboardState& state() const { return s_; }
+    // What the keyboard sends, recorded on request.
+    Recorder& recorder() { return recorder_; }
 
     // Switching on and off
     bool OnPiano();
@@ -127,6 +130,8 @@ signals:
     // A program change at the MIDI input chose instrument `musical` (1..128): the selector is
     // to choose it as a click on it would.
     void InstrumentChosen(std::int16_t musical);
+    // The octave or the channel changed: each key plays another note, or strikes a drum.
+    void KeyNotesChanged();
 
 private:
     friend struct KlavoraTestAccess;
@@ -167,6 +172,7 @@ private:
 
     platform::Services& services_;
     KeyboardState s_;
+    Recorder recorder_;
     std::unique_ptr<modUKlavora> out_;
     QTimer tmrDemoPlay_;
     modUDemoPlay::DemoPlayer demo_{*this};

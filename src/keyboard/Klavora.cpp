@@ -2,6 +2,7 @@
 
 // The one place where the instrument, its key view and its menu form meet.
 
+#include "KeyAccessibility.h"
 #include "KeyView.h"
 #include "KeyboardInstrument.h"
 #include "frmUDeviceMenu.h"
@@ -37,6 +38,8 @@ void Klavora::Wire() {
     connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
     connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
     connect(i, &KeyboardInstrument::InstrumentChosen, this, &Klavora::InstrumentChosen);
+    connect(i, &KeyboardInstrument::KeyNotesChanged, this,
+            [this] { KeyAccessibility::KeyNamesChanged(*this); });
 
     connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
     connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
@@ -202,6 +205,10 @@ void Klavora::DemoTimerInterval(std::int32_t iInterval) {
 
 const KeyboardState& Klavora::State() const {
     return instrument_->state();
+}
+
+Recorder& Klavora::GetRecorder() {
+    return instrument_->recorder();
 }
 
 std::int16_t Klavora::Channel() const {

@@ -26,6 +26,7 @@ struct Services;
 class KeyboardInstrument;
 class KeyboardState;
 class KeyView;
+class Recorder;
 class frmUDeviceMenu;
 struct KlavoraTestAccess;
 
@@ -76,6 +77,8 @@ public:
 
     // The state, read only: the shell writes the channel settings with its own at the close.
     const KeyboardState& State() const;
+    // What the keyboard sends, recorded on request.
+    Recorder& GetRecorder();
 
     // Properties
     std::int16_t Channel() const;

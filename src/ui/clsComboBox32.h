@@ -43,12 +43,16 @@ public:
 
 private:
     void HoverCheck();
+    void StartHoverTimer();
     void StopHoverTimer();
+    void ListClosed();
+    void LeaveNotSeen();
     void DrawFrame(FrameState state);
     void PaintFrame(QPainter& p, FrameState state) const;
 
     QPointer<QWidget> hWndCombo;
     QPointer<QWidget> hWndEdit;
+    QPointer<QWidget> hWndList; // the drop-down list's popup window
     bool bSubclassed = false;
     bool bMouseDown = false;
     bool bOver = false;

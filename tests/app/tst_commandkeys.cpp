@@ -59,6 +59,8 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::newRow("Ctrl+K") << int('K') << 2 << int(Command::KeyStyle);
         QTest::newRow("Ctrl+P") << int('P') << 2 << int(Command::KeyPlay);
+        QTest::newRow("Ctrl+R") << int('R') << 2 << int(Command::Record);
+        QTest::newRow("Ctrl+Alt+R") << int('R') << 6 << int(Command::None);
         QTest::newRow("Ctrl+Shift+K") << int('K') << 3 << int(Command::None);
         QTest::newRow("K") << int('K') << 0 << int(Command::None);
     }

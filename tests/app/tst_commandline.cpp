@@ -60,6 +60,8 @@ private slots:
         QTest::newRow("settings in the config folder") << "~/.config/melotrix/Melotrix.ini";
         QTest::newRow("manual page") << "man melotrix";
         QTest::newRow("readme") << "Readme.txt, which F1 opens";
+        QTest::newRow("recording") << "Ctrl+R records";
+        QTest::newRow("recordings folder") << "$XDG_MUSIC_DIR/Melotrix";
     }
     void helpNamesOptionsSettingsAndKeys() {
         QFETCH(QString, text);

@@ -7,14 +7,39 @@
 #include "MediaDoubles.h"
 #include "platform/media/MediaDevice.h"
 #include "platform/media/SequencerDevice.h"
+#include "platform/midi/MidiFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <mutex>
 
 namespace {
 
 // Two seconds of one held C, at 192 ticks a second.
 const QList<doubles::MidiNote> kHeldC{{60, 0, 384}};
+
+// A MIDI output that notes when each note on came, from whatever thread it is sent on.
+class TimedNotes : public doubles::MidiRecorder {
+public:
+    void shortMsg(std::uint32_t message) override {
+        const std::lock_guard lock(mutex_);
+        if ((message & 0xF0) == 0x90 && (message >> 16) != 0)
+            times_.push_back(std::chrono::steady_clock::now());
+    }
+    // Milliseconds from the first note on to each.
+    QList<double> offsets() {
+        const std::lock_guard lock(mutex_);
+        QList<double> ms;
+        for (const auto& t : times_)
+            ms << std::chrono::duration<double, std::milli>(t - times_.front()).count();
+        return ms;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::chrono::steady_clock::time_point> times_;
+};
 
 } // namespace
 
@@ -84,8 +109,9 @@ private slots:
                             << "the file does not exist";
             *row("empty") << t.type << QString("empty.") + t.ext << QByteArray("")
                           << "the file is empty";
-            *row("truncated") << t.type << QString("cut.") + t.ext << good.left(good.size() / 2)
-                              << "the file is truncated";
+            if (t.type != QLatin1String("WaveAudio")) // a cut wave plays what is there
+                *row("truncated") << t.type << QString("cut.") + t.ext << good.left(good.size() / 2)
+                                  << "the file is truncated";
             *row("random bytes") << t.type << QString("noise.") + t.ext << random
                                  << QString("the file is ") + t.kind;
             const QString other = t.type == QLatin1String("WaveAudio") ? "Sequencer" : "WaveAudio";
@@ -112,6 +138,21 @@ private slots:
         QCOMPARE(device->length(), 0.0);
         device->play(); // refused quietly
         QCOMPARE(device->mode(), QString("not ready"));
+    }
+
+    // Half of a two-second wave file: the header's sizes run past the end, and the half that
+    // is there plays, to its end.
+    void aCutWavePlaysWhatIsThere() {
+        const QByteArray good = bytesOf("WaveAudio");
+        const QString path = file("cut.wav", good.left(good.size() / 2));
+        std::unique_ptr<platform::MediaDevice> device = devices_->create("WaveAudio");
+        QVERIFY2(device->open(path), qPrintable(device->errorText()));
+        const double length = (good.size() / 2 - good.indexOf("data") - 8) / 4 * 1000 / 48000;
+        QCOMPARE(device->length(), length);
+        QVERIFY(device->seek(length - 200));
+        device->play();
+        QTRY_COMPARE_WITH_TIMEOUT(device->mode(), QString("stopped"), 2000);
+        QCOMPARE(device->position(), length);
     }
 
     // A video shows in a window of its own, titled with the file name, from open to close.
@@ -176,6 +217,44 @@ private slots:
         midi.sent.clear();
         QTest::qWait(200);
         QVERIFY(midi.sent.isEmpty()); // the player is gone
+    }
+
+    // Each note leaves at its time: at 125 quarter notes a minute a tick of 480 a quarter is
+    // one millisecond, and the notes lie off any grid of whole milliseconds but that.
+    void sequencerKeepsTheFilesTimes() {
+        const QList<int> due{0, 37, 101, 262, 263, 405, 598};
+        std::vector<platform::MidiFileEvent> events{{0, 0, QByteArray("\xFF\x51\x07\x53\x00", 5)}};
+        for (int ms : due)
+            events.push_back({0, ms, QByteArray("\x90\x3c\x40", 3)});
+        const QString tune = file("timed.mid", platform::writeMidiFile(480, events));
+        TimedNotes midi;
+        QVERIFY(midi.open(-1));
+        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        QVERIFY(device->open(tune));
+        device->play();
+        QTRY_COMPARE(midi.offsets().size(), due.size());
+        device->stop();
+        const QList<double> offsets = midi.offsets();
+        for (int i = 0; i < due.size(); ++i)
+            QVERIFY2(
+                std::abs(offsets[i] - due[i]) <= 1.0,
+                qPrintable(
+                    QString("note %1 at %2 ms, due at %3").arg(i).arg(offsets[i]).arg(due[i])));
+    }
+
+    // A last track whose length runs past the end of the file plays, as FluidSynth's loader
+    // reads it: to its end-of-track event.
+    void aLastTrackLongerThanTheFilePlays() {
+        QByteArray bytes = doubles::MidiFileBytes(kHeldC);
+        bytes[18] = char(0x7F);
+        doubles::MidiRecorder midi;
+        QVERIFY(midi.open(-1));
+        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        QVERIFY2(device->open(file("long last track.mid", bytes)), qPrintable(device->errorText()));
+        QCOMPARE(device->length(), 384.0);
+        device->play();
+        QTRY_VERIFY(doubles::MessageTexts(midi.sent).contains("90 3c 64"));
+        device->close();
     }
 
     // With the MIDI mapper on a port, MIDI files play on that port.

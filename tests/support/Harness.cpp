@@ -104,7 +104,7 @@ bool MidiDump::start(int timeoutMs) {
     error_.clear();
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::SeparateChannels);
-    process_->start(QStringLiteral("jack_midi_dump"), {clientName_});
+    process_->start(QStringLiteral("jack_midi_dump"), {QStringLiteral("-a"), clientName_});
     if (!process_->waitForStarted(timeoutMs)) {
         error_ = QStringLiteral("jack_midi_dump did not start: ") + process_->errorString();
         return false;
@@ -131,8 +131,8 @@ void MidiDump::stop() {
     process_.reset();
 }
 
-// Lines look like "   0: 90 3c 40 note on  (channel  0): pitch  60, velocity  64": the
-// frame offset, the bytes in hex, then a description.
+// Lines look like "  45568: 90 3c 40 note on  (channel  0): pitch  60, velocity  64": the
+// frame since the dump started (-a), the bytes in hex, then a description.
 void MidiDump::readLines() {
     if (process_) pending_ += process_->readAllStandardOutput();
     int end;
@@ -146,7 +146,9 @@ void MidiDump::readLines() {
             if (!isHexByte(token)) break;
             bytes.append(static_cast<char>(token.toInt(nullptr, 16)));
         }
-        if (!bytes.isEmpty()) messages_.append(bytes);
+        if (bytes.isEmpty()) continue;
+        messages_.append(bytes);
+        frames_.append(line.left(colon).trimmed().toLongLong());
     }
 }
 
@@ -170,6 +172,7 @@ void MidiDump::clear() {
     if (process_) process_->waitForReadyRead(0);
     readLines();
     messages_.clear();
+    frames_.clear();
 }
 
 QStringList HexMessages(const QList<QByteArray>& messages) {

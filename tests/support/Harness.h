@@ -58,6 +58,8 @@ public:
     QList<QByteArray> waitForMessages(int count, int timeoutMs = 3000);
     // The messages that arrived so far, without waiting for more.
     QList<QByteArray> messages();
+    // The JACK frame each of those messages arrived at, counted from the dump's start.
+    QList<qint64> frames() const { return frames_; }
     void clear();
 
     QString error() const { return error_; }
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<QProcess> process_;
     QByteArray pending_;
     QList<QByteArray> messages_;
+    QList<qint64> frames_;
     QString error_;
 };
 

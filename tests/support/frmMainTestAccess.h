@@ -8,6 +8,7 @@
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
+#include "media/frmOption.h"
 #include "media/modJukebox.h"
 #include "volume/VolumeBar.h"
 
@@ -30,4 +31,5 @@ struct frmMainTestAccess {
     MMedia* media() const { return w.Jukebox; }
     modJukebox* jukebox() const { return w.jukebox_; }
     Metronome* metronome() const { return w.metronome_; }
+    frmOption* option() const { return w.option_; }
 };

@@ -12,8 +12,10 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -39,8 +41,12 @@ QString readFile(const QString& file, QByteArray& bytes) {
     return {};
 }
 
-// The player runs on a timer thread of its own, so its time does not depend on an audio
-// driver; it never resets a synth, since its synth only hosts it and makes no sound.
+// The player's clock is its host synth's sample count, and a thread of ours renders that
+// silent synth one block a millisecond by the wall clock: FluidSynth's own system timer
+// wakes only every 4 ms, which shifts notes by as much. The time does not depend on an audio
+// driver, and the player never resets a synth, since its synth only hosts it.
+constexpr int kBlockFrames = 64; // FluidSynth renders 64 frames a block
+constexpr int kHostRate = 64000; // so a block is 1 ms
 class SequencerDevice final : public MediaDevice {
 public:
     explicit SequencerDevice(MidiOutput* midi) : midi_(midi) {
@@ -50,7 +56,10 @@ public:
                 fluid_set_log_function(level, logToCategory, nullptr);
         });
         settings_ = new_fluid_settings();
-        fluid_settings_setstr(settings_, "player.timing-source", "system");
+        fluid_settings_setstr(settings_, "player.timing-source", "sample");
+        fluid_settings_setnum(settings_, "synth.sample-rate", kHostRate);
+        fluid_settings_setint(settings_, "synth.reverb.active", 0);
+        fluid_settings_setint(settings_, "synth.chorus.active", 0);
         fluid_settings_setint(settings_, "player.reset-synth", 0);
         fluid_settings_setint(settings_, "synth.polyphony", 1);
         fluid_settings_setint(settings_, "synth.midi-channels", kChannels);
@@ -186,13 +195,29 @@ private:
             player_ = nullptr;
             return;
         }
+        pacing_.store(true);
+        pacer_ = std::thread([this] { pace(); });
         state_ = State::Playing;
     }
 
-    // Joins the player's thread, then silences what it left sounding. cut: also the
+    // One block at every millisecond from the start; blocks a late wake-up missed are
+    // rendered at once, so the player's time keeps to the wall clock.
+    void pace() {
+        using Clock = std::chrono::steady_clock;
+        std::array<float, kBlockFrames> left{}, right{};
+        const Clock::time_point start = Clock::now();
+        for (std::int64_t block = 1; pacing_.load(); ++block) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
+            fluid_synth_write_float(synth_, kBlockFrames, left.data(), 0, 1, right.data(), 0, 1);
+        }
+    }
+
+    // Joins the player's clock, then silences what it left sounding. cut: also the
     // release and reverb tails (a pause or a seek), not at the media's natural end.
     void stopPlayer(bool cut) {
         if (!player_) return;
+        pacing_.store(false); // the synth's timers are not to be touched while it renders
+        if (pacer_.joinable()) pacer_.join();
         delete_fluid_player(player_);
         player_ = nullptr;
         position_ = ended_.load() ? length_ : std::min(tick_.load(), length_);
@@ -254,6 +279,8 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
+    std::thread pacer_; // the player's clock while it plays
+    std::atomic<bool> pacing_{false};
     QByteArray bytes_;
     bool open_ = false;
     int length_ = 0;

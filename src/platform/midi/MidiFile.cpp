@@ -36,6 +36,9 @@ public:
         return -1;
     }
     qsizetype pos() const { return pos_; }
+    QByteArray slice(qsizetype from, qsizetype to) const {
+        return QByteArray(reinterpret_cast<const char*>(data_ + from), to - from);
+    }
 
 private:
     const unsigned char* data_;
@@ -70,8 +73,11 @@ MidiFileInfo failed(const char* reason) {
     return info;
 }
 
-// Walks one track's events; the tick of its last event, or -1 with reason set.
-qint64 trackLength(Reader& track, const char*& reason) {
+// Walks one track's events, adding each to events when given; the tick of its last event,
+// or -1 with reason set. A track whose length ran past the file ends only with its
+// end-of-track event.
+qint64 trackLength(Reader& track, bool cut, const char*& reason, int number,
+                   std::vector<MidiFileEvent>* events) {
     qint64 tick = 0;
     int running = 0;
     while (!track.atEnd()) {
@@ -87,16 +93,21 @@ qint64 trackLength(Reader& track, const char*& reason) {
         } else {
             return reason = "a track of the file is damaged", -1;
         }
+        QByteArray event(1, static_cast<char>(status));
         if (status == 0xFF) {
             const int type = track.byte();
             const qint64 length = track.varLen();
+            const qsizetype data = track.pos();
             if (type < 0 || length < 0 || !track.skip(length))
                 return reason = "the file is truncated", -1;
             if (type == 0x2F) return tick; // end of track: the rest is padding
+            event += static_cast<char>(type) + track.slice(data, track.pos());
             running = 0;
         } else if (status == 0xF0 || status == 0xF7) {
             const qint64 length = track.varLen();
+            const qsizetype data = track.pos();
             if (length < 0 || !track.skip(length)) return reason = "the file is truncated", -1;
+            event += track.slice(data, track.pos());
             running = 0;
         } else if (status >= 0xF0) {
             return reason = "a track of the file is damaged", -1;
@@ -105,16 +116,37 @@ qint64 trackLength(Reader& track, const char*& reason) {
                 const int data = track.byte();
                 if (data < 0) return reason = "the file is truncated", -1;
                 if (data & 0x80) return reason = "a track of the file is damaged", -1;
+                event += static_cast<char>(data);
             }
             running = status;
         }
+        if (events) events->push_back({number, tick, event});
     }
+    if (cut) return reason = "the file is truncated", -1;
     return tick;
+}
+
+// Four bytes at most: a longer delta (days of silence) is cut to the largest there is.
+void putVarLen(QByteArray& out, qint64 value) {
+    value = std::clamp<qint64>(value, 0, 0x0FFFFFFF);
+    char groups[4];
+    int n = 0;
+    do {
+        groups[n++] = static_cast<char>(value & 0x7F);
+        value >>= 7;
+    } while (value > 0);
+    while (n-- > 0)
+        out += static_cast<char>(groups[n] | (n > 0 ? 0x80 : 0));
+}
+
+void putBe(QByteArray& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 } // namespace
 
-MidiFileInfo readMidiFile(const QByteArray& bytes) {
+MidiFileInfo readMidiFile(const QByteArray& bytes, std::vector<MidiFileEvent>* events) {
     if (bytes.isEmpty()) return failed("the file is empty");
     if (bytes.size() < 14 || !bytes.startsWith("MThd")) {
         if (bytes.size() < 14 && QByteArray("MThd").startsWith(bytes.left(4)))
@@ -140,15 +172,19 @@ MidiFileInfo readMidiFile(const QByteArray& bytes) {
     while (found < info.tracks) {
         if (bytes.size() - at < 8) return failed("the file is truncated");
         const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = be32(bytes, at + 4);
+        qint64 size = be32(bytes, at + 4);
         at += 8;
+        // FluidSynth's loader reads the last track to its end-of-track event, whatever its
+        // length says: a length past the end of the file is cut to it.
+        const bool cut = size > bytes.size() - at && id == "MTrk" && found == info.tracks - 1;
+        if (cut) size = bytes.size() - at;
         if (size > bytes.size() - at) return failed("the file is truncated");
         for (char c : id)
             if (c < 0x20 || c > 0x7E) return failed("a track of the file is damaged");
         if (id == "MTrk") {
             Reader track(bytes, at, at + size);
             const char* reason = nullptr;
-            const qint64 ticks = trackLength(track, reason);
+            const qint64 ticks = trackLength(track, cut, reason, found, events);
             if (ticks < 0) return failed(reason);
             length = std::max(length, ticks);
             ++found;
@@ -159,6 +195,38 @@ MidiFileInfo readMidiFile(const QByteArray& bytes) {
     info.lengthTicks = static_cast<int>(length);
     info.ok = true;
     return info;
+}
+
+QByteArray writeMidiFile(int division, const std::vector<MidiFileEvent>& events) {
+    QByteArray track;
+    qint64 tick = 0;
+    for (const MidiFileEvent& e : events) {
+        if (e.bytes.isEmpty()) continue;
+        putVarLen(track, std::max<qint64>(0, e.tick - tick));
+        tick = std::max(tick, e.tick);
+        const auto status = static_cast<unsigned char>(e.bytes[0]);
+        if (status == 0xFF && e.bytes.size() >= 2) {
+            track += e.bytes.left(2);
+            putVarLen(track, e.bytes.size() - 2);
+            track += e.bytes.mid(2);
+        } else if (status == 0xF0 || status == 0xF7) {
+            track += e.bytes.left(1);
+            putVarLen(track, e.bytes.size() - 1);
+            track += e.bytes.mid(1);
+        } else {
+            track += e.bytes; // each status written out: no running status
+        }
+    }
+    track += QByteArray("\x00\xFF\x2F\x00", 4);
+
+    QByteArray file("MThd");
+    putBe(file, 6, 4);
+    putBe(file, 0, 2); // format 0
+    putBe(file, 1, 2);
+    putBe(file, static_cast<std::uint32_t>(division), 2);
+    file += "MTrk";
+    putBe(file, static_cast<std::uint32_t>(track.size()), 4);
+    return file + track;
 }
 
 } // namespace platform

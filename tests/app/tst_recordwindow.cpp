@@ -1,0 +1,109 @@
+// Ctrl+R in the main window on recording services: the tip bar while a recording runs and
+// after it, the file it writes, and the ends that write it (jukebox mode, the close).
+
+#include "Doubles.h"
+#include "app/frmMain.h"
+#include "frmMainTestAccess.h"
+#include "keyboard/Klavora.h"
+#include "keyboard/Recorder.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr int CtrlOnly = 2;
+}
+
+class TestRecordWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir music;
+    std::unique_ptr<doubles::TestServices> t;
+    std::unique_ptr<frmMain> w;
+
+    frmMainTestAccess window() const { return {*w}; }
+    QString tip() const { return window().label(StatusLabel::TipBar)->text(); }
+    void ctrlR() { w->Form_KeyUp('R', CtrlOnly); }
+    void playANote() {
+        window().keyboard()->KeyDown('Z', 0);
+        window().keyboard()->KeyUp('Z', 0);
+    }
+    QStringList recordings() const {
+        return QDir(music.filePath("Melotrix")).entryList(QDir::Files | QDir::Hidden);
+    }
+
+private slots:
+    void initTestCase() { qputenv("XDG_MUSIC_DIR", music.path().toUtf8()); }
+    void init() {
+        QDir(music.filePath("Melotrix")).removeRecursively();
+        t = std::make_unique<doubles::TestServices>();
+        w = std::make_unique<frmMain>(t->services);
+        w->Form_Load();
+    }
+    void cleanup() { w.reset(); }
+
+    // The time each second, the CD's status held back meanwhile, the file named at the stop.
+    void theTipBarFollowsARecording() {
+        ctrlR();
+        QCOMPARE(tip(), QString("Recording 00:00"));
+        playANote();
+        QTRY_COMPARE_WITH_TIMEOUT(tip(), QString("Recording 00:01"), 2000);
+        emit window().option()->TipText("CD Playing - track 01 [00:03]");
+        QCOMPARE(tip(), QString("Recording 00:01"));
+        ctrlR();
+        const QStringList files = recordings();
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.mid$)")
+                     .match(files[0])
+                     .hasMatch(),
+                 qPrintable(files[0]));
+        QCOMPARE(tip(), "Saved " + files[0]);
+        emit window().option()->TipText("CD Playing - track 01 [00:04]");
+        QCOMPARE(tip(), QString("CD Playing - track 01 [00:04]"));
+    }
+
+    void aRecordingWithoutANoteWritesNothing() {
+        ctrlR();
+        window().keyboard()->ChangeBender(100);
+        ctrlR();
+        QCOMPARE(tip(), QString("Nothing recorded"));
+        QVERIFY(!QFileInfo::exists(music.filePath("Melotrix")));
+    }
+
+    // Leaving the keyboard for the jukebox, and closing, write the recording that runs.
+    void theEndsOfTheKeyboardWriteIt_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("jukebox mode") << false;
+        QTest::newRow("close") << true;
+    }
+    void theEndsOfTheKeyboardWriteIt() {
+        QFETCH(bool, close);
+        ctrlR();
+        playANote();
+        if (close)
+            w->Form_KeyDown(27, 0); // Esc
+        else
+            window().jukeboxMenu()->trigger();
+        QCOMPARE(recordings().size(), 1);
+        ctrlR(); // in jukebox mode, or closed: no new recording
+        QVERIFY(!window().keyboard()->GetRecorder().recording());
+    }
+
+    // A folder that cannot be made: the user is told why, in the tip bar and a message.
+    void aRecordingThatCannotBeSavedSaysWhy() {
+        QFile blocker(music.filePath("Melotrix"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ctrlR();
+        playANote();
+        ctrlR();
+        QCOMPARE(tip(), QString("Recording not saved"));
+        QCOMPARE(t->alerts->messages.size(), 1);
+        QVERIFY2(t->alerts->messages[0].text.startsWith("The recording was not saved: the folder"),
+                 qPrintable(t->alerts->messages[0].text));
+        QFile::remove(music.filePath("Melotrix"));
+    }
+};
+
+QTEST_MAIN(TestRecordWindow)
+#include "tst_recordwindow.moc"
