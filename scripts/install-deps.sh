@@ -10,7 +10,7 @@ runtime=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev librtmidi-dev libcdio-dev libcdio-paranoia-dev libpulse-dev libasound2-dev
   timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
-  fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev
+  fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev libxcb-xkb-dev
 )
 packaging=(dpkg-dev file)
 testing=(
