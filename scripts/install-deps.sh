@@ -9,6 +9,7 @@ runtime=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev librtmidi-dev libcdio-dev libcdio-paranoia-dev libpulse-dev libasound2-dev
+  libsndfile1-dev
   timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev libxcb-xkb-dev
 )
@@ -16,6 +17,7 @@ packaging=(dpkg-dev file)
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
   gstreamer1.0-tools desktop-file-utils appstream clang-format groff-base lintian
+  dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core python3-pyatspi
 )
 
 wanted=("${runtime[@]}")

@@ -1,9 +1,11 @@
 // Melotrix: a small MIDI keyboard toy in one skinned window.
 
+#include "app/Accessibility.h"
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
 #include "platform/Services.h"
 #include "platform/audio/OutputDiagnostics.h"
+#include "platform/audio/ProgramStreams.h"
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TermSignals.h"
 #include "platform/desktop/TextFonts.h"
@@ -53,6 +55,8 @@ int main(int argc, char* argv[]) {
 
     // The sound libraries' own error lines would drown the program's one-line reasons.
     platform::OutputDiagnostics::SilenceLibraryLogs();
+    // Before any thread starts: Qt's sound effects stream is named as the program's own are.
+    platform::ExportProgramStreamProperties();
     QApplication app(argc, argv);
     // The lower-case name is the window's class (WM_CLASS) and the desktop entry's name, so
     // task bars and window lists match the window with melotrix.desktop and its icon.
@@ -63,6 +67,7 @@ int main(int argc, char* argv[]) {
     platform::TextFonts::InstallApplicationFont();
     // A held key's repeats come as presses alone: a third fewer events while a note is held.
     platform::WindowSystem::UseDetectableAutoRepeat();
+    Accessibility::Install(); // before any widget asks for its interface
 
     platform::Services services;
     platform::CreateSystemServices(services,

@@ -47,20 +47,20 @@ Command CommandKeyUp(int key, int shift) {
     return Command::None;
 }
 
-bool isCommandKey(int key) {
+bool IsCommandKey(int key) {
     return key == Esc || key == Space || (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal ||
            key == F1;
 }
 
-bool pausesMetronome(int key) {
+bool PausesMetronome(int key) {
     return (key >= Numpad0 && key <= Numpad0 + 6) || key == Decimal;
 }
 
-bool isMainDigit(int key) {
+bool IsMainDigit(int key) {
     return key >= '0' && key <= '9';
 }
 
-std::int16_t digitChoice(std::int16_t current, int digit) {
+std::int16_t DigitChoice(std::int16_t current, int digit) {
     const int value = digit == 0 ? 10 : digit;
     int musical;
     if (QString::number(current).endsWith(QString::number(digit)))

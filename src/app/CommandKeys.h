@@ -28,14 +28,14 @@ Command CommandKeyDown(int key, int shift);
 // The command of a key going up.
 Command CommandKeyUp(int key, int shift);
 // The eleven key-down command keys give the keyboard the focus whatever the modifiers.
-bool isCommandKey(int key);
+bool IsCommandKey(int key);
 // Keypad 0..6 and the decimal point pause the metronome while held.
-bool pausesMetronome(int key);
+bool PausesMetronome(int key);
 // A digit of the main block, 0..9.
-bool isMainDigit(int key);
+bool IsMainDigit(int key);
 
 // The instrument a Shift+digit press chooses from the selector's current instrument:
 // the same digit again steps by ten (3, 13, 23 ... 123, then 3), 0 stands for 10.
-std::int16_t digitChoice(std::int16_t current, int digit);
+std::int16_t DigitChoice(std::int16_t current, int digit);
 
 } // namespace CommandKeys

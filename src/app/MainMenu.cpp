@@ -4,7 +4,7 @@
 #include "platform/desktop/TextFonts.h"
 
 MainMenu::MainMenu(frmOption& option, QWidget* parent) : QMenu("&File", parent) {
-    option.addCdMenuTo(*this);
+    option.AddCDMenuTo(*this);
     mnuJukebox = addAction("Jukebox");
     mnuAbout = addAction("&About Melotrix...");
     mnuSep1 = addSeparator();

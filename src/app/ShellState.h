@@ -4,11 +4,16 @@
 
 #include <cstdint>
 
-struct ShellState {
+// The part of it that the settings file keeps (MainSettings holds it too, so the two are
+// copied as one).
+struct ShellSettings {
     bool OnTop = false;
     bool KeyUse = false;
     std::int16_t Tempo = 0;
     std::int16_t Time = 0;
+};
+
+struct ShellState : ShellSettings {
     bool TempoOn = false;
     std::int16_t BeatCount = 0;
     bool JukeboxMode = false;

@@ -350,11 +350,6 @@ void SkinWidget::Add(const Stroke& stroke) {
     if (!dirty.isEmpty()) update(dirty);
 }
 
-void SkinWidget::ClearStrokes() {
-    strokes_.clear();
-    update();
-}
-
 void SkinWidget::paintEvent(QPaintEvent* event) {
     TakeRendered();
     const qreal ratio = devicePixelRatioF();

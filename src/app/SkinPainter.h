@@ -52,8 +52,6 @@ public:
     void DrawBox(QPoint from, QPoint to, std::uint32_t color);
     void DrawLine(QPoint from, QPoint to, std::uint32_t color);
     const std::vector<Stroke>& strokes() const { return strokes_; }
-    // Forgets the drawings, as a full repaint of the picture would.
-    void ClearStrokes();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -71,7 +71,7 @@ inline constexpr std::array<StatusLabelRow, StatusLabel::Count> Rows{{
     {{384, 58, 40, 9},   "",            detail::White,  6,    true,  false, false, {"Volume"}},
     {{10, 22, 86, 10},   "",            detail::White,  6.75, false, false, false, {"Key style"}},
     {{108, 29, 264, 12}, "MELOTRIX",    detail::Window, 8.25, true,  true,  false, {"Tip bar"}},
-    {{10, 4, 86, 15},    "",            detail::Blue,   9.75, true,  false, false, {nullptr, &Tips::versionTip}},
+    {{10, 4, 86, 15},    "",            detail::Blue,   9.75, true,  false, false, {nullptr, &Tips::VersionTip}},
     {{432, 18, 42, 10},  "",            detail::Grey,   6.75, true,  false, false, {"Tempo"}},
     {{432, 29, 24, 13},  "120",         detail::White,  6,    false, true,  true,  {"Tempo"}},
     {{432, 46, 42, 10},  "",            detail::Grey,   6.75, false, false, false, {"Time"}},

@@ -35,10 +35,10 @@ constinit const std::array<StripButtonRow, StripButton::Count> StripButtons::Row
     {{338, 59, 12, 10},  "<",       Webdings,   {"Speaker center"},            false, &M::SpeakerCenterCommand, nullptr},
     {{354, 59, 12, 10},  "4",       Webdings,   {"Speaker right"},             false, &M::SpeakerRightCommand,  nullptr},
     {{463, 3, 11, 10},   "r",       Webdings,   {"Close"},                     true,  &M::CloseMainWindow,      nullptr},
-    {{448, 3, 11, 10},   "2",       Webdings,   Built(Tips::onTopTip),         true,  &M::OnTopCommand,         nullptr},
+    {{448, 3, 11, 10},   "2",       Webdings,   Built(Tips::OnTopTip),         true,  &M::OnTopCommand,         nullptr},
     {{433, 3, 11, 10},   "0",       Webdings,   {"Icon"},                      true,  &M::IconCommand,          nullptr},
     {{11, 34, 40, 11},   "Digital", Words,      {"Key style change"},          false, &M::KeyStyleCommand,      nullptr},
-    {{56, 34, 40, 11},   "Stop",    Words,      Built(Tips::keyUseTip),        false, &M::KeyPlayCommand,       nullptr},
+    {{56, 34, 40, 11},   "Stop",    Words,      Built(Tips::KeyUseTip),        false, &M::KeyPlayCommand,       nullptr},
     {{460, 29, 12, 5},   "5",       SmallArrow, {"Tempo up"},                  false, &M::TempoUpCommand,       &M::TempoUpPress},
     {{460, 37, 12, 5},   "6",       SmallArrow, {"Tempo down"},                false, &M::TempoDownCommand,     &M::TempoDownPress},
     {{433, 58, 14, 11},  "=",       Webdings,   {"Tempo"},                     false, &M::TempoCommand,         nullptr},
@@ -56,8 +56,8 @@ constinit const std::array<StripButtonRow, StripButton::Count> StripButtons::Row
     {{12, 129, 16, 13},  "1",       Wingdings,  {"Open"},                      true,  &M::OpenCommand,          nullptr},
 
     // The jukebox's modes, which act whether a file is loaded or not.
-    {{92, 130, 16, 11},  "AT",      Words,      Built(Tips::autoplayTip),      true,  &M::AutoPlayCommand,      nullptr},
-    {{112, 130, 16, 11}, "RP",      Words,      Built(Tips::repeatTip),        true,  &M::RepeatCommand,        nullptr},
-    {{132, 130, 16, 11}, "RD",      Words,      Built(Tips::randomPlayTip),    true,  &M::RandomPlayCommand,    nullptr},
+    {{92, 130, 16, 11},  "AT",      Words,      Built(Tips::AutoplayTip),      true,  &M::AutoPlayCommand,      nullptr},
+    {{112, 130, 16, 11}, "RP",      Words,      Built(Tips::RepeatTip),        true,  &M::RepeatCommand,        nullptr},
+    {{132, 130, 16, 11}, "RD",      Words,      Built(Tips::RandomPlayTip),    true,  &M::RandomPlayCommand,    nullptr},
 }};
 // clang-format on

@@ -21,26 +21,26 @@ QString Flag(bool value) {
 constexpr std::array<const char*, 3> BarTips{"Piano volume", "Midi volume", "Bender"};
 } // namespace
 
-QString versionTip(const TipState&) {
+QString VersionTip(const TipState&) {
     return QString("MELOTRIX %1.%2").arg(MELOTRIX_VERSION_MAJOR).arg(MELOTRIX_VERSION_MINOR);
 }
-QString onTopTip(const TipState& s) {
+QString OnTopTip(const TipState& s) {
     return s.OnTop ? "Off top" : "On top";
 }
-QString keyUseTip(const TipState& s) {
+QString KeyUseTip(const TipState& s) {
     return s.KeyUse ? "Keyboard stop" : "Keyboard play";
 }
-QString autoplayTip(const TipState& s) {
+QString AutoplayTip(const TipState& s) {
     return "Auto play " + Flag(s.Autoplay);
 }
-QString repeatTip(const TipState& s) {
+QString RepeatTip(const TipState& s) {
     return "Repeat " + Flag(s.Repeat);
 }
-QString randomPlayTip(const TipState& s) {
+QString RandomPlayTip(const TipState& s) {
     return "Random play " + Flag(s.JukeboxRandom);
 }
 
-QString tipText(int tip, const TipState& state) {
+QString TipText(int tip, const TipState& state) {
     if (tip >= 0 && tip < StatusLabel::Count) return StatusLabels::Rows[tip].tip.textFor(state);
     const int button = tip - FirstButtonTip;
     if (button >= 0 && button < StripButton::Count)

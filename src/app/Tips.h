@@ -27,14 +27,14 @@ constexpr int FirstBarTip = 46;    // tip of picPianoVolume(i) is this + i
 
 // The text of tip number `tip`, built from the state for the tips that follow it; empty for a
 // number without a tip.
-QString tipText(int tip, const TipState& state);
+QString TipText(int tip, const TipState& state);
 
 // The tips built when shown.
-QString versionTip(const TipState&);    // "MELOTRIX " major "." minor
-QString onTopTip(const TipState&);      // "Off top" while on top, else "On top"
-QString keyUseTip(const TipState&);     // "Keyboard stop" while played notes move the keys
-QString autoplayTip(const TipState&);   // "Auto play True" / "Auto play False"
-QString repeatTip(const TipState&);     // "Repeat True" / "Repeat False"
-QString randomPlayTip(const TipState&); // "Random play True" / "Random play False"
+QString VersionTip(const TipState&);    // "MELOTRIX " major "." minor
+QString OnTopTip(const TipState&);      // "Off top" while on top, else "On top"
+QString KeyUseTip(const TipState&);     // "Keyboard stop" while played notes move the keys
+QString AutoplayTip(const TipState&);   // "Auto play True" / "Auto play False"
+QString RepeatTip(const TipState&);     // "Repeat True" / "Repeat False"
+QString RandomPlayTip(const TipState&); // "Random play True" / "Random play False"
 
 } // namespace Tips

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <cstdlib>
 
 namespace modVolumeLine {
 
@@ -85,6 +86,27 @@ void VolumeBars::ApplyVolumeBar(int index) {
     if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, keyboard_);
 }
 
+void VolumeBars::SetValue(int index, int value) {
+    VolumeBar* b = bar(index);
+    if (!b || !b->isEnabled()) return;
+    using namespace modVolumeLine;
+    const auto shown = [index](int p) {
+        const std::int16_t v = ValueFromPosition(index, p);
+        return index == BenderBar ? SnapBender(v) : v;
+    };
+    int best = TopPosition;
+    for (int p = TopPosition; p <= BottomPosition; ++p)
+        if (std::abs(shown(p) - value) < std::abs(shown(best) - value)) best = p;
+    // A value between two of the bar's steps still moves it: the top is the largest value.
+    const std::int16_t now = values_.valueOf(index);
+    const int way = value > now ? -1 : value < now ? 1 : 0;
+    while (way != 0 && shown(best) == now && best + way >= TopPosition &&
+           best + way <= BottomPosition)
+        best += way;
+    SetVolumeBarFromY(index, float(best), true, false);
+    ApplyVolumeBar(index);
+}
+
 void VolumeBars::picPianoVolume_MouseDown(int Index, std::int16_t Button, std::int16_t, float,
                                           float Y) {
     VolumeBar* b = bar(Index);
@@ -101,7 +123,7 @@ void VolumeBars::picPianoVolume_MouseMove(int Index, std::int16_t Button, std::i
     if (Button == LeftButton)
         SetVolumeBarFromY(Index, Y, true, true);
     else if (Button == 0 && tipBar_)
-        tipBar_->setText(Tips::tipText(Tips::FirstBarTip + Index, TipState{}));
+        tipBar_->setText(Tips::TipText(Tips::FirstBarTip + Index, TipState{}));
 }
 
 void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int16_t, float,

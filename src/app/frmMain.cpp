@@ -11,7 +11,6 @@
 #include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
-#include "PointerPictures.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
 #include "VolumeBars.h"
@@ -31,6 +30,7 @@
 #include "platform/Services.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QApplication>
@@ -71,11 +71,14 @@ void frmMain::BuildWidgets() {
     // The jukebox widgets lie under the keyboard and show in jukebox mode.
     lstJukebox = new QListWidget(picKlavora);
     lstJukebox->setObjectName("lstJukebox");
+    lstJukebox->setAccessibleName("Jukebox list");
     lstJukebox->setGeometry(SkinLayout::JukeboxList);
     picPosition = new PositionBarView(picKlavora);
     picPosition->setGeometry(SkinLayout::Position);
-    lblJukeboxTip = new QLabel("Jukebox", picKlavora);
-    lblJukeboxTip->setObjectName("lblJukeboxTip");
+    picPosition->setAccessibleName("Position");
+    lblJukeboxTip = new QLabel(picKlavora);
+    lblJukeboxTip->setObjectName("lblJukeboxTip"); // before the text: see Accessibility.cpp
+    lblJukeboxTip->setText("Jukebox");
     lblJukeboxTip->setGeometry(SkinLayout::JukeboxTip);
     lstJukebox->setCursor(imgMouseUp);
     picPosition->setCursor(imgMouseUp);
@@ -109,6 +112,7 @@ void frmMain::BuildWidgets() {
 
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
+    cboMusical->setAccessibleName("Instrument");
     cboMusical->setGeometry(SkinLayout::Musical);
     cboMusical->setFont(GlyphPainter::TextFont(6.75, false));
     cboMusical->setCursor(imgMouseUp);
@@ -136,8 +140,9 @@ void frmMain::BuildWidgets() {
 
     for (int i = 0; i < StatusLabel::Count; ++i) {
         const StatusLabelRow& look = StatusLabels::Rows[i];
-        lblpiano[i] = new QLabel(look.caption, picKlavora);
-        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i));
+        lblpiano[i] = new QLabel(picKlavora);
+        lblpiano[i]->setObjectName(QString("lblpiano(%1)").arg(i)); // before the text: see
+        lblpiano[i]->setText(look.caption);                         // Accessibility.cpp
         lblpiano[i]->setGeometry(look.place);
         lblpiano[i]->setFont(GlyphPainter::TextFont(look.points, look.bold));
         QPalette p = lblpiano[i]->palette();
@@ -228,9 +233,24 @@ void frmMain::WireEvents() {
         connect(b, &GlyphButton::MouseUp, this,
                 [this](int i, std::int16_t button) { lblButton_MouseUp(i, button); });
     }
-    for (QWidget* w : lblpiano)
-        w->installEventFilter(this), w->setMouseTracking(true);
-    picKlavora->installEventFilter(this);
+    // The skin's plain labels, its background and the list raise the same mouse signals as
+    // its own controls, through relays.
+    using platform::MouseRelay;
+    for (int i = 0; i < int(lblpiano.size()); ++i) {
+        lblpiano[i]->setMouseTracking(true);
+        auto* relay = new MouseRelay(*lblpiano[i], i, MouseRelay::Take);
+        connect(relay, &MouseRelay::MouseDown, this,
+                [this](int i, std::int16_t button) { lblpiano_MouseDown(i, button); });
+        connect(relay, &MouseRelay::MouseMove, this, [this](int i) { lblpiano_MouseMove(i); });
+        connect(relay, &MouseRelay::MouseUp, this,
+                [this](int i, std::int16_t button) { lblpiano_MouseUp(i, button); });
+    }
+    auto* skin = new MouseRelay(*picKlavora, 0, MouseRelay::Take);
+    connect(skin, &MouseRelay::MouseDown, this,
+            [this](int, std::int16_t button) { picKlavora_MouseDown(button); });
+    connect(skin, &MouseRelay::MouseMove, this, &frmMain::picKlavora_MouseMove);
+    connect(skin, &MouseRelay::MouseUp, this,
+            [this](int, std::int16_t button) { picKlavora_MouseUp(button); });
     connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
     // A device that goes away or comes back is said where the start-up said it.
     connect(Klavora1, &Klavora::DeviceStatusChanged, this,
@@ -238,10 +258,21 @@ void frmMain::WireEvents() {
     connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
     connect(&tmrMidiVolumeSet, &QTimer::timeout, volumeBars_, &VolumeBars::tmrMidiVolumeSet_Timer);
 
-    lstJukebox->viewport()->installEventFilter(this);
     lstJukebox->viewport()->setMouseTracking(true);
+    // The list goes on to select and scroll.
+    auto* list = new MouseRelay(*lstJukebox->viewport(), 0, MouseRelay::PassOn);
+    connect(list, &MouseRelay::MouseDown, this,
+            [this](int, std::int16_t button) { lstJukebox_MouseDown(button); });
+    connect(list, &MouseRelay::MouseMove, this, &frmMain::lstJukebox_MouseMove);
+    connect(list, &MouseRelay::MouseUp, this,
+            [this](int, std::int16_t button) { lstJukebox_MouseUp(button); });
     connect(lstJukebox, &QListWidget::itemClicked, this, &frmMain::lstJukebox_Click);
-    lblJukeboxTip->installEventFilter(this);
+    auto* title = new MouseRelay(*lblJukeboxTip, 0, MouseRelay::Take);
+    connect(title, &MouseRelay::MouseDown, this,
+            [this](int, std::int16_t button) { lblJukeboxTip_MouseDown(button); });
+    connect(title, &MouseRelay::MouseMove, this, &frmMain::lblJukeboxTip_MouseMove);
+    connect(title, &MouseRelay::MouseUp, this,
+            [this](int, std::int16_t button) { lblJukeboxTip_MouseUp(button); });
     connect(picPosition, &PositionBarView::MouseDown, this,
             [this](int, std::int16_t button, std::int16_t, float x, float) {
                 picPosition_MouseDown(button, x);
@@ -288,17 +319,14 @@ void frmMain::Form_Load() {
     metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     option_->Form_Load(shell_.OnTop);
-    option_->startCd(500);
+    option_->StartCD(500);
     Klavora1->PianoSetFocus();
 }
 
 MainSettings frmMain::CurrentSettings() const {
     MainSettings s;
-    s.OnTop = shell_.OnTop;
+    static_cast<ShellSettings&>(s) = shell_;
     s.Position = pos();
-    s.KeyUse = shell_.KeyUse;
-    s.Tempo = shell_.Tempo;
-    s.Time = shell_.Time;
     s.JukeboxAutoplay = Jukebox->Autoplay();
     s.JukeboxRepeat = Jukebox->Repeat();
     s.JukeboxRandom = jukebox_->JukeboxRandom();
@@ -308,11 +336,8 @@ MainSettings frmMain::CurrentSettings() const {
 void frmMain::LoadMainSettings() {
     MainSettings s = CurrentSettings();
     modGeneral::LoadSettings(services_.settingsFile, s);
-    shell_.OnTop = s.OnTop;
+    static_cast<ShellSettings&>(shell_) = s;
     PlaceWindow(s.Position);
-    shell_.KeyUse = s.KeyUse;
-    shell_.Tempo = s.Tempo;
-    shell_.Time = s.Time;
     Jukebox->setAutoplay(s.JukeboxAutoplay);
     Jukebox->setRepeat(s.JukeboxRepeat);
     jukebox_->setJukeboxRandom(s.JukeboxRandom);
@@ -373,7 +398,7 @@ void frmMain::CloseMainWindow() {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    option_->stopCd();
+    option_->StopCD();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome_->Shutdown();

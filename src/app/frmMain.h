@@ -77,6 +77,11 @@ public:
     void Form_KeyDown(int key, int shift);
     void Form_KeyUp(int key, int shift);
     void ShowTip(int tip);
+    // The text of tip number `tip` as the tip bar would show it now.
+    QString TipText(int tip) const;
+    // A left click on lblButton(index) made without the pointer (for assistive technologies):
+    // its press and its release command, as a click runs them; a disabled button does nothing.
+    void ClickButton(int index);
     void ShowMainMenu();
     static int AnimationOrigin();
     void mnuJukebox_Click();

@@ -5,6 +5,7 @@
 #include "frmMain.h"
 #include "ui/clsCommonDialog.h"
 
+#include "Accessibility.h"
 #include "CommandKeys.h"
 #include "GlyphButton.h"
 #include "MainMenu.h"
@@ -90,9 +91,16 @@ void frmMain::lblButton_MouseUp(int index, int button) {
     Klavora1->PianoSetFocus();
 }
 
+void frmMain::ClickButton(int index) {
+    if (index < 0 || index >= B::Count || !lblButton[index]->isEnabled() || unloaded_) return;
+    if (const auto press = StripButtons::Rows[index].press) (this->*press)();
+    lblButton_MouseUp(index, LeftButton);
+}
+
 void frmMain::RunButtonCommand(int index) {
     if (index < 0 || index >= B::Count) return;
     if (const auto command = StripButtons::Rows[index].command) (this->*command)();
+    if (!unloaded_) Accessibility::ButtonTipsChanged(*this); // "On top" is "Off top" now
 }
 
 // ---- the glyph buttons' commands ----
@@ -252,9 +260,13 @@ void frmMain::RandomPlayCommand() {
 // ---- hover and tips ----
 
 void frmMain::ShowTip(int tip) {
-    TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
-                   jukebox_->JukeboxRandom()};
-    lblpiano[L::TipBar]->setText(Tips::tipText(tip, state));
+    lblpiano[L::TipBar]->setText(TipText(tip));
+}
+
+QString frmMain::TipText(int tip) const {
+    const TipState state{shell_.OnTop, shell_.KeyUse, Jukebox->Autoplay(), Jukebox->Repeat(),
+                         jukebox_->JukeboxRandom()};
+    return Tips::TipText(tip, state);
 }
 
 void frmMain::DrawButtonHover(int index) {
@@ -276,18 +288,15 @@ void frmMain::ShowMainMenu() {
     std::vector<int> held = keyGate_->letGoAll();
     for (int key : Klavora1->LetGoHeldKeys())
         held.push_back(key);
-    auto* keepOut = new platform::HeldKeyFilter(held);
-    connect(mnuFile, &QMenu::aboutToHide, keepOut, [this, keepOut] {
-        keyGate_->forgetReleased();
-        keepOut->deleteLater();
-    });
-    mnuFile->popup(QCursor::pos());
+    platform::ShowMenuWithKeysLetGo(*mnuFile, QCursor::pos(), platform::MenuShow::Popup, held,
+                                    [this] { keyGate_->forgetReleased(); });
 }
 
 void frmMain::mnuJukebox_Click() {
     const bool toJukebox = Klavora1->isVisible();
     SwitchJukeboxMode();
     Klavora1->setVisible(!toJukebox);
+    Accessibility::KeyboardShownOrHidden(*this); // the jukebox's controls show, or not
     mnuFile->mnuJukebox->setText(toJukebox ? "Piano" : "Jukebox");
     if (toJukebox)
         lstJukebox->setFocus(Qt::OtherFocusReason);
@@ -474,7 +483,7 @@ void frmMain::mnuAbout_Click() {
     // The demo's start pause keeps the window live: a second About then has nothing to add.
     if (aboutShown_) return;
     aboutShown_ = true;
-    if (!shell_.JukeboxMode && Klavora1->deviceStatus() == Klavora::DeviceStatus::Ready)
+    if (!shell_.JukeboxMode && Klavora1->GetDeviceStatus() == Klavora::DeviceStatus::Ready)
         Klavora1->OnDemoPlay();
     if (unloaded_) return; // the program closed during that pause
     cboMusical->setEnabled(false);
@@ -498,12 +507,12 @@ void frmMain::Form_KeyDown(int key, int shift) {
     using namespace CommandKeys;
     if (!shell_.JukeboxMode) {
         // The metronome pause and the Shift+digit choice
-        if (pausesMetronome(key)) metronome_->Pause();
-        if (shift == platform::KeyCodes::ShiftMask && isMainDigit(key)) {
+        if (PausesMetronome(key)) metronome_->Pause();
+        if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
             DigitMusical =
-                digitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
+                DigitChoice(static_cast<std::int16_t>(cboMusical->currentIndex() + 1), DigitValue);
             if (DigitValue == 0) DigitValue = 10;
             DigitSelecting = true;
             cboMusical->setCurrentIndex(DigitMusical - 1);
@@ -549,7 +558,7 @@ void frmMain::Form_KeyDown(int key, int shift) {
             break;
         }
         if (unloaded_) return;
-        if (isCommandKey(key)) Klavora1->PianoSetFocus();
+        if (IsCommandKey(key)) Klavora1->PianoSetFocus();
     }
     if (shift == platform::KeyCodes::AltMask && key == platform::KeyCodes::VK_F4) CloseMainWindow();
 }
@@ -557,16 +566,16 @@ void frmMain::Form_KeyDown(int key, int shift) {
 void frmMain::Form_KeyUp(int key, int shift) {
     using namespace CommandKeys;
     if (shell_.JukeboxMode) return;
-    if (shift == platform::KeyCodes::ShiftMask && isMainDigit(key)) {
+    if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
         metronome_->Resume();
         Klavora1->ChangeMusical(DigitMusical);
         DigitPending = false;
-    } else if (isMainDigit(key) && DigitPending) {
+    } else if (IsMainDigit(key) && DigitPending) {
         Klavora1->ChangeMusical(DigitMusical); // Shift was let go first
         DigitPending = false;
     }
     DigitSelecting = false;
-    if (pausesMetronome(key)) metronome_->Resume();
+    if (PausesMetronome(key)) metronome_->Resume();
     switch (CommandKeyUp(key, shift)) {
     case Command::KeyStyle:
         lblButton_MouseUp(B::KeyStyle, LeftButton);
@@ -601,37 +610,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             keyGate_->release(code, shift, *key);
         else if (keyGate_->press(code, *key) != platform::KeyRepeat::Press::Muted)
             Form_KeyDown(code, shift);
-        return false;
-    }
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = platform::ButtonCode(mouse->button());
-    for (int i = 0; i < int(lblpiano.size()); ++i) {
-        if (watched != lblpiano[i]) continue;
-        if (type == QEvent::MouseButtonPress) lblpiano_MouseDown(i, button);
-        if (type == QEvent::MouseMove) lblpiano_MouseMove(i);
-        if (type == QEvent::MouseButtonRelease) lblpiano_MouseUp(i, button);
-        return true;
-    }
-    if (lstJukebox && watched == lstJukebox->viewport()) {
-        if (type == QEvent::MouseButtonPress) lstJukebox_MouseDown(button);
-        if (type == QEvent::MouseMove) lstJukebox_MouseMove();
-        if (type == QEvent::MouseButtonRelease) lstJukebox_MouseUp(button);
-        return false; // the list goes on to select and scroll
-    }
-    if (watched == lblJukeboxTip) {
-        if (type == QEvent::MouseButtonPress) lblJukeboxTip_MouseDown(button);
-        if (type == QEvent::MouseMove) lblJukeboxTip_MouseMove();
-        if (type == QEvent::MouseButtonRelease) lblJukeboxTip_MouseUp(button);
-        return true;
-    }
-    if (watched == picKlavora) {
-        if (type == QEvent::MouseButtonPress) picKlavora_MouseDown(button);
-        if (type == QEvent::MouseMove) picKlavora_MouseMove();
-        if (type == QEvent::MouseButtonRelease) picKlavora_MouseUp(button);
-        return true;
     }
     return false;
 }

@@ -70,7 +70,7 @@ int StepsDone(int steps, double elapsedMs, int durationMs);
 // Opening ends with the window shown and active; closing ends with it hidden (AnimateTray
 // also closes it, which for the main window runs its shutdown sequence).
 void AnimateForm(QWidget& form, int origin, int mode, int steps, int style, int flag);
-void AnimateTray(QWidget& form, int mode, int style, int flag);
+void AnimateTray(QWidget& form, int mode, int style, int flag); // part of the module's interface
 void ExplodeForm(QWidget& form, int steps, int style, int flag);
 
 } // namespace modFormAni

@@ -1,7 +1,7 @@
 #include "KeyView.h"
 
-#include "HandCursors.h"
 #include "platform/input/MouseCodes.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QFrame>
@@ -12,8 +12,8 @@ using platform::LeftButton;
 using platform::RightButton;
 
 KeyView::KeyView(QWidget* parent)
-    : SkinnedWidget(0, parent), imgHand_(HandCursors::Hand()),
-      imgHanddown_(HandCursors::Handdown()) {
+    : SkinnedWidget(0, parent), imgHand_(PointerPictures::imgMouseUp(devicePixelRatioF())),
+      imgHanddown_(PointerPictures::imgMouseDown(devicePixelRatioF())) {
     const char* names[2] = {"picKeyBack", "picPicKeyBack"};
     for (int set = 0; set < 2; ++set) {
         keyBack_[set] = new QFrame(this);
@@ -44,6 +44,9 @@ KeyView::KeyView(QWidget* parent)
         for (int k = 0; k < KeyCount; ++k)
             if (KeyLooks::IsBlackKey(k)) keys_[set][k]->raise();
     }
+    clickRelease_.setSingleShot(true);
+    clickRelease_.setInterval(ClickHoldMs);
+    connect(&clickRelease_, &QTimer::timeout, this, &KeyView::FinishClick);
 }
 
 KeyView::~KeyView() {
@@ -165,8 +168,34 @@ void KeyView::RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Butto
     }
 }
 
+// Where a click made without the pointer lands, as a pointer would: the middle of a black
+// key, the lower part of a white key, which no black key covers.
+static QPointF ClickPoint(const PianoKey& key) {
+    return {key.width() / 2.0, key.IsBlack() ? key.height() / 2.0 : key.height() - 2.0};
+}
+
+void KeyView::ClickKey(int key) {
+    PianoKey* w = KeyWidget(keyStyle_ == 1 ? 1 : 0, key);
+    if (!w || !w->isEnabled() || (drag_.Active() && !clicked_)) return;
+    FinishClick();
+    const QPointF at = ClickPoint(*w);
+    KeyMouseDown(w, LeftButton, 0, float(at.x()), float(at.y()));
+    clicked_ = w;
+    clickRelease_.start();
+}
+
+void KeyView::FinishClick() {
+    PianoKey* key = clicked_;
+    if (!key) return;
+    clicked_ = nullptr;
+    clickRelease_.stop();
+    const QPointF at = ClickPoint(*key);
+    KeyMouseUp(key, LeftButton, 0, float(at.x()), float(at.y()));
+}
+
 void KeyView::KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
                            float Y) {
+    FinishClick(); // the mouse takes over from a click made without it
     if (drag_.Active()) {
         const bool leftHeld = QGuiApplication::mouseButtons() & Qt::LeftButton;
         if (leftHeld && Button != LeftButton) return; // other buttons are not seen while dragging
@@ -182,6 +211,7 @@ void KeyView::KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shif
 
 void KeyView::KeyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
                            float Y) {
+    FinishClick();
     if (drag_.Active()) {
         if (!(Button & LeftButton)) {
             EndDrag(MousePlay::NoKey);
@@ -195,6 +225,7 @@ void KeyView::KeyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shif
 }
 
 void KeyView::KeyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y) {
+    if (key != clicked_) FinishClick();
     if (drag_.Active()) {
         if (Button != LeftButton) return;
         const int over = KeyUnderPointer(key, X, Y);

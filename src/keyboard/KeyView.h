@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 
@@ -34,6 +35,11 @@ public:
     void DrawKeyUp(std::int16_t key);
     void DrawKeyDown(std::int16_t key);
     void SetTopKeysEnabled(bool enabled);
+    // A left click on key `key` of the set shown, made without the pointer (for assistive
+    // technologies): the press and release a click makes, the release a moment later so the
+    // note sounds. A key that is disabled, or a drag of the mouse under way, takes none.
+    void ClickKey(int key);
+    static constexpr int ClickHoldMs = 200;
 
     PianoKey* KeyWidget(int keySet, int key) const;
     QWidget* KeyBack(int keySet) const;
@@ -64,6 +70,7 @@ private:
     void DragOver(const QList<MousePlay::DragOverStep>& steps);
     int KeyUnderPointer(PianoKey* from, float X, float Y) const;
     void EndDrag(int dropKey);
+    void FinishClick(); // the release of a ClickKey that is still held
     enum class HostEvent { MouseDown, MouseMove, MouseUp };
     void RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button, std::int16_t Shift,
                          float X, float Y);
@@ -75,4 +82,6 @@ private:
     QCursor imgHanddown_;                                   // a key that is down, and the drag icon
     std::int16_t keyStyle_ = 0;
     MousePlay::DragTracker drag_;
+    PianoKey* clicked_ = nullptr; // held by ClickKey until clickRelease_ fires
+    QTimer clickRelease_;
 };

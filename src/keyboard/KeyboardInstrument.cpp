@@ -146,6 +146,7 @@ void KeyboardInstrument::SelectDevice(int entry) {
 
 void KeyboardInstrument::SetChannelIndex(std::int16_t channel) {
     s_.ChannelIndex = s_.SavedChannel = channel;
+    emit KeyNotesChanged();
 }
 
 void KeyboardInstrument::SelectChannel(int entry) {
@@ -219,6 +220,7 @@ void KeyboardInstrument::SetOctave(std::int16_t baseNote, const QString& name) {
     s_.BaseNote = baseNote;
     s_.OctaveName = name;
     emit TopKeysEnabled(name != KeySlots::TopOctaveName);
+    emit KeyNotesChanged();
 }
 
 void KeyboardInstrument::StepOctave(int delta) {

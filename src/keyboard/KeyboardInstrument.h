@@ -121,6 +121,8 @@ signals:
     // The open device stopped working or works again without a new selection: DeviceError
     // changed.
     void DeviceStatusChanged();
+    // The octave or the channel changed: each key plays another note, or strikes a drum.
+    void KeyNotesChanged();
 
 private:
     friend struct KlavoraTestAccess;

@@ -2,6 +2,7 @@
 
 // The one place where the instrument, its key view and its menu form meet.
 
+#include "KeyAccessibility.h"
 #include "KeyView.h"
 #include "KeyboardInstrument.h"
 #include "frmUDeviceMenu.h"
@@ -36,6 +37,8 @@ void Klavora::Wire() {
     connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
     connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
     connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
+    connect(i, &KeyboardInstrument::KeyNotesChanged, this,
+            [this] { KeyAccessibility::KeyNamesChanged(*this); });
 
     connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
     connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
@@ -54,9 +57,8 @@ void Klavora::Wire() {
 }
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
-    const platform::HeldKeyFilter keepOut(LetGoHeldKeys());
-    menu_->mnuKey->exec(global);
-    keyGate_->forgetReleased();
+    platform::ShowMenuWithKeysLetGo(*menu_->mnuKey, global, platform::MenuShow::Modal,
+                                    LetGoHeldKeys(), [this] { keyGate_->forgetReleased(); });
 }
 
 std::vector<int> Klavora::LetGoHeldKeys() {
@@ -213,12 +215,12 @@ void Klavora::setChannelMusical(std::int16_t iChannel) {
 QString Klavora::DeviceName() const {
     return instrument_->state().DeviceName;
 }
-Klavora::DeviceStatus Klavora::deviceStatus() const {
+Klavora::DeviceStatus Klavora::GetDeviceStatus() const {
     return instrument_->state().DeviceError ? DeviceStatus::ChangeDevice : DeviceStatus::Ready;
 }
 
 QString Klavora::DeviceChangeErr() const {
-    return deviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
+    return GetDeviceStatus() == DeviceStatus::Ready ? "Ready" : "Change Device";
 }
 QString Klavora::MusicalName() const {
     return instrument_->state().MusicalName;

@@ -3,6 +3,13 @@
 // together: the KeyboardInstrument, which keeps the state and sends every message, and the
 // KeyView, which shows the keys and reports the mouse on them as key indexes. The host's
 // MouseDown, MouseMove and MouseUp are the skinned widget's, with the key index.
+//
+// Its public members are the control's interface as the keyboard's design gives it. The
+// program itself does not call ChangeChannel, ChangePan, Pan, MusicalName, KeyBoardLayout,
+// KeyPlaying, BorderStyle, Backcolor and setBackcolor, setChannelMusical, InitProperties,
+// WriteProperties, ResetKeyTable, KeyDown and KeyUp, KeyNoteOn and KeyNoteOff,
+// SendKeyPressure, MouseNoteOn and MouseNoteOff, ChordOn and ChordOff, DrawKeyUp and
+// DrawKeyDown or MakeKeyTip from outside: they stay, part of the control's interface.
 
 #include "widgets/SkinnedWidget.h"
 
@@ -77,7 +84,7 @@ public:
     QString DeviceName() const;
     // The open device's state; DeviceChangeErr is its text ("Ready", "Change Device").
     enum class DeviceStatus { Ready, ChangeDevice };
-    DeviceStatus deviceStatus() const;
+    DeviceStatus GetDeviceStatus() const;
     QString DeviceChangeErr() const;
     QString MusicalName() const;
     QString KeyTip() const;

@@ -22,7 +22,6 @@ struct DragOverStep {
 class DragTracker {
 public:
     bool Active() const { return active_; }
-    int KeyOver() const { return over_; }
 
     // The press on `key` starts the drag; the pressed key gets the first drag-over, entering.
     QList<DragOverStep> Start(int key);

@@ -1,5 +1,6 @@
 #pragma once
-// General procedures of the keyboard instrument.
+// modUPianoGeneral: the keyboard's channel settings in the settings file, and the pause that
+// keeps the window live while the demo waits.
 
 #include "KeyboardState.h"
 
@@ -11,8 +12,9 @@ namespace modUPianoGeneral {
 // instruments of channels 1 to 16 in section "Channel_Musical".
 
 // Reads "Channel" into SavedChannel (outside 0..15 gives 0) and the sixteen instruments into
-// ChannelMusicals (0, missing, above 128 or below 1 gives 1). A value that is not a number
-// in the 16-bit range ends the reading there: that entry and those after it keep their values.
+// ChannelMusicals (0, missing, above 128 or below 1 gives 1). An instrument that is not a
+// number in the 16-bit range keeps its value and the ones after it are still read; a
+// "Channel" that is not such a number ends the reading: nothing changes.
 void LoadChannelMusical(const QString& file, KeyboardState& s);
 
 // Writes "Channel" from ChannelIndex, then keys "1" to "16" from ChannelMusicals.

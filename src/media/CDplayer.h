@@ -2,7 +2,9 @@
 // CDplayer: the audio-CD player's rules, without a window. It polls the CD layer, loads a disc
 // that appears, starts it by itself with Autoplay, and at each track's end applies the play
 // modes (intro scan, repeat, random order, sequential play with a return to track 1). The
-// popup menu of the options form drives it and shows its state.
+// popup menu of the options form drives it and shows its state. Its public members are the
+// control's interface; the program does not call GetCDLen, GetPlayTrackLen, RewindCD,
+// FastForwardCD, WriteProperties or the setters of ReCycle, ClosedPlay and InFrontPlayTime.
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,8 @@
 #pragma once
 // MMedia: the media player control. It plays one media file at a time on a device of the
-// media layer, chosen by the file name's ending, and polls the position every 500 ms.
+// media layer, chosen by the file name's ending, and polls the position every 500 ms. Its
+// public members are the control's interface; the jukebox uses some of them (Command and Wait,
+// for one, have no caller in the program).
 
 #include "platform/PropertyBag.h"
 #include "platform/media/MediaDevice.h"

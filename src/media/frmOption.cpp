@@ -64,15 +64,15 @@ void frmOption::Form_Load(bool onTop) {
     if (onTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void frmOption::startCd(int interval) {
+void frmOption::StartCD(int interval) {
     CDplayer1->OnCDPlayer(this, interval);
 }
 
-void frmOption::stopCd() {
+void frmOption::StopCD() {
     CDplayer1->OffCDPlayer();
 }
 
-void frmOption::addCdMenuTo(QMenu& popup) {
+void frmOption::AddCDMenuTo(QMenu& popup) {
     popup.addMenu(mnuCDPlayback);
     connect(&popup, &QMenu::aboutToShow, this, &frmOption::CDPlayControlEnabled);
 }

@@ -25,10 +25,10 @@ public:
     // Loading the form: on top when the main window is.
     void Form_Load(bool onTop);
     // The CD player on (polling every interval ms) at start-up, off at shutdown.
-    void startCd(int interval);
-    void stopCd();
+    void StartCD(int interval);
+    void StopCD();
     // The CD part of a popup: its submenu goes in, and opening the popup brings it up to date.
-    void addCdMenuTo(QMenu& popup);
+    void AddCDMenuTo(QMenu& popup);
 
     CDplayer* CDplayer1 = nullptr;
     QMenu* mnuCDPlayback = nullptr;

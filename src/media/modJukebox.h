@@ -95,7 +95,8 @@ public:
     void lstJukebox_Click();
     void StepButtonUp(int button);
 
-    // State
+    // State, read only (the program reads JukeboxLoaded and JukeboxRandom; the rest are the
+    // module's state as its design names it, part of its interface)
     const QStringList& JukeboxFiles() const { return files_; }
     int JukeboxCount() const { return int(files_.size()); }
     int JukeboxIndex() const { return index_; }

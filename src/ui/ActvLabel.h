@@ -2,7 +2,8 @@
 // ActvLabel: a label that paints its own caption and reacts to the pointer. While the pointer
 // is over it, it takes its highlight font and colours and raises MouseEnter; leaving puts the
 // normal look back and raises MouseExit. A release inside raises Click, so with a border it
-// serves as a flat push button.
+// serves as a flat push button. Its properties are the control's interface, also those the
+// program does not set (Highlight, MouseIcon).
 
 #include "widgets/SkinnedWidget.h"
 #include "widgets/SystemColors.h"

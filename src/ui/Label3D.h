@@ -1,7 +1,8 @@
 #pragma once
 // Label3D: a caption in relief. Two transparent copies of the caption, one pixel (15 twips)
 // apart in both directions and in two colours; Phase picks the diagonal the back copy sticks
-// out to. The front copy's mouse events are the control's.
+// out to. The front copy's mouse events are the control's. Its properties are the control's
+// interface, also those the program does not set (BackColor).
 
 #include "widgets/SystemColors.h"
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -72,7 +73,7 @@ void clsComboBox32::Attach(QWidget* cboThis) {
         qstrcmp(cboThis->metaObject()->className(), "OwnerDrawComboList") != 0)
         throw ui::UiError(ui::UiErrorCode::IncorrectControlType);
     Destroy();
-    hWndCombo = hWndEdit = nullptr;
+    hWndCombo = hWndEdit = hWndList = nullptr;
     hWndCombo = cboThis;
     if (!hWndCombo) return;
     for (QEvent::Type m : ComboMessages)
@@ -84,6 +85,12 @@ void clsComboBox32::Attach(QWidget* cboThis) {
         modSubclass::AttachMessage(this, hWndEdit, QEvent::MouseMove);
         hWndEdit->setMouseTracking(true);
     }
+    // The list's window takes the release of the click that opened it and every move until it
+    // closes, so the box learns of neither: its closing says the press is over.
+    if (combo && combo->view() && combo->view()->window() != combo->window()) {
+        hWndList = combo->view()->window();
+        modSubclass::AttachMessage(this, hWndList, QEvent::Hide);
+    }
     bSubclassed = true;
 }
 
@@ -93,6 +100,7 @@ void clsComboBox32::Destroy() {
     for (QEvent::Type m : ComboMessages)
         modSubclass::DetachMessage(this, hWndCombo, m);
     if (hWndEdit) modSubclass::DetachMessage(this, hWndEdit, QEvent::MouseMove);
+    if (hWndList) modSubclass::DetachMessage(this, hWndList, QEvent::Hide);
     bSubclassed = false;
     bOver = bMouseDown = false;
     if (hWndCombo) hWndCombo->update(); // the box's own border comes back
@@ -129,7 +137,10 @@ std::intptr_t clsComboBox32::WindowProc(QWidget* hwnd, int iMsg, QEvent* event) 
             HoverCheck();
         break;
     case QEvent::MouseMove:
-        if (hWndCombo && hoverTimer_ == 0) hoverTimer_ = hWndCombo->startTimer(HoverPeriodMs);
+        StartHoverTimer();
+        break;
+    case QEvent::Hide:
+        if (hwnd == hWndList) ListClosed();
         break;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) bMouseDown = true;
@@ -160,10 +171,38 @@ void clsComboBox32::HoverCheck() {
         return;
     }
     StopHoverTimer();
+    LeaveNotSeen();
     if (bOver) {
         DrawFrame(bMouseDown ? Pressed : Flat);
         bOver = false;
     }
+}
+
+// The pointer is off the box, but the box may not know: the list's grab took the leave, and a
+// pointer that goes on outside the window sends the window nothing. The box is given the leave
+// now, so the style's own hover look goes with the frame's.
+void clsComboBox32::LeaveNotSeen() {
+    if (!hWndCombo || !hWndCombo->underMouse()) return;
+    hWndCombo->setAttribute(Qt::WA_UnderMouse, false);
+    const QPointF nowhere(-1, -1);
+    QHoverEvent hoverLeave(QEvent::HoverLeave, nowhere, QCursor::pos(), nowhere);
+    QCoreApplication::sendEvent(hWndCombo, &hoverLeave);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(hWndCombo, &leave);
+    hWndCombo->update();
+}
+
+// The list closed after a choice or a click elsewhere: the box is flat, and the hover check
+// raises it again if the pointer is over it.
+void clsComboBox32::ListClosed() {
+    bMouseDown = false;
+    bOver = false;
+    DrawFrame(Flat);
+    StartHoverTimer();
+}
+
+void clsComboBox32::StartHoverTimer() {
+    if (hWndCombo && hoverTimer_ == 0) hoverTimer_ = hWndCombo->startTimer(HoverPeriodMs);
 }
 
 void clsComboBox32::StopHoverTimer() {

@@ -39,17 +39,20 @@ public:
     bool Over() const { return bOver; }
     bool HoverTimerRunning() const { return hoverTimer_ != 0; }
     FrameState ShownState() const { return shown_; }
-    QWidget* Combo() const { return hWndCombo; }
     QWidget* Edit() const { return hWndEdit; }
 
 private:
     void HoverCheck();
+    void StartHoverTimer();
     void StopHoverTimer();
+    void ListClosed();
+    void LeaveNotSeen();
     void DrawFrame(FrameState state);
     void PaintFrame(QPainter& p, FrameState state) const;
 
     QPointer<QWidget> hWndCombo;
     QPointer<QWidget> hWndEdit;
+    QPointer<QWidget> hWndList; // the drop-down list's popup window
     bool bSubclassed = false;
     bool bMouseDown = false;
     bool bOver = false;

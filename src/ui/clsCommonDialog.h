@@ -1,7 +1,9 @@
 #pragma once
 // The common dialogs (open and save file, colour, font, print) and the help viewer behind one
 // object with properties, in the manner of a dialog control. The dialogs themselves are shown
-// by the worker clsGCommonDialog.
+// by the worker clsGCommonDialog. Every public member is part of the dialog object's interface;
+// the program uses the open dialog only (hwnd, Flags, Filter, CancelError, InitDir, ShowOpen,
+// FileName and FileTitle), so most of the others have no caller but their tests.
 
 #include "clsGCommonDialog.h"
 

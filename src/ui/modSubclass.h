@@ -45,7 +45,8 @@ int ClientCount(const QWidget* hwnd, QEvent::Type iMsg);
 
 } // namespace modSubclass
 
-// The registry's calls for code that holds an object rather than the module.
+// The registry's calls for code that holds an object rather than the module. The program calls
+// the module: this is part of the support code's interface, with no caller here.
 class GSubclass {
 public:
     void AttachMessage(modSubclass::ISubclass* client, QWidget* hwnd, QEvent::Type iMsg) {

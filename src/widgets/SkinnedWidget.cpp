@@ -7,6 +7,21 @@
 
 namespace platform {
 
+namespace {
+// What the handlers are told of a mouse event: a press and a release name the button that
+// changed, a move names the buttons held.
+struct MouseArgs {
+    std::int16_t button, shift;
+    float x, y;
+};
+MouseArgs ArgsOf(const QMouseEvent& event) {
+    const QPointF at = event.position();
+    const bool move = event.type() == QEvent::MouseMove;
+    return {ButtonCode(move ? event.buttons() : event.button()), ShiftCode(event.modifiers()),
+            float(at.x()), float(at.y())};
+}
+} // namespace
+
 SkinnedWidget::SkinnedWidget(int index, QWidget* parent) : QWidget(parent), index_(index) {}
 
 void SkinnedWidget::OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
@@ -26,23 +41,36 @@ void SkinnedWidget::paintEvent(QPaintEvent*) {
     Paint(painter);
 }
 
-// A press and a release name the button that changed; a move names the buttons held.
 void SkinnedWidget::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    OnMouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), float(at.x()),
-                float(at.y()));
+    const MouseArgs a = ArgsOf(*event);
+    OnMouseDown(a.button, a.shift, a.x, a.y);
 }
 
 void SkinnedWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    OnMouseMove(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), float(at.x()),
-                float(at.y()));
+    const MouseArgs a = ArgsOf(*event);
+    OnMouseMove(a.button, a.shift, a.x, a.y);
 }
 
 void SkinnedWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    OnMouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), float(at.x()),
-              float(at.y()));
+    const MouseArgs a = ArgsOf(*event);
+    OnMouseUp(a.button, a.shift, a.x, a.y);
+}
+
+MouseRelay::MouseRelay(QWidget& watched, int index, Delivery delivery)
+    : QObject(&watched), index_(index), delivery_(delivery) {
+    watched.installEventFilter(this);
+}
+
+bool MouseRelay::eventFilter(QObject*, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const MouseArgs a = ArgsOf(*static_cast<QMouseEvent*>(event));
+    if (type == QEvent::MouseButtonPress) emit MouseDown(index_, a.button, a.shift, a.x, a.y);
+    if (type == QEvent::MouseMove) emit MouseMove(index_, a.button, a.shift, a.x, a.y);
+    if (type == QEvent::MouseButtonRelease) emit MouseUp(index_, a.button, a.shift, a.x, a.y);
+    return delivery_ == Take;
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// SkinnedWidget: the base of every painted control of the skin (glyph buttons, volume bars,
-// keys, the jukebox's list, title and bar, the label controls). It turns Qt's paint and mouse
-// events into the handler calls the controls are written against, once for all of them.
+// SkinnedWidget: the base of the skin's own painted controls (glyph buttons, volume bars, the
+// keyboard and its keys, the jukebox's position bar, the active label). It turns Qt's paint and
+// mouse events into the handler calls the controls are written against, once for all of them;
+// MouseRelay gives the skin's plain Qt widgets (labels, the jukebox's list) the same signals.
 
 #include <QWidget>
 #include <cstdint>
@@ -40,6 +41,28 @@ protected:
 
 private:
     int index_;
+};
+
+// MouseRelay: the same three signals for a plain widget of Qt's (a label, a list's viewport),
+// so the window hears every control of the skin one way. It watches the widget's presses,
+// moves and releases and takes them, or with PassOn lets the widget have them as well.
+class MouseRelay : public QObject {
+    Q_OBJECT
+public:
+    enum Delivery { Take, PassOn };
+    MouseRelay(QWidget& watched, int index, Delivery delivery);
+
+signals:
+    void MouseDown(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void MouseMove(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void MouseUp(int Index, std::int16_t Button, std::int16_t Shift, float X, float Y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int index_;
+    Delivery delivery_;
 };
 
 } // namespace platform

@@ -26,7 +26,7 @@ private slots:
         std::int16_t current = 1;
         QList<int> seen;
         for (int i = 0; i < sequence.size(); ++i)
-            seen << (current = CommandKeys::digitChoice(current, digit));
+            seen << (current = DigitChoice(current, digit));
         QCOMPARE(seen, sequence);
     }
 
@@ -113,7 +113,7 @@ private slots:
         QFETCH(bool, on);
         QFETCH(QString, text);
         const TipState state{on, on, on, on, on};
-        QCOMPARE(Tips::tipText(tip, state), text);
+        QCOMPARE(Tips::TipText(tip, state), text);
     }
 };
 

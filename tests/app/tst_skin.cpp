@@ -1,11 +1,11 @@
 // The skin and its layout: every widget inside the window, the glyph buttons and their
 // frames apart, the fixed places, the skin's own colours, and the two pointer pictures.
 
-#include "app/PointerPictures.h"
 #include "app/SkinLayout.h"
 #include "app/SkinPainter.h"
 #include "app/StatusLabels.h"
 #include "app/StripButtons.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QtTest>

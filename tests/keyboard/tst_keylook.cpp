@@ -4,7 +4,7 @@
 
 #include "KeyboardRig.h"
 #include "PaintMeter.h"
-#include "keyboard/HandCursors.h"
+#include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
 #include <QtTest>
@@ -134,19 +134,20 @@ private slots:
     void handPointers() {
         Fixture f(0);
         const KeyView& view = Access::View(f.k);
-        for (const QCursor& hand : {view.Hand(), view.Handdown()}) {
-            QCOMPARE(hand.hotSpot(), QPoint(5, 0));
-            const QImage picture = hand.pixmap().toImage();
-            QCOMPARE(picture.pixelColor(5, 0), QColor(Qt::black)); // the fingertip
-            QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
-        }
-        QVERIFY(view.Hand().pixmap().toImage() != view.Handdown().pixmap().toImage());
+        // The skin's two hands, at the screen's pixel ratio.
+        const qreal ratio = view.devicePixelRatioF();
+        const QImage up = PointerPictures::Picture(false, ratio).toImage();
+        const QImage down = PointerPictures::Picture(true, ratio).toImage();
+        for (const QCursor& hand : {view.Hand(), view.Handdown()})
+            QCOMPARE(hand.hotSpot(), PointerPictures::HotSpot);
+        QCOMPARE(view.Hand().pixmap().toImage(), up);
+        QCOMPARE(view.Handdown().pixmap().toImage(), down);
         const auto shape = [](const QWidget* w) { return w->cursor().pixmap().toImage(); };
-        QCOMPARE(shape(f.key(14)), HandCursors::HandPicture().toImage());
+        QCOMPARE(shape(f.key(14)), up);
         f.k.MouseNoteOn(14);
-        QCOMPARE(shape(f.key(14)), HandCursors::HanddownPicture().toImage());
+        QCOMPARE(shape(f.key(14)), down);
         f.k.MouseNoteOff(14);
-        QCOMPARE(shape(f.key(14)), HandCursors::HandPicture().toImage());
+        QCOMPARE(shape(f.key(14)), up);
     }
 
     void pressRepaintsOnlyThatKey_data() {

@@ -46,7 +46,7 @@ class TestCdMenu : public QObject {
         form = std::make_unique<frmOption>(t->services, nullptr);
         popup = std::make_unique<MainMenu>(*form, nullptr);
         form->tmrCDUpdate.stop(); // the test ticks it
-        form->startCd(500);
+        form->StartCD(500);
         cd()->tmrCDUpDate.stop();
     }
     QString enabledItems() const {
@@ -201,7 +201,7 @@ private slots:
     void withoutServicesTheFormLeavesTheCdAlone() {
         frmOption bare;
         MainMenu barePopup(bare, nullptr);
-        bare.startCd(500);
+        bare.StartCD(500);
         QVERIFY(!bare.CDplayer1->tmrCDUpDate.isActive());
         emit barePopup.aboutToShow();
         QVERIFY(bare.mnuCDPlay[13]->isEnabled());

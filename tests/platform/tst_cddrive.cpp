@@ -7,6 +7,7 @@
 #include "Harness.h"
 #include "platform/cd/CdDrive.h"
 #include "platform/cd/CdDriveCdio.h"
+#include "platform/cd/CdDriveSheet.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,7 +35,7 @@ class TestCdDrive : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString cue, toc, data, cut;
+    QString cue, toc, data, cut, waveSheet, flacSheet;
     QList<qint64> disc = Frames(cdimage::ToneDisc());
     std::unique_ptr<platform::CdDrive> drive;
     doubles::CdDriveDouble* fake = nullptr;
@@ -47,7 +48,7 @@ class TestCdDrive : public QObject {
             fake = d.get();
             drive = std::move(d);
         } else {
-            drive = platform::createSystemCdDrive({backend == "cue" ? cue : toc});
+            drive = platform::createSystemCdDrive({image(backend)});
         }
         return drive->open();
     }
@@ -58,11 +59,30 @@ class TestCdDrive : public QObject {
         else
             QThread::msleep(ulong(ms));
     }
+    QString image(const QString& backend) const {
+        if (backend == "cue") return cue;
+        if (backend == "toc") return toc;
+        return backend == "wave sheet" ? waveSheet : flacSheet;
+    }
     void backends() {
         QTest::addColumn<QString>("backend");
         QTest::newRow("double") << "double";
         QTest::newRow("cue") << "cue";
         QTest::newRow("toc") << "toc";
+        QTest::newRow("wave sheet") << "wave sheet"; // a file per track
+        QTest::newRow("flac sheet") << "flac sheet"; // one file for the disc
+    }
+    void images() {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("cue") << "cue";
+        QTest::newRow("wave sheet") << "wave sheet";
+        QTest::newRow("flac sheet") << "flac sheet";
+    }
+    QString sheet(const QString& name, const QString& text) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+        return path;
     }
     std::unique_ptr<platform::CdDrive> real(const QString& image) {
         return platform::createSystemCdDrive({image});
@@ -75,7 +95,11 @@ private slots:
         data = cdimage::WriteCue(dir.path(), "data", cdimage::DataDisc());
         cut = cdimage::WriteCue(dir.path(), "cut", cdimage::ToneDisc());
         cdimage::Truncate(dir.path(), "cut", cdimage::Msf(0, 5, 0)); // into track 2
-        QVERIFY(!cue.isEmpty() && !toc.isEmpty());
+        waveSheet = cdimage::WriteSoundSheet(dir.path(), "tones-wave", cdimage::ToneDisc(),
+                                             cdimage::SheetFiles::PerTrack, false);
+        flacSheet = cdimage::WriteSoundSheet(dir.path(), "tones-flac", cdimage::ToneDisc(),
+                                             cdimage::SheetFiles::PerDisc, true);
+        QVERIFY(!cue.isEmpty() && !toc.isEmpty() && !waveSheet.isEmpty() && !flacSheet.isEmpty());
     }
     void cleanup() { drive.reset(); }
 
@@ -259,9 +283,90 @@ private slots:
         QVERIFY(!d->play());
     }
 
+    // Sheets of sound files go to their own backend, binary ones stay on libcdio.
+    void theSheetsFileTypesChooseTheBackend_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sounds");
+        QTest::newRow("WAVE") << "FILE \"a.wav\" WAVE\n" << true;
+        QTest::newRow("FLAC, lower case") << "file \"a.flac\" flac\n" << true;
+        QTest::newRow("BINARY") << "FILE \"a.bin\" BINARY\n" << false;
+        QTest::newRow("WAVE and BINARY") << "FILE \"a.wav\" WAVE\nFILE \"b.bin\" BINARY\n" << false;
+        QTest::newRow("no FILE") << "TRACK 01 AUDIO\n" << false;
+    }
+    void theSheetsFileTypesChooseTheBackend() {
+        QFETCH(QString, text);
+        QFETCH(bool, sounds);
+        QCOMPARE(platform::cdSheetAvailable({sheet("choose.cue", text)}), sounds);
+    }
+
+    // Gaps as the sheet gives them: INDEX 00 inside the file belongs to the track before,
+    // PREGAP is silence the file does not hold; an INDEX past the end of its file still gives
+    // its track. Names are from the sheet's folder, a converted rip found by its other ending.
+    void theSheetsTableGivesTheTracks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lengths");
+        QTest::addColumn<QString>("disc");
+        QTest::newRow("INDEX 00 and PREGAP")
+            << "REM one file\nFILE \"gaps.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 00 00:03:00\n    INDEX 01 00:05:00\n"
+               "  TRACK 03 AUDIO\n    PREGAP 00:02:00\n    INDEX 01 00:08:00\n"
+            << QStringList{"00:05:00", "00:05:00", "00:02:00"} << "00:12:00";
+        QTest::newRow("gaps appended to the track before, a file per track")
+            << "FILE \"gaps.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 00 00:09:00\nFILE \"sub/two.flac\" WAVE\n"
+               "    INDEX 01 00:00:00\n"
+            << QStringList{"00:10:00", "00:03:00"} << "00:13:00";
+        QTest::newRow("an INDEX past its file's end")
+            << "FILE \"gaps.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 01 00:12:00\n"
+            << QStringList{"00:12:00", "00:00:01"} << "00:12:01";
+        QTest::newRow("a converted rip") << "FILE \"sub/two.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                                            "    INDEX 01 00:00:00\n"
+                                         << QStringList{"00:03:00"} << "00:03:00";
+    }
+    void theSheetsTableGivesTheTracks() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lengths);
+        QFETCH(QString, disc);
+        QVERIFY(cdimage::WriteSound(dir.filePath("gaps.wav"), cdimage::Msf(0, 10, 0), 440));
+        QDir(dir.path()).mkpath("sub");
+        QVERIFY(cdimage::WriteSound(dir.filePath("sub/two.flac"), cdimage::Msf(0, 3, 0), 660));
+        auto d = real(sheet("gaps.cue", text));
+        QVERIFY(d->open());
+        QVERIFY(d->mediaPresent());
+        QStringList got;
+        for (int t = 1; t <= d->trackCount(); ++t)
+            got << d->trackLength(t);
+        QCOMPARE(got, lengths);
+        QCOMPARE(d->discLength(), disc);
+    }
+
+    void badSheetsAreNoDisc_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a missing file")
+            << "FILE \"gone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+        QTest::newRow("a track without INDEX 01") << "FILE \"gaps.wav\" WAVE\n  TRACK 01 AUDIO\n";
+        QTest::newRow("indexes going back")
+            << "FILE \"gaps.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:05:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n";
+        QTest::newRow("not a sound file")
+            << "FILE \"gaps.cue\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    }
+    void badSheetsAreNoDisc() {
+        QFETCH(QString, text);
+        QVERIFY(cdimage::WriteSound(dir.filePath("gaps.wav"), cdimage::Msf(0, 10, 0), 440));
+        auto d = real(sheet("gaps.cue", text));
+        QVERIFY(d->open());
+        QVERIFY(!d->mediaPresent());
+        QCOMPARE(d->trackCount(), 0);
+        QVERIFY(!d->play());
+    }
+
+    void trackThreeIsHeardAtTheAudioServer_data() { images(); }
     void trackThreeIsHeardAtTheAudioServer() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
-        auto d = real(cue);
+        QFETCH(QString, backend);
+        auto d = real(image(backend));
         QVERIFY(d->open());
         QVERIFY(d->playFrom(CdPlace::track(3)));
         harness::Recorder recorder(QCoreApplication::applicationPid());

@@ -72,6 +72,13 @@ private slots:
         QTest::newRow("empty") << QByteArray() << 0 << "the file is empty";
         QTest::newRow("header cut") << good.left(10) << 0 << "the file is truncated";
         QTest::newRow("track cut") << good.left(good.size() - 6) << 0 << "the file is truncated";
+        QByteArray longLast = good;
+        longLast[18] = char(0x7F); // the only track's length runs far past the end of the file
+        QTest::newRow("last track's length past the end") << longLast << 288 << "";
+        QByteArray longFirst = twoTracks;
+        longFirst[18] = char(0x7F); // not the last: its length decides where the next begins
+        QTest::newRow("first track's length past the end")
+            << longFirst << 0 << "the file is truncated";
         QTest::newRow("random") << QByteArray("\x12\x9a\xff\x00garbage-bytes-here", 21) << 0
                                 << "the file is not a MIDI sequence";
         QTest::newRow("a wave") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << 0
@@ -104,8 +111,12 @@ private slots:
         QTest::addColumn<QString>("error");
         const QByteArray wave("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
         QTest::newRow("wave") << wave << qint64(44) << QByteArray("WAVE") << "";
-        QTest::newRow("wave cut") << wave << qint64(30) << QByteArray("WAVE")
-                                  << "the file is truncated";
+        QTest::newRow("wave cut") << wave << qint64(30) << QByteArray("WAVE") << "";
+        const QByteArray video("RIFF\x24\x00\x00\x00"
+                               "AVI LIST",
+                               16);
+        QTest::newRow("video cut")
+            << video << qint64(30) << QByteArray("AVI ") << "the file is truncated";
         QTest::newRow("empty") << QByteArray() << qint64(0) << QByteArray("WAVE")
                                << "the file is empty";
         QTest::newRow("wave as video")

@@ -84,8 +84,9 @@ private slots:
                             << "the file does not exist";
             *row("empty") << t.type << QString("empty.") + t.ext << QByteArray("")
                           << "the file is empty";
-            *row("truncated") << t.type << QString("cut.") + t.ext << good.left(good.size() / 2)
-                              << "the file is truncated";
+            if (t.type != QLatin1String("WaveAudio")) // a cut wave plays what is there
+                *row("truncated") << t.type << QString("cut.") + t.ext << good.left(good.size() / 2)
+                                  << "the file is truncated";
             *row("random bytes") << t.type << QString("noise.") + t.ext << random
                                  << QString("the file is ") + t.kind;
             const QString other = t.type == QLatin1String("WaveAudio") ? "Sequencer" : "WaveAudio";
@@ -112,6 +113,21 @@ private slots:
         QCOMPARE(device->length(), 0.0);
         device->play(); // refused quietly
         QCOMPARE(device->mode(), QString("not ready"));
+    }
+
+    // Half of a two-second wave file: the header's sizes run past the end, and the half that
+    // is there plays, to its end.
+    void aCutWavePlaysWhatIsThere() {
+        const QByteArray good = bytesOf("WaveAudio");
+        const QString path = file("cut.wav", good.left(good.size() / 2));
+        std::unique_ptr<platform::MediaDevice> device = devices_->create("WaveAudio");
+        QVERIFY2(device->open(path), qPrintable(device->errorText()));
+        const double length = (good.size() / 2 - good.indexOf("data") - 8) / 4 * 1000 / 48000;
+        QCOMPARE(device->length(), length);
+        QVERIFY(device->seek(length - 200));
+        device->play();
+        QTRY_COMPARE_WITH_TIMEOUT(device->mode(), QString("stopped"), 2000);
+        QCOMPARE(device->position(), length);
     }
 
     // A video shows in a window of its own, titled with the file name, from open to close.
@@ -176,6 +192,21 @@ private slots:
         midi.sent.clear();
         QTest::qWait(200);
         QVERIFY(midi.sent.isEmpty()); // the player is gone
+    }
+
+    // A last track whose length runs past the end of the file plays, as FluidSynth's loader
+    // reads it: to its end-of-track event.
+    void aLastTrackLongerThanTheFilePlays() {
+        QByteArray bytes = doubles::MidiFileBytes(kHeldC);
+        bytes[18] = char(0x7F);
+        doubles::MidiRecorder midi;
+        QVERIFY(midi.open(-1));
+        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        QVERIFY2(device->open(file("long last track.mid", bytes)), qPrintable(device->errorText()));
+        QCOMPARE(device->length(), 384.0);
+        device->play();
+        QTRY_VERIFY(doubles::MessageTexts(midi.sent).contains("90 3c 64"));
+        device->close();
     }
 
     // With the MIDI mapper on a port, MIDI files play on that port.

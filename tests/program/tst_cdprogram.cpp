@@ -1,6 +1,8 @@
 // The real program under Xvfb with --cd-device on an image the test writes: the disc starts
-// by itself and is heard at the audio server; the popup menu, driven with the keyboard, plays
-// the track chosen from "Tracks", ejects and closes; a cut-off image leaves the program running.
+// by itself and is heard at the audio server, its streams named as the program's; the popup
+// menu, driven with the keyboard, plays the track chosen from "Tracks", ejects and closes, on
+// a binary image and on ripped albums (cue sheets of FLAC and WAVE files); a cut-off image
+// leaves the program running.
 
 #include "CdImage.h"
 #include "Harness.h"
@@ -131,13 +133,43 @@ private slots:
         QVERIFY2(level.peak > 0.3, qPrintable(QString("peak %1").arg(level.peak)));
         const double hz = harness::Recorder::frequency(recorder.samples());
         QVERIFY2(std::abs(hz - cdimage::ToneOf(1)) < 10, qPrintable(QString("%1 Hz").arg(hz)));
+        // The sound settings list the program once: every stream of it names it.
+        QProcess pactl;
+        pactl.start("pactl", {"list", "sink-inputs"});
+        QVERIFY(pactl.waitForFinished(5000));
+        int ours = 0;
+        const QString pid =
+            QString("application.process.id = \"%1\"").arg(program.process().processId());
+        for (const QString& input :
+             QString::fromUtf8(pactl.readAllStandardOutput()).split("Sink Input #")) {
+            if (!input.contains(pid)) continue;
+            ++ours;
+            QVERIFY2(input.contains("application.name = \"Melotrix\""), qPrintable(input));
+            QVERIFY(input.contains("application.icon_name = \"melotrix\""));
+            QVERIFY(input.contains("media.role = \"music\""));
+        }
+        QVERIFY(ours >= 1); // the CD's, and the synth's while it is open
         QVERIFY(program.stop(SIGTERM));
     }
 
+    // A binary image, and ripped albums: a FLAC file for the disc, a WAVE file per track.
+    void thePopupPlaysTheChosenTrackEjectsAndCloses_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("cue/bin") << 0;
+        QTest::newRow("FLAC per disc") << 1;
+        QTest::newRow("WAVE per track") << 2;
+    }
     void thePopupPlaysTheChosenTrackEjectsAndCloses() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
+        QFETCH(int, kind);
         const QList<cdimage::Track> disc = cdimage::Disc({6, 6, 6, 6, 6, 6});
-        const QString cue = cdimage::WriteCue(dir.path(), "six", disc);
+        const QString name = QString("six%1").arg(kind);
+        const QString cue =
+            kind == 0 ? cdimage::WriteCue(dir.path(), name, disc)
+                      : cdimage::WriteSoundSheet(dir.path(), name, disc,
+                                                 kind == 1 ? cdimage::SheetFiles::PerDisc
+                                                           : cdimage::SheetFiles::PerTrack,
+                                                 kind == 1);
         harness::Recorder recorder;
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
         harness::Program program;

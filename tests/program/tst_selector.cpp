@@ -1,9 +1,13 @@
 // The real program: the instrument selector's list drops down under the box, and a click on
-// the box while the list is open only closes it, so two clicks change no instrument.
+// the box while the list is open only closes it, so two clicks change no instrument; after a
+// choice from the list the box is drawn flat again once the pointer has left it.
 
 #include "Harness.h"
 #include "Program.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QtTest>
 #include <csignal>
 
@@ -14,6 +18,27 @@ int VisibleWindows(harness::Program& program) {
         harness::Program::xdotool({"search", "--all", "--onlyvisible", "--pid",
                                    QString::number(program.process().processId()), ""});
     return found.isEmpty() ? 0 : int(found.split('\n').size());
+}
+
+void MoveTo(QPoint at) {
+    harness::Program::xdotool(
+        {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
+// The box's frame as the screen shows it: its two outer pixel rings and the drop-down button
+// at its right end; the chosen name inside is left out.
+QImage Frame(harness::Program& program) {
+    constexpr QRect Box(10, 57, 138, 14); // in the window
+    constexpr int Button = 20;
+    const QPoint at = program.windowPosition() + Box.topLeft();
+    QImage shot = QGuiApplication::primaryScreen()
+                      ->grabWindow(0, at.x(), at.y(), Box.width(), Box.height())
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32);
+    for (int y = 2; y < Box.height() - 2; ++y)
+        for (int x = 2; x < Box.width() - Button; ++x)
+            shot.setPixel(x, y, 0);
+    return shot;
 }
 } // namespace
 
@@ -55,7 +80,34 @@ private slots:
         QCOMPARE(afterwards, 1); // the second closed it
         QVERIFY2(sent.isEmpty(), qPrintable(sent.join(" | ")));
     }
+
+    void choiceWithTheMouseLeavesTheBoxFlat() {
+        HARNESS_REQUIRE("DISPLAY");
+        harness::Program program;
+        program.writeSettings("[Melotrix]\nLeft=40\nTop=50\n[Channel_Musical]\n1=40\n");
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        const QPoint window = program.windowPosition();
+        MoveTo(window + QPoint(240, 300)); // below the window
+        QTest::qWait(300);
+        const QImage flat = Frame(program);
+        MoveTo(window + QPoint(79, 64));
+        QTest::qWait(300);
+        QVERIFY(Frame(program) != flat); // hovered: raised
+        harness::Program::xdotool({"click", "1"});
+        QTest::qWait(400);
+        QCOMPARE(VisibleWindows(program), 2);
+        MoveTo(window + QPoint(60, 100)); // over an entry of the list under the box
+        QTest::qWait(200);
+        harness::Program::xdotool({"click", "1"});
+        QTest::qWait(300);
+        QCOMPARE(VisibleWindows(program), 1); // chosen, the list closed
+        MoveTo(window + QPoint(240, 300));
+        QTest::qWait(500);
+        const QImage after = Frame(program);
+        QVERIFY(program.stop(SIGTERM));
+        QVERIFY(after == flat);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSelector)
+QTEST_MAIN(TestSelector)
 #include "tst_selector.moc"

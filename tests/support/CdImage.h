@@ -31,6 +31,15 @@ QList<Track> DataDisc();
 QString WriteCue(const QString& folder, const QString& name, const QList<Track>& tracks);
 // A cdrdao table of contents over the .bin that WriteCue wrote; returns its path.
 QString WriteToc(const QString& folder, const QString& name, const QList<Track>& tracks);
+// A cue sheet of sound files holding the tracks of WriteCue: one file per track or one for the
+// disc, WAVE or FLAC (as rippers write them); returns the sheet's path.
+enum class SheetFiles { PerTrack, PerDisc };
+QString WriteSoundSheet(const QString& folder, const QString& name, const QList<Track>& tracks,
+                        SheetFiles files, bool flac);
+// One sound file at 44.1 kHz stereo of the given frames (75 to the second), its first
+// seconds in a tone of hz; WAVE or FLAC by the name's ending.
+bool WriteSound(const QString& path, qint64 frames, double hz);
+
 // Cuts the image's .bin after the given number of frames.
 void Truncate(const QString& folder, const QString& name, qint64 frames);
 

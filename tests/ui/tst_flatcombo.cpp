@@ -6,6 +6,8 @@
 #include "ui/modSubclass.h"
 #include "ui/modTimer.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
@@ -368,6 +370,41 @@ private slots:
         box.hidePopup();
         QTRY_VERIFY(!flat.DroppedDown());
         QCOMPARE(box.grab().toImage().pixelColor(0, 0), uitest::Face);
+    }
+
+    // A choice from the list with the mouse: the list took the release and every move, so the
+    // box never saw the pointer leave; once it has left, the box is drawn flat again.
+    void choiceWithTheMouseLeavesTheBoxFlat() {
+        QComboBox box;
+        box.addItems({"Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano",
+                      "Honky-tonk Piano"});
+        box.setGeometry(100, 100, 160, 24);
+        box.setFocusPolicy(Qt::NoFocus); // as the window's selector
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        clsComboBox32 flat;
+        flat.Attach(&box);
+        QCursor::setPos(box.mapToGlobal(QPoint(10, 10)));
+        Move(box, {10, 10});
+        QTRY_VERIFY(flat.Over());
+        QTest::mousePress(&box, Qt::LeftButton, {}, {10, 10});
+        QTRY_VERIFY(flat.DroppedDown());
+        QAbstractItemView* list = box.view();
+        const QRect entry = list->visualRect(box.model()->index(2, 0));
+        QCursor::setPos(list->viewport()->mapToGlobal(entry.center()));
+        QTest::qWait(2 * QApplication::doubleClickInterval()); // the list takes releases now
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+        QTRY_VERIFY(!flat.DroppedDown());
+        QCOMPARE(box.currentIndex(), 2);
+        QCursor::setPos(box.mapToGlobal(QPoint(80, 200))); // away, with no move for the box
+        QTest::qWait(100);                                 // ten hover checks
+        QVERIFY(!flat.Over());
+        QVERIFY(!flat.MouseDown());
+        const QImage after = box.grab().toImage();
+        // The flat frame: the same box, hooked afresh, which no pointer has been over.
+        clsComboBox32 fresh;
+        fresh.Attach(&box);
+        QCOMPARE(after, box.grab().toImage());
     }
 
     // ---- timers ----

@@ -1,5 +1,7 @@
 #include "PulseSynthStream.h"
 
+#include "ProgramStreams.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <cstdint>
@@ -21,7 +23,9 @@ std::unique_ptr<PulseSynthStream> PulseSynthStream::open(const Format& format, R
 bool PulseSynthStream::connect(const Format& format) {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return false;
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), format.clientName);
+    const Proplist props = ProgramProplist();
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), nullptr, props.get());
     if (!context_) return false;
     pa_context_set_state_callback(context_, &PulseSynthStream::onContextState, this);
     if (pa_threaded_mainloop_start(loop_) < 0) return false;
@@ -35,7 +39,8 @@ bool PulseSynthStream::connect(const Format& format) {
     if (ok) {
         const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
                                           std::uint8_t(kChannels)};
-        stream_ = pa_stream_new(context_, "Keyboard", &sampleFormat, nullptr);
+        stream_ = pa_stream_new_with_proplist(context_, format.streamName, &sampleFormat, nullptr,
+                                              props.get());
         ok = stream_ != nullptr;
     }
     if (ok) {

@@ -22,7 +22,7 @@ public:
         int sampleRate = 48000;
         int bufferFrames = 288; // the whole buffer the stream keeps ahead of the server
         int requestFrames = 16; // the server asks for at least this much at a time
-        const char* clientName = "Melotrix synth";
+        const char* streamName = "Keyboard";
     };
 
     // Connects and starts playing; nullptr when no server answers (none is spawned).

@@ -1,6 +1,7 @@
 #include "CdDrive.h"
 
 #include "CdDriveCdio.h"
+#include "CdDriveSheet.h"
 
 namespace platform {
 
@@ -8,6 +9,7 @@ namespace {
 
 // Every CD library of this build, in order of preference. Nothing else names them.
 constexpr CdBackendEntry kBackends[] = {
+    {"sound-file-sheet", cdSheetAvailable, createCdSheetDrive},
     {"image", cdImageAvailable, createCdImageDrive},
     {"drive", cdDeviceAvailable, createCdDeviceDrive},
 };

@@ -62,14 +62,16 @@ public:
 
 // What the real layer uses.
 struct CdConfig {
-    QString device; // a drive (/dev/sr0) or an image (.cue, .toc, .nrg); empty: the first drive
+    // A drive (/dev/sr0), an image (.cue/.bin, .toc, .nrg) or a cue sheet of sound files;
+    // empty: the first drive.
+    QString device;
     OutputLevels* levels = nullptr; // left/right output level applied to what plays
 };
 
 // One row of the backend table.
 struct CdBackendEntry {
     const char* name;
-    bool (*available)(const CdConfig& config); // cheap: looks at names, opens nothing
+    bool (*available)(const CdConfig& config); // cheap: looks at names and a cue sheet's text
     std::unique_ptr<CdDrive> (*create)(const CdConfig& config);
 };
 

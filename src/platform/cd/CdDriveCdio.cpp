@@ -1,6 +1,7 @@
 #include "CdDriveCdio.h"
 
 #include "platform/audio/OutputLevels.h"
+#include "platform/audio/PcmStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
-#include <pulse/simple.h>
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
@@ -35,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
-constexpr int kSectorBytes = kCdSamplesPerFrame * 4;
+constexpr int kSectorBytes = kCdSectorBytes;
 constexpr int kChunkSectors = 2;    // per write: a command is heard within about 27 ms
 constexpr int kBufferMs = 150;      // what the audio server holds ahead
 constexpr int kLoadWaitMs = 300;    // open and "door closed" of an image wait this long for it
@@ -46,21 +46,7 @@ constexpr int kQuitWaitMs = 500;    // the program's end waits this long for the
 // libcdio reports through its return values; its log would only repeat them on stderr.
 void QuietLog(cdio_log_level_t, const char*) {}
 
-// The disc as its table of contents gives it, in frames from the first track's start.
-struct Toc {
-    lsn_t base = 0;          // the first track's sector on the disc
-    std::vector<int> starts; // per track
-    std::vector<bool> audio; // per track; data tracks play as silence
-    int leadout = 0;         // the whole disc
-
-    int tracks() const { return int(starts.size()); }
-    int trackOf(int frame) const {
-        const auto next = std::upper_bound(starts.begin(), starts.end(), frame);
-        return std::max(1, int(next - starts.begin()));
-    }
-    int end(int track) const { return track < tracks() ? starts[std::size_t(track)] : leadout; }
-    int length(int track) const { return end(track) - starts[std::size_t(track - 1)]; }
-};
+using Toc = CdToc;
 
 // libcdio looks for the files a cdrdao table names from the working folder, not from the
 // table's own folder: a copy of the table with those names made absolute opens anywhere.
@@ -122,75 +108,6 @@ std::optional<Toc> ReadToc(CdIo_t* cdio) {
     return toc;
 }
 
-// A stream to the audio server; without one, a clock that paces the same way.
-class AudioOut {
-public:
-    ~AudioOut() { close(); }
-
-    void begin() {
-        close();
-        const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 2};
-        pa_buffer_attr attr;
-        attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(kRate * 4 * kBufferMs / 1000);
-        attr.prebuf = std::uint32_t(-1);
-        attr.minreq = std::uint32_t(-1);
-        attr.fragsize = std::uint32_t(-1);
-        int error = 0;
-        pa_ = pa_simple_new(nullptr, "Melotrix", PA_STREAM_PLAYBACK, nullptr, "CD audio",
-                            &sampleFormat, nullptr, &attr, &error);
-        start_ = Clock::now();
-        written_ = 0;
-    }
-    void write(const char* data, int sectors) {
-        if (pa_) {
-            int error = 0;
-            if (pa_simple_write(pa_, data, std::size_t(sectors) * kSectorBytes, &error) < 0) {
-                // The server went away: go on at the clock's pace from what was written.
-                pa_simple_free(pa_);
-                pa_ = nullptr;
-                start_ = Clock::now() - duration(written_);
-            }
-        }
-        written_ += qint64(sectors) * kCdSamplesPerFrame;
-    }
-    // Samples written but not heard yet.
-    qint64 latency() {
-        if (pa_) {
-            int error = 0;
-            const pa_usec_t us = pa_simple_get_latency(pa_, &error);
-            return std::min<qint64>(written_, qint64(us) * kRate / 1000000);
-        }
-        const auto ahead = due() - Clock::now();
-        const qint64 samples =
-            std::chrono::duration_cast<std::chrono::microseconds>(ahead).count() * kRate / 1000000;
-        return std::clamp<qint64>(samples, 0, written_);
-    }
-    void drain() {
-        if (pa_) {
-            int error = 0;
-            pa_simple_drain(pa_, &error);
-        }
-    }
-    void close() {
-        if (pa_) pa_simple_free(pa_); // drops what was not heard yet
-        pa_ = nullptr;
-    }
-    bool paced() const { return pa_ == nullptr; }
-    // When the clock-paced stream has played all that was written.
-    Clock::time_point due() const { return start_ + duration(written_); }
-    qint64 written() const { return written_; }
-
-private:
-    static Clock::duration duration(qint64 samples) {
-        return std::chrono::duration_cast<Clock::duration>(
-            std::chrono::microseconds(samples * 1000000 / kRate));
-    }
-    pa_simple* pa_ = nullptr;
-    Clock::time_point start_;
-    qint64 written_ = 0;
-};
-
 enum class PlayMode { Stopped, Playing, Paused };
 enum class DoorAction { None, Open, Close };
 
@@ -198,7 +115,8 @@ enum class DoorAction { None, Open, Close };
 // layer's thread; the user-interface side only reads and sets the shared state under m_.
 class CdioCore final : public CdDrive {
 public:
-    CdioCore(const CdConfig& config, bool image) : config_(config), image_(image) {
+    CdioCore(const CdConfig& config, bool image, CdReaderFactory makeReader)
+        : config_(config), image_(image), makeReader_(makeReader) {
         cdio_log_set_handler(QuietLog);
         worker_ = std::thread([this] { run(); });
     }
@@ -413,7 +331,7 @@ private:
         std::unique_lock lock(m_);
         auto nextCheck = Clock::now();
         while (!quit_) {
-            if (!opened_ && handle_) {
+            if (!opened_ && (handle_ || reader_)) {
                 lock.unlock();
                 release();
                 lock.lock();
@@ -480,12 +398,16 @@ private:
             gone = !opened_ || doorOpen_;
         }
         if (gone) return;
-        handle_ = OpenImage(path_);
         std::optional<Toc> toc;
-        if (handle_) toc = ReadToc(handle_);
-        std::vector<char> sector(kSectorBytes);
-        // The last sector must be there: a cut-off image is no disc.
-        if (toc && !readSectors(*toc, toc->leadout - 1, 1, sector.data())) toc.reset();
+        if (makeReader_) {
+            reader_ = makeReader_();
+            toc = reader_->load(QString::fromLocal8Bit(path_));
+        } else {
+            handle_ = OpenImage(path_);
+            if (handle_) toc = ReadToc(handle_);
+        }
+        // A disc whose last sectors do not read still opens with the tracks its table gives:
+        // those sectors play as silence (readSectors).
         if (!toc) release();
         takeDisc(toc, false);
     }
@@ -532,6 +454,7 @@ private:
         drive_ = nullptr;
         if (handle_) cdio_destroy(handle_);
         handle_ = nullptr;
+        reader_.reset();
         nextRead_ = -1;
     }
 
@@ -549,23 +472,31 @@ private:
                 if (!data) return false;
                 std::memcpy(sector, data, kSectorBytes);
                 nextRead_ = at + 1;
-            } else if (!handle_ || cdio_read_audio_sectors(handle_, sector, toc.base + at, 1) !=
-                                       DRIVER_OP_SUCCESS) {
+            } else if (!readImageSector(toc, at, sector)) {
                 return false;
             }
         }
         return true;
     }
 
+    bool readImageSector(const Toc& toc, int at, char* sector) {
+        const auto read = [&](int frame, char* out) {
+            if (reader_) return reader_->read(frame, 1, out);
+            return handle_ &&
+                   cdio_read_audio_sectors(handle_, out, toc.base + frame, 1) == DRIVER_OP_SUCCESS;
+        };
+        if (read(at, sector)) return true;
+        // An image that still reads its first sector is there, with a spot that does not
+        // read: muted, as a CD player mutes it. One that does not has been taken away.
+        if (!image_ || !read(toc.starts.front(), sector)) return false;
+        std::memset(sector, 0, kSectorBytes);
+        return true;
+    }
+
     void applyLevels(char* data, int sectors) const {
         if (!config_.levels) return;
-        const float left = config_.levels->leftGain(), right = config_.levels->rightGain();
-        if (left >= 1.0f && right >= 1.0f) return;
         auto* s = reinterpret_cast<std::int16_t*>(data);
-        for (int i = 0; i < sectors * kCdSamplesPerFrame; ++i) {
-            s[2 * i] = std::int16_t(std::lrint(s[2 * i] * left));
-            s[2 * i + 1] = std::int16_t(std::lrint(s[2 * i + 1] * right));
-        }
+        config_.levels->apply(s, s + 1, sectors * kCdSamplesPerFrame, 2);
     }
 
     // Plays from place_ until a command moves the place, the disc ends or a read fails.
@@ -579,7 +510,7 @@ private:
         streaming_ = true;
         lock.unlock();
 
-        AudioOut out;
+        PcmStream out({PcmStream::Sample::Int16, kRate, 2, kBufferMs, "CD audio"});
         out.begin();
         std::vector<char> buffer(std::size_t(kChunkSectors) * kSectorBytes);
         bool ended = false, failed = false;
@@ -620,7 +551,7 @@ private:
                 if (generation_ != session || quit_) break;
             }
             applyLevels(buffer.data(), count);
-            out.write(buffer.data(), count);
+            out.write(buffer.data(), qint64(count) * kCdSamplesPerFrame);
             at += count;
             const qint64 latency = out.latency();
             lock.lock();
@@ -648,6 +579,7 @@ private:
 
     const CdConfig config_;
     const bool image_;
+    const CdReaderFactory makeReader_; // null: libcdio reads the image or the drive
     QByteArray path_;
     std::thread worker_;
 
@@ -673,6 +605,7 @@ private:
 
     // The layer's thread only.
     CdIo_t* handle_ = nullptr;
+    std::unique_ptr<CdImageReader> reader_;
     cdrom_drive_t* drive_ = nullptr;
     cdrom_paranoia_t* paranoia_ = nullptr;
     int nextRead_ = -1;
@@ -682,7 +615,8 @@ private:
 // time, the layer is left to it (the process ends anyway).
 class CdioDrive final : public CdDrive {
 public:
-    CdioDrive(const CdConfig& config, bool image) : core_(new CdioCore(config, image)) {}
+    CdioDrive(const CdConfig& config, bool image, CdReaderFactory makeReader = nullptr)
+        : core_(new CdioCore(config, image, makeReader)) {}
     ~CdioDrive() override {
         if (core_->quitWithin(std::chrono::milliseconds(kQuitWaitMs))) delete core_;
     }
@@ -721,6 +655,10 @@ bool cdImageAvailable(const CdConfig& config) {
 
 std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config) {
     return std::make_unique<CdioDrive>(config, true);
+}
+
+std::unique_ptr<CdDrive> createCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
+    return std::make_unique<CdioDrive>(config, true, makeReader);
 }
 
 bool cdDeviceAvailable(const CdConfig& config) {

@@ -4,12 +4,17 @@
 // no audio server they play silently at the same pace, so the place still moves on.
 
 #include "CdDrive.h"
+#include "CdImageReader.h"
 
 namespace platform {
 
 // An image: the path names a file.
 bool cdImageAvailable(const CdConfig& config);
 std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config);
+
+// An image that another reader reads, played as libcdio's images are.
+using CdReaderFactory = std::unique_ptr<CdImageReader> (*)();
+std::unique_ptr<CdDrive> createCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader);
 
 // A drive: the path names a device, or no path is given and the system has a drive.
 bool cdDeviceAvailable(const CdConfig& config);

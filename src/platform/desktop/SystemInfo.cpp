@@ -33,7 +33,14 @@ QString FindProgram(const QString& pathValue) {
 
 bool Start(const QString& program) {
     if (program.isEmpty()) return false;
-    return QProcess::startDetached(program, {});
+    // The names the program gives its own sound streams (main.cpp) are not the other
+    // program's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PULSE_PROP_OVERRIDE");
+    QProcess process;
+    process.setProgram(program);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 } // namespace platform::SystemInfo

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -179,6 +180,19 @@ bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return muted;
     }
     return rule_.press(code, key->timestamp(), key->isAutoRepeat()).kind != KeyRepeat::Press::Down;
+}
+
+void ShowMenuWithKeysLetGo(QMenu& menu, const QPoint& at, MenuShow show,
+                           const std::vector<int>& letGo, std::function<void()> closed) {
+    auto* keepOut = new HeldKeyFilter(letGo);
+    QObject::connect(&menu, &QMenu::aboutToHide, keepOut, [keepOut, closed = std::move(closed)] {
+        if (closed) closed();
+        keepOut->deleteLater();
+    });
+    if (show == MenuShow::Modal)
+        menu.exec(at);
+    else
+        menu.popup(at);
 }
 
 } // namespace platform

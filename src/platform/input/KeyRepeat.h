@@ -5,7 +5,8 @@
 //
 // KeyRepeat is the rule; KeyRepeatGate applies it to a widget's key events and acts on a
 // release only once the events queued behind it have been seen; HeldKeyFilter keeps the
-// repeats of keys held when a menu opened away from that menu.
+// repeats of keys held when a menu opened away from that menu, and ShowMenuWithKeysLetGo is
+// the one way a menu opens over held keys.
 
 #include <QObject>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 class QKeyEvent;
+class QMenu;
+class QPoint;
 
 namespace platform {
 
@@ -109,5 +112,12 @@ private:
     KeyRepeat rule_;
     std::vector<int> keys_;
 };
+
+// Opens a menu at a global point over keys that were held and have just been let go (their
+// codes in letGo): their repeats stay out of the menu while it is open, and closed runs as it
+// closes, where a gate forgets the keys it let go. Modal returns once the menu has closed.
+enum class MenuShow { Popup, Modal };
+void ShowMenuWithKeysLetGo(QMenu& menu, const QPoint& at, MenuShow show,
+                           const std::vector<int>& letGo, std::function<void()> closed);
 
 } // namespace platform

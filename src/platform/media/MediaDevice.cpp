@@ -2,6 +2,7 @@
 
 #include "QtMediaDevice.h"
 #include "SequencerDevice.h"
+#include "WaveFileDevice.h"
 
 #include <QStringList>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 // Every media library of this build, in order of preference. Nothing else names them.
 constexpr MediaBackendEntry kBackends[] = {
     {"fluidsynth-player", "Sequencer", sequencerAvailable, createSequencerDevice},
-    {"qt-multimedia-wave", "WaveAudio", qtMediaAvailable, createQtWaveDevice},
+    {"sndfile-wave", "WaveAudio", waveFileAvailable, createWaveFileDevice},
     {"qt-multimedia-video", "AviVideo", qtMediaAvailable, createQtVideoDevice},
 };
 

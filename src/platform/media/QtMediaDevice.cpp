@@ -22,6 +22,7 @@ namespace {
 // A local file loads in tens of milliseconds; a decoder that takes longer has met a file
 // it cannot read.
 constexpr int kLoadTimeoutMs = 5000;
+constexpr int kDurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
 constexpr QSize kVideoWindow{320, 240};
 
 quint32 le32(const QByteArray& b, qsizetype at) {
@@ -33,8 +34,7 @@ quint32 le32(const QByteArray& b, qsizetype at) {
 
 class QtMediaDevice final : public MediaDevice {
 public:
-    QtMediaDevice(const MediaConfig& config, bool video)
-        : levels_(config.waveLevels), video_(video) {}
+    explicit QtMediaDevice(const MediaConfig& config) : levels_(config.waveLevels) {}
 
     ~QtMediaDevice() override { close(); }
 
@@ -46,8 +46,7 @@ public:
         if (!info.isFile()) return fail(QStringLiteral("the name is not a file"));
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read"));
-        const RiffInfo riff =
-            readRiffHeader(f.read(64 * 1024), info.size(), video_ ? "AVI " : "WAVE");
+        const RiffInfo riff = readRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
         f.close();
         if (!riff.error.isEmpty()) return fail(riff.error);
         frameMs_ = riff.frameMs;
@@ -55,12 +54,10 @@ public:
         player_ = std::make_unique<QMediaPlayer>();
         audio_ = std::make_unique<QAudioOutput>();
         player_->setAudioOutput(audio_.get());
-        if (video_) {
-            window_ = std::make_unique<QVideoWidget>();
-            window_->setWindowTitle(info.fileName());
-            window_->resize(kVideoWindow);
-            player_->setVideoOutput(window_.get());
-        }
+        window_ = std::make_unique<QVideoWidget>();
+        window_->setWindowTitle(info.fileName());
+        window_->resize(kVideoWindow);
+        player_->setVideoOutput(window_.get());
         QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
                          [this](QMediaPlayer::MediaStatus status) {
                              if (status == QMediaPlayer::EndOfMedia) ended_ = true;
@@ -69,15 +66,15 @@ public:
             close();
             return false;
         }
-        length_ = toUnits(player_->duration());
-        if (video_ && riff.totalFrames > 0) length_ = static_cast<double>(riff.totalFrames);
+        length_ = riff.totalFrames > 0 ? static_cast<double>(riff.totalFrames)
+                                       : toUnits(player_->duration());
         if (length_ <= 0) {
             close();
             return fail(QStringLiteral("the file holds no sound or pictures"));
         }
         position_ = 0;
         state_ = State::Stopped;
-        if (window_) window_->show();
+        window_->show();
         return true;
     }
 
@@ -157,37 +154,50 @@ private:
     }
 
     // Waits for the decoder to know the media: its length is asked for at once after the
-    // open, and a seek before the load would be lost. Input events wait meanwhile.
+    // open, and a seek before the load would be lost. Input events wait meanwhile, so the
+    // wait ends as soon as the decoder has answered: an error, a file it cannot read, or
+    // loaded (with its duration, which follows the load within moments or not at all). Only
+    // a decoder that says nothing is waited for up to the limit.
     bool load(const QString& file) {
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop,
-                         [&loop](QMediaPlayer::MediaStatus status) {
-                             if (status != QMediaPlayer::LoadingMedia) loop.quit();
-                         });
+                         &QEventLoop::quit);
         QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-        QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop,
-                         [this, &loop](qint64 ms) {
-                             if (ms > 0 && player_->mediaStatus() == QMediaPlayer::LoadedMedia)
-                                 loop.quit();
-                         });
+        QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
         player_->setSource(QUrl::fromLocalFile(file));
         limit.start(kLoadTimeoutMs);
-        while (player_->error() == QMediaPlayer::NoError &&
-               player_->mediaStatus() != QMediaPlayer::InvalidMedia &&
-               !(player_->mediaStatus() == QMediaPlayer::LoadedMedia && player_->duration() > 0) &&
-               limit.isActive())
+        bool graceStarted = false;
+        auto answered = [&] {
+            const QMediaPlayer::MediaStatus status = player_->mediaStatus();
+            if (player_->error() != QMediaPlayer::NoError) return true;
+            if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
+                return false;
+            if (status != QMediaPlayer::LoadedMedia || player_->duration() > 0) return true;
+            if (!graceStarted) limit.start(kDurationGraceMs);
+            graceStarted = true;
+            return false;
+        };
+        while (!answered() && limit.isActive())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (player_->error() != QMediaPlayer::NoError)
             return fail(
                 QStringLiteral("the file does not decode (%1)").arg(player_->errorString()));
-        if (player_->mediaStatus() == QMediaPlayer::InvalidMedia)
+        switch (player_->mediaStatus()) {
+        case QMediaPlayer::LoadedMedia:
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia:
+            return true;
+        case QMediaPlayer::InvalidMedia:
             return fail(QStringLiteral("the file does not decode"));
-        if (player_->mediaStatus() != QMediaPlayer::LoadedMedia || player_->duration() <= 0)
+        case QMediaPlayer::NoMedia:
+        case QMediaPlayer::LoadingMedia:
             return fail(QStringLiteral("the file did not load in time"));
-        return true;
+        default:
+            return fail(QStringLiteral("the file does not decode"));
+        }
     }
 
     // The end of the media is where the decoder said it ended, exactly the length.
@@ -208,15 +218,10 @@ private:
         audio_->setVolume((levels_->leftGain() + levels_->rightGain()) / 2);
     }
 
-    double toUnits(qint64 ms) const {
-        return video_ && frameMs_ > 0 ? std::round(ms / frameMs_) : static_cast<double>(ms);
-    }
-    qint64 toMs(double units) const {
-        return video_ && frameMs_ > 0 ? std::llround(units * frameMs_) : std::llround(units);
-    }
+    double toUnits(qint64 ms) const { return std::round(ms / frameMs_); }
+    qint64 toMs(double units) const { return std::llround(units * frameMs_); }
 
     OutputLevels* levels_;
-    const bool video_;
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QAudioOutput> audio_;
     std::unique_ptr<QVideoWidget> window_;
@@ -238,7 +243,7 @@ RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kin
     if (head.size() < 12) return info.error = QStringLiteral("the file is truncated"), info;
     if (!head.startsWith("RIFF") || head.mid(8, 4) != kind)
         return info.error = QStringLiteral("the file is not %1").arg(what), info;
-    if (static_cast<qint64>(le32(head, 4)) + 8 > fileSize)
+    if (!wave && static_cast<qint64>(le32(head, 4)) + 8 > fileSize)
         return info.error = QStringLiteral("the file is truncated"), info;
     if (!wave) {
         // RIFF 'AVI ' LIST size 'hdrl' 'avih' size, then the main header.
@@ -258,12 +263,8 @@ bool qtMediaAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createQtWaveDevice(const MediaConfig& config, MidiOutput*) {
-    return std::make_unique<QtMediaDevice>(config, false);
-}
-
 std::unique_ptr<MediaDevice> createQtVideoDevice(const MediaConfig& config, MidiOutput*) {
-    return std::make_unique<QtMediaDevice>(config, true);
+    return std::make_unique<QtMediaDevice>(config);
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// The "WaveAudio" and "AviVideo" devices: Qt Multimedia with an explicit audio output; a
-// video shows in a small window of its own, titled with the file name, from open to close.
+// The "AviVideo" device: Qt Multimedia with an explicit audio output; a video shows in a small
+// window of its own, titled with the file name, from open to close.
 
 #include "MediaDevice.h"
 
@@ -9,7 +9,6 @@
 namespace platform {
 
 bool qtMediaAvailable();
-std::unique_ptr<MediaDevice> createQtWaveDevice(const MediaConfig& config, MidiOutput*);
 std::unique_ptr<MediaDevice> createQtVideoDevice(const MediaConfig& config, MidiOutput*);
 
 // What a RIFF header says of a file, read before the decoder sees it.
@@ -18,7 +17,8 @@ struct RiffInfo {
     double frameMs = 0;     // AVI: one video frame's duration
     qint64 totalFrames = 0; // AVI: the frame count of its main header
 };
-// kind: "WAVE" or "AVI ".
+// kind: "WAVE" or "AVI ". A wave's RIFF size that runs past the end of the file means "to the
+// end"; an AVI's is a cut file (its frame count would promise what is not there).
 RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind);
 
 } // namespace platform

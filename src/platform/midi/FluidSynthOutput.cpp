@@ -56,7 +56,7 @@ constexpr std::int64_t kStalledDriverMs = 3000;
 // The buffer each driver gets, at most 6 ms. Our PulseAudio stream keeps periodSize frames
 // ahead of the server and is asked for `periods`-th parts of it; ALSA's buffer is period x
 // periods; JACK plays at the server's own period. PulseAudio runs the sink at the buffer less
-// two requests: small requests make that period nearly the whole buffer (about 175 wakes a
+// two requests: small requests make that period nearly the whole buffer (about 190 wakes a
 // second instead of 375 at 256 frames in requests of 64), and the refill still has a period
 // to arrive.
 struct DriverBuffer {
@@ -396,17 +396,13 @@ int FluidSynthOutput::process(int frames, int nfx, float* fx[], int nout, float*
     // Drivers without effect buffers get reverb and chorus mixed into the dry output.
     const int result = nfx > 0 && fx ? fluid_synth_process(synth_, frames, nfx, fx, nout, out)
                                      : fluid_synth_process(synth_, frames, nout, out, nout, out);
-    const float left = levels_ ? levels_->leftGain() : 1.0f;
-    const float right = levels_ ? levels_->rightGain() : 1.0f;
-    auto scale = [frames](float* buffer, float gain) {
-        if (buffer && gain != 1.0f)
-            for (int i = 0; i < frames; ++i)
-                buffer[i] *= gain;
+    // Even buffers are left, odd ones right.
+    const auto level = [this, frames](float* buffers[], int count) {
+        for (int i = 0; buffers && levels_ && i < count; i += 2)
+            levels_->apply(buffers[i], i + 1 < count ? buffers[i + 1] : nullptr, frames, 1);
     };
-    for (int i = 0; i < nout; ++i)
-        scale(out[i], i % 2 == 0 ? left : right);
-    for (int i = 0; i < nfx; ++i)
-        if (fx) scale(fx[i], i % 2 == 0 ? left : right);
+    level(out, nout);
+    level(fx, nfx);
     processed();
     return result;
 }
@@ -415,13 +411,7 @@ void FluidSynthOutput::renderInterleaved(void* data, float* interleaved, int fra
     auto* self = static_cast<FluidSynthOutput*>(data);
     // Reverb and chorus come mixed into the dry output.
     fluid_synth_write_float(self->synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
-    const float left = self->levels_ ? self->levels_->leftGain() : 1.0f;
-    const float right = self->levels_ ? self->levels_->rightGain() : 1.0f;
-    if (left != 1.0f || right != 1.0f)
-        for (int i = 0; i < frames; ++i) {
-            interleaved[2 * i] *= left;
-            interleaved[2 * i + 1] *= right;
-        }
+    if (self->levels_) self->levels_->apply(interleaved, interleaved + 1, frames, 2);
     self->processed();
 }
 

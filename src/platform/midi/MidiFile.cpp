@@ -70,8 +70,9 @@ MidiFileInfo failed(const char* reason) {
     return info;
 }
 
-// Walks one track's events; the tick of its last event, or -1 with reason set.
-qint64 trackLength(Reader& track, const char*& reason) {
+// Walks one track's events; the tick of its last event, or -1 with reason set. A track whose
+// length ran past the file ends only with its end-of-track event.
+qint64 trackLength(Reader& track, bool cut, const char*& reason) {
     qint64 tick = 0;
     int running = 0;
     while (!track.atEnd()) {
@@ -109,6 +110,7 @@ qint64 trackLength(Reader& track, const char*& reason) {
             running = status;
         }
     }
+    if (cut) return reason = "the file is truncated", -1;
     return tick;
 }
 
@@ -140,15 +142,19 @@ MidiFileInfo readMidiFile(const QByteArray& bytes) {
     while (found < info.tracks) {
         if (bytes.size() - at < 8) return failed("the file is truncated");
         const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = be32(bytes, at + 4);
+        qint64 size = be32(bytes, at + 4);
         at += 8;
+        // FluidSynth's loader reads the last track to its end-of-track event, whatever its
+        // length says: a length past the end of the file is cut to it.
+        const bool cut = size > bytes.size() - at && id == "MTrk" && found == info.tracks - 1;
+        if (cut) size = bytes.size() - at;
         if (size > bytes.size() - at) return failed("the file is truncated");
         for (char c : id)
             if (c < 0x20 || c > 0x7E) return failed("a track of the file is damaged");
         if (id == "MTrk") {
             Reader track(bytes, at, at + size);
             const char* reason = nullptr;
-            const qint64 ticks = trackLength(track, reason);
+            const qint64 ticks = trackLength(track, cut, reason);
             if (ticks < 0) return failed(reason);
             length = std::max(length, ticks);
             ++found;

@@ -14,11 +14,10 @@
 namespace platform {
 
 class OutputLevels;
+class OutputReport;
 class SharedSynth;
 
 // Where the MIDI mapper goes and how the built-in synthesizer is set up.
-class OutputReport;
-
 struct MidiConfig {
     QString soundFont;   // empty: the system's General MIDI SoundFont
     QString audioDriver; // empty: pulseaudio, then alsa, then jack

@@ -1,7 +1,8 @@
 #pragma once
-// PointerPictures: the two mouse pointers of the skin, imgMouseUp (a pointing hand) and
-// imgMouseDown (the hand pressing, with a click mark at the fingertip). Both have their hot
-// spot at the fingertip, so pressing does not move the point.
+// PointerPictures: the two hand pointers of the skin and the keys, drawn at the screen's pixel
+// ratio: the pointing hand (imgMouseUp, and a key's imgHand) and the hand pressing, with a
+// click mark at the fingertip (imgMouseDown, imgHanddown and the drag icon of mouse playing).
+// Both have their hot spot at the fingertip, so pressing does not move the point.
 
 #include <QCursor>
 #include <QPixmap>

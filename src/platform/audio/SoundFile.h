@@ -1,0 +1,58 @@
+#pragma once
+// A sound file read with libsndfile: every encoding of WAVE (PCM, float, mu-law, A-law, ADPCM,
+// EXTENSIBLE, RIFX, RF64) and FLAC. A WAVE header whose sizes run past the end of the file
+// (as streaming writers leave them) is read as "to the end of the file": libsndfile sees the
+// file through a view whose RIFF and data sizes say what is there.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct sf_private_tag;
+
+namespace platform {
+
+class SoundFile {
+public:
+    enum class Kind { Wave, Flac };
+
+    // Null with error saying why: missing, empty, truncated, not a wave sound (nor FLAC), or
+    // "the file does not decode (libsndfile's reason)".
+    static std::unique_ptr<SoundFile> open(const QString& path, QString* error);
+    ~SoundFile();
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+
+    Kind kind() const { return kind_; }
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    qint64 frames() const { return frames_; }
+
+    // Also in encodings libsndfile cannot seek in (GSM 6.10): decoded up to the frame.
+    bool seek(qint64 frame);
+    // Interleaved stereo: mono is doubled, more channels give their front pair. Fewer than
+    // asked only at the end; 0 there or on a read error.
+    qint64 readStereo(float* out, qint64 frames);
+    qint64 readStereo(std::int16_t* out, qint64 frames);
+
+    struct View; // the file as libsndfile sees it
+
+private:
+    SoundFile() = default;
+    template <typename T, typename Read> qint64 stereo(T* out, qint64 frames, Read read);
+    bool decode();
+
+    std::unique_ptr<View> view_;
+    sf_private_tag* file_ = nullptr; // SNDFILE
+    Kind kind_ = Kind::Wave;
+    int rate_ = 0;
+    int channels_ = 0;
+    qint64 frames_ = 0;
+    qint64 at_ = 0;                    // the next frame a read gives
+    std::vector<float> floats_;        // what a read of more than two channels gives
+    std::vector<std::int16_t> shorts_; // the same
+};
+
+} // namespace platform

@@ -1,0 +1,266 @@
+#include "CdDriveSheet.h"
+
+#include "CdDriveCdio.h"
+#include "platform/audio/SoundFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 kSheetLimit = 1 << 20; // a sheet is text of a few kilobytes
+constexpr int kDiscRate = 44100;
+
+// One line of a sheet: its keyword in upper case and its words, quotes taken off.
+struct Line {
+    QString keyword;
+    QStringList words;
+};
+
+QList<Line> ParseSheet(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    static const QRegularExpression word(R"RE("([^"]*)"|(\S+))RE");
+    QList<Line> lines;
+    for (const QString& raw : text.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts)) {
+        Line line;
+        for (auto it = word.globalMatch(raw); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString w = m.hasCaptured(1) ? m.captured(1) : m.captured(2);
+            if (line.keyword.isEmpty())
+                line.keyword = w.toUpper();
+            else
+                line.words << w;
+        }
+        if (!line.keyword.isEmpty()) lines << line;
+    }
+    return lines;
+}
+
+QByteArray ReadSheet(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(kSheetLimit);
+}
+
+bool IsBinaryType(const QString& type) {
+    return type.compare("BINARY", Qt::CaseInsensitive) == 0 ||
+           type.compare("MOTOROLA", Qt::CaseInsensitive) == 0;
+}
+
+// "mm:ss:ff" in frames; -1 when malformed.
+int Frames(const QString& msf) {
+    const QStringList parts = msf.split(':');
+    if (parts.size() != 3) return -1;
+    bool ok[3];
+    const int m = parts[0].toInt(&ok[0]), s = parts[1].toInt(&ok[1]), f = parts[2].toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || m < 0 || s < 0 || s > 59 || f < 0 || f >= kCdFramesPerSecond)
+        return -1;
+    return (m * 60 + s) * kCdFramesPerSecond + f;
+}
+
+// A file the sheet names: relative names from the sheet's folder. Rips converted after the
+// sheet was written keep its name with another ending: the same name as .flac or .wav.
+QString FindFile(const QDir& folder, QString name) {
+    name.replace('\\', '/');
+    const QString path = folder.filePath(name);
+    if (QFileInfo(path).isFile()) return path;
+    const QFileInfo info(path);
+    for (const char* ending : {".flac", ".wav", ".FLAC", ".WAV"}) {
+        const QString other = info.dir().filePath(info.completeBaseName() + ending);
+        if (QFileInfo(other).isFile()) return other;
+    }
+    return path;
+}
+
+class SheetReader final : public CdImageReader {
+public:
+    std::optional<CdToc> load(const QString& path) override {
+        files_.clear();
+        pieces_.clear();
+        const QList<Line> lines = ParseSheet(ReadSheet(path));
+        const QDir folder = QFileInfo(path).absoluteDir();
+        Layout layout;
+        for (const Line& line : lines) {
+            if (!take(line, folder, layout)) return {};
+        }
+        // A track's INDEX 00 may close one file and its INDEX 01 open the next.
+        if (!endFile(layout) || layout.starts.empty() || (layout.inTrack && !layout.hasStart))
+            return {};
+        CdToc toc;
+        toc.base = layout.starts.front();
+        for (std::size_t t = 0; t < layout.starts.size(); ++t) {
+            toc.starts.push_back(layout.starts[t] - toc.base);
+            toc.audio.push_back(layout.audio[t]);
+        }
+        toc.leadout = layout.disc - toc.base;
+        for (int t = 1; t <= toc.tracks(); ++t)
+            if (toc.length(t) <= 0) return {};
+        base_ = toc.base;
+        return toc;
+    }
+
+    bool read(int frame, int count, char* out) override {
+        for (int i = 0; i < count; ++i)
+            if (!readSector(base_ + frame + i, out + std::ptrdiff_t(i) * kCdSectorBytes))
+                return false;
+        return true;
+    }
+
+private:
+    // A stretch of the disc: sectors of a file from fileSector on, or silence (file < 0).
+    struct Piece {
+        int discStart;
+        int length;
+        int file;
+        qint64 fileSector;
+    };
+    struct Source {
+        std::unique_ptr<SoundFile> sound;
+        qint64 nextSample = 0; // where the decoder stands
+    };
+    // The sheet read so far.
+    struct Layout {
+        int disc = 0;        // the disc's end so far
+        int file = -1;       // the open FILE, or none
+        int fileBase = 0;    // the disc sector of the file's first sector
+        int fileSectors = 0; // what the file holds
+        int cursor = 0;      // the file sector where the next piece begins
+        int shift = 0;       // silence put into the file so far
+        int lastIndex = 0;   // the file's last INDEX
+        int pregap = 0;      // PREGAP of the track being read
+        int postgap = 0;     // POSTGAP of the track before
+        bool inTrack = false;
+        bool hasStart = false; // the track being read has its INDEX 01
+        std::vector<int> starts;
+        std::vector<bool> audio;
+    };
+
+    bool take(const Line& line, const QDir& folder, Layout& l) {
+        const QString& k = line.keyword;
+        if (k == "FILE") {
+            if (line.words.size() < 2 || IsBinaryType(line.words.last())) return false;
+            if (!endFile(l)) return false;
+            return openFile(FindFile(folder, line.words.first()), l);
+        }
+        if (k == "TRACK") {
+            if (l.file < 0 || line.words.size() < 2 || (l.inTrack && !l.hasStart)) return false;
+            l.inTrack = true;
+            l.hasStart = false;
+            l.audio.push_back(line.words[1].compare("AUDIO", Qt::CaseInsensitive) == 0);
+            return true;
+        }
+        if (k == "INDEX") {
+            if (!l.inTrack || line.words.size() < 2) return false;
+            bool ok = false;
+            const int number = line.words[0].toInt(&ok);
+            const int at = Frames(line.words[1]);
+            if (!ok || at < 0 || at < l.lastIndex) return false;
+            if (std::exchange(l.postgap, 0) > 0) silence(at, l.postgap, l);
+            if (number == 1) {
+                if (l.pregap > 0) silence(at, std::exchange(l.pregap, 0), l);
+                l.starts.push_back(l.fileBase + at + l.shift);
+                l.hasStart = true;
+            }
+            l.lastIndex = at;
+            return true;
+        }
+        if (k == "PREGAP" || k == "POSTGAP") {
+            const int gap = line.words.isEmpty() ? -1 : Frames(line.words[0]);
+            if (!l.inTrack || gap < 0) return false;
+            (k == "PREGAP" ? l.pregap : l.postgap) = gap;
+            return true;
+        }
+        return true; // REM, TITLE, PERFORMER, FLAGS, ISRC...: nothing the player needs
+    }
+
+    bool openFile(const QString& path, Layout& l) {
+        QString error;
+        std::unique_ptr<SoundFile> sound = SoundFile::open(path, &error);
+        if (!sound || sound->rate() != kDiscRate) return false;
+        l.file = int(files_.size());
+        l.fileBase = l.disc;
+        l.fileSectors = int((sound->frames() + kCdSamplesPerFrame - 1) / kCdSamplesPerFrame);
+        l.cursor = l.shift = l.lastIndex = 0;
+        files_.push_back({std::move(sound), 0});
+        return true;
+    }
+
+    // The rest of the open file, and a track's POSTGAP at its end. A sheet whose INDEX lies
+    // past its file's end still gives its tracks: the sectors missing play as silence.
+    bool endFile(Layout& l) {
+        if (l.file < 0) return true;
+        const int end = std::max(l.fileSectors, l.lastIndex + 1);
+        piece(end, l);
+        l.disc = l.fileBase + end + l.shift;
+        if (l.postgap > 0) {
+            pieces_.push_back({l.disc, l.postgap, -1, 0});
+            l.disc += std::exchange(l.postgap, 0);
+        }
+        l.file = -1;
+        return true;
+    }
+
+    void piece(int until, Layout& l) {
+        if (until > l.cursor)
+            pieces_.push_back(
+                {l.fileBase + l.cursor + l.shift, until - l.cursor, l.file, l.cursor});
+        l.cursor = until;
+    }
+    void silence(int at, int length, Layout& l) {
+        piece(at, l);
+        pieces_.push_back({l.fileBase + at + l.shift, length, -1, 0});
+        l.shift += length;
+    }
+
+    bool readSector(int sector, char* out) {
+        const auto next = std::upper_bound(pieces_.begin(), pieces_.end(), sector,
+                                           [](int s, const Piece& p) { return s < p.discStart; });
+        std::memset(out, 0, kCdSectorBytes);
+        if (next == pieces_.begin()) return true;
+        const Piece& p = *(next - 1);
+        if (p.file < 0 || sector >= p.discStart + p.length) return true;
+        Source& source = files_[std::size_t(p.file)];
+        const qint64 sample = (p.fileSector + sector - p.discStart) * kCdSamplesPerFrame;
+        if (sample >= source.sound->frames()) return true;
+        if (source.nextSample != sample && !source.sound->seek(sample)) return false;
+        const qint64 got =
+            source.sound->readStereo(reinterpret_cast<std::int16_t*>(out), kCdSamplesPerFrame);
+        source.nextSample = sample + got;
+        return got > 0;
+    }
+
+    std::vector<Source> files_;
+    std::vector<Piece> pieces_; // in disc order
+    int base_ = 0;
+};
+
+} // namespace
+
+bool cdSheetAvailable(const CdConfig& config) {
+    if (!config.device.endsWith(".cue", Qt::CaseInsensitive)) return false;
+    bool any = false;
+    for (const Line& line : ParseSheet(ReadSheet(config.device))) {
+        if (line.keyword != "FILE" || line.words.size() < 2) continue;
+        if (IsBinaryType(line.words.last())) return false;
+        any = true;
+    }
+    return any;
+}
+
+std::unique_ptr<CdDrive> createCdSheetDrive(const CdConfig& config) {
+    return createCdReaderDrive(config, createCdSheetReader);
+}
+
+std::unique_ptr<CdImageReader> createCdSheetReader() {
+    return std::make_unique<SheetReader>();
+}
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// The "WaveAudio" device: the file decoded with libsndfile (platform/audio/SoundFile.h) on a
+// thread of its own into a PulseAudio stream of the program. Positions and the length are in
+// milliseconds, exact to the frame heard.
+
+#include "MediaDevice.h"
+
+#include <memory>
+
+namespace platform {
+
+bool waveFileAvailable();
+std::unique_ptr<MediaDevice> createWaveFileDevice(const MediaConfig& config, MidiOutput*);
+
+} // namespace platform
