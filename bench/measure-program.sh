@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program figures of the built program on private services (Xvfb, PulseAudio, JACK):
 #   bench/measure-program.sh [--peers] [BUILD_DIR] [RUNS]
-# For the system's default SoundFont and for TimGM6mb: exec to first pixels and to the main
+# For the system's default SoundFont, FluidR3_GM (fluid-soundfont-gm) when installed, and
+# TimGM6mb, each named with --soundfont: exec to first pixels and to the main
 # window, the longest window-thread stall in the first second, resident and private memory,
 # idle CPU, CPU with one key held; then, on a server with a 64-frame period, idle CPU with the
 # mapper on a JACK port, key to MIDI at a JACK client, a note played into "MIDI in" to its
@@ -28,8 +29,12 @@ trap cleanup EXIT
 . "$services/env.sh"
 cp "$build/melotrix" "$work/melotrix"
 measure="$build/bench/measure_program"
-default_sf=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)
 timgm=/usr/share/sounds/sf2/TimGM6mb.sf2
+soundfonts=()
+for sf in "$(readlink -f /usr/share/sounds/sf2/default-GM.sf2 2>/dev/null || true)" \
+  /usr/share/sounds/sf2/FluidR3_GM.sf2 "$timgm"; do
+  [[ -f $sf && " ${soundfonts[*]} " != *" $sf "* ]] && soundfonts+=("$sf")
+done
 
 # run NAME ARGS...: one measurement, its "figure value" lines prefixed by NAME.
 run() {
@@ -68,12 +73,10 @@ if ((peers)); then
 fi
 
 for i in $(seq 1 "$runs"); do
-  [[ -n $default_sf ]] && run "melotrix@$(basename "$default_sf" .sf2)" "$work/melotrix"
-  run "melotrix@TimGM6mb" "$work/melotrix" --soundfont "$timgm"
-  if ((vmpk)); then
-    [[ -n $default_sf ]] && run_vmpk "$default_sf"
-    run_vmpk "$timgm"
-  fi
+  for sf in "${soundfonts[@]}"; do
+    run "melotrix@$(basename "$sf" .sf2)" "$work/melotrix" --soundfont "$sf"
+    ((vmpk)) && run_vmpk "$sf"
+  done
   ((jackkb)) && run "jack-keyboard" --main any --class jack-keyboard "$(command -v jack-keyboard)"
 done
 

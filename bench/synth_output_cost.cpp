@@ -292,7 +292,10 @@ int main(int argc, char** argv) {
         for (int period : {64, 128, 256, 512, 2048})
             print(fluidPulse(synth, period, 2, seconds));
     if (only.empty() || only == "stream")
-        for (auto [t, m, adjust] : {std::tuple{288, 96, false},
+        for (auto [t, m, adjust] : {std::tuple{288, 16, false},
+                                    {288, 32, false},
+                                    {288, 48, false},
+                                    {288, 96, false},
                                     {288, -1, false},
                                     {256, 64, false},
                                     {256, -1, false},

@@ -11,7 +11,7 @@ runtime=(
   libfluidsynth-dev libjack-jackd2-dev libcdio-dev libcdio-paranoia-dev libpulse-dev libasound2-dev
   libsndfile1-dev
   timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
-  fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev
+  fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev libxcb-xkb-dev
 )
 packaging=(dpkg-dev file)
 testing=(

@@ -9,6 +9,7 @@
 #include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/TermSignals.h"
 #include "platform/desktop/TextFonts.h"
+#include "platform/desktop/WindowSystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,6 +65,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName("melotrix");
     QApplication::setWindowIcon(platform::ProgramIcon());
     platform::TextFonts::InstallApplicationFont();
+    // A held key's repeats come as presses alone: a third fewer events while a note is held.
+    platform::WindowSystem::UseDetectableAutoRepeat();
     Accessibility::Install(); // before any widget asks for its interface
 
     platform::Services services;

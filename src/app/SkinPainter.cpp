@@ -7,6 +7,7 @@
 #include "widgets/SystemColors.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,8 +41,8 @@ const QColor ScreenTop(0x12, 0x2a, 0x38);
 const QColor ScreenBottom(0x07, 0x14, 0x1c);
 const QColor ScreenRule(0x24, 0x46, 0x56);
 
-QColor Win(std::uint32_t value) {
-    return platform::SystemColor(value);
+QColor Win(const QPalette& palette, std::uint32_t value) {
+    return platform::SystemColor(value, palette);
 }
 
 void Pixels(QPainter& p, int x, int y, int w, int h, const QColor& c) {
@@ -85,9 +86,9 @@ void EngravedLegend(QPainter& p, const QRect& r, const QString& text, const QCol
     Legend(p, r, text, color, points, bold, align);
 }
 
-void Case(QPainter& p) {
+void Case(QPainter& p, const QPalette& palette) {
     const QRect w = SkinLayout::Window;
-    p.fillRect(w, Win(BaseColor));
+    p.fillRect(w, Win(palette, BaseColor));
     // The case's rim: lit from the top left.
     Pixels(p, 0, 0, w.width(), 1, QColor(0x6a, 0x6a, 0x6a));
     Pixels(p, 0, 0, 1, w.height(), QColor(0x6a, 0x6a, 0x6a));
@@ -140,11 +141,11 @@ void Logo(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void Display(QPainter& p) {
+void Display(QPainter& p, const QPalette& palette) {
     using namespace SkinLayout;
     // The raised plate and its frame, Line1 to Line4.
     p.fillRect(DisplayPanel.adjusted(1, 1, -1, -1), PanelFace);
-    const QColor light = Win(Highlight3D), shadow = Win(ButtonShadow);
+    const QColor light = Win(palette, Highlight3D), shadow = Win(palette, ButtonShadow);
     for (int i = 0; i < 4; ++i) {
         const QLine& l = DisplayLines[i];
         const QRect pixels = QRect(l.p1(), l.p2()).normalized();
@@ -163,15 +164,15 @@ void Display(QPainter& p) {
     for (int x : {Label(L::ChannelLegend).left() - 4, Label(L::OctaveLegend).left() - 4})
         Pixels(p, x, s.top() + 3, 1, 28 - s.top() - 5, ScreenRule);
 
-    const QColor silver = Win(StatusLabels::Rows[L::DeviceLegend].color);
+    const QColor silver = Win(palette, StatusLabels::Rows[L::DeviceLegend].color);
     Legend(p, Label(L::DeviceLegend), "DEVICE", silver, 6.75, false, Qt::AlignLeft);
     Legend(p, Label(L::ChannelLegend), "CHANNEL", silver, 6.75, false, Qt::AlignLeft);
     Legend(p, Label(L::OctaveLegend), "OCTAVE", silver, 6.75, false, Qt::AlignLeft);
 }
 
-void UpperControls(QPainter& p) {
+void UpperControls(QPainter& p, const QPalette& palette) {
     using namespace SkinLayout;
-    const QColor white = Win(StatusLabels::Rows[L::DevicePairLegend].color);
+    const QColor white = Win(palette, StatusLabels::Rows[L::DevicePairLegend].color);
     const QColor grey(0xa8, 0xa8, 0xa8);
 
     // Key style words.
@@ -251,25 +252,29 @@ void KeyboardWell(QPainter& p) {
 }
 } // namespace
 
-void Paint(QPainter& painter) {
+void Paint(QPainter& painter, const QPalette& palette) {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    Case(painter);
+    Case(painter, palette);
     Logo(painter);
-    Display(painter);
-    UpperControls(painter);
+    Display(painter, palette);
+    UpperControls(painter, palette);
     KeyboardWell(painter);
     painter.restore();
 }
 
-QImage Render(qreal devicePixelRatio) {
+QImage Render(qreal devicePixelRatio, const QPalette& palette) {
     const QSize size = SkinLayout::Window.size() * devicePixelRatio;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::black);
     QPainter painter(&image);
-    Paint(painter);
+    Paint(painter, palette);
     return image;
+}
+
+QImage Render(qreal devicePixelRatio) {
+    return Render(devicePixelRatio, QGuiApplication::palette());
 }
 
 } // namespace SkinPainter
@@ -281,6 +286,18 @@ SkinWidget::SkinWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // moves over the bare skin clear the buttons' hover look
     setGeometry(SkinLayout::Window);
+    // The first picture costs ~10 ms, mostly the legends' fonts set up: made on a thread of
+    // its own while the window opens, so the window thread only waits should it be late.
+    rendering_ = std::async(std::launch::async,
+                            [ratio = devicePixelRatioF(), palette = QGuiApplication::palette()] {
+                                return SkinPainter::Render(ratio, palette);
+                            });
+}
+
+SkinWidget::~SkinWidget() = default;
+
+void SkinWidget::TakeRendered() {
+    if (rendering_.valid()) cache_ = rendering_.get();
 }
 
 void SkinWidget::DrawBox(QPoint from, QPoint to, std::uint32_t color) {
@@ -334,6 +351,7 @@ void SkinWidget::Add(const Stroke& stroke) {
 }
 
 void SkinWidget::paintEvent(QPaintEvent* event) {
+    TakeRendered();
     const qreal ratio = devicePixelRatioF();
     if (cache_.isNull() || cache_.devicePixelRatio() != ratio) cache_ = SkinPainter::Render(ratio);
     QPainter painter(this);
@@ -348,6 +366,7 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
 void SkinWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange ||
         event->type() == QEvent::ApplicationPaletteChange) {
+        TakeRendered();    // made with the old colours
         cache_ = QImage(); // the frame lines follow the system colours
         update();
     }

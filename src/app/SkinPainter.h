@@ -6,9 +6,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 namespace SkinPainter {
@@ -21,10 +23,13 @@ inline const QColor ListText{0xd4, 0xd0, 0xc8};
 inline const QColor ListHighlight{0x1e, 0x4a, 0x62};
 inline const QColor ListScroll{0x4a, 0x4a, 0x4a};
 
-// Paints the whole skin, 480 x 153 skin pixels, at the painter's origin.
-void Paint(QPainter& painter);
+// Paints the whole skin, 480 x 153 skin pixels, at the painter's origin, in the system
+// colours of the palette.
+void Paint(QPainter& painter, const QPalette& palette);
 
-// The skin as a picture at a device pixel ratio.
+// The skin as a picture at a device pixel ratio, in the palette's colours (any thread) or
+// the application's (the window thread).
+QImage Render(qreal devicePixelRatio, const QPalette& palette);
 QImage Render(qreal devicePixelRatio = 1.0);
 
 } // namespace SkinPainter
@@ -42,6 +47,7 @@ public:
     };
 
     explicit SkinWidget(QWidget* parent = nullptr);
+    ~SkinWidget() override; // waits for a picture still being made
 
     void DrawBox(QPoint from, QPoint to, std::uint32_t color);
     void DrawLine(QPoint from, QPoint to, std::uint32_t color);
@@ -53,7 +59,9 @@ protected:
 
 private:
     void Add(const Stroke& stroke);
+    void TakeRendered();
 
     std::vector<Stroke> strokes_;
     QImage cache_;
+    std::future<QImage> rendering_; // the first picture, made off the window thread
 };

@@ -20,8 +20,8 @@ public:
 
     struct Format {
         int sampleRate = 48000;
-        int bufferFrames = 256; // the whole buffer the stream keeps ahead of the server
-        int requestFrames = 64; // the server asks for at least this much at a time
+        int bufferFrames = 288; // the whole buffer the stream keeps ahead of the server
+        int requestFrames = 16; // the server asks for at least this much at a time
         const char* streamName = "Keyboard";
     };
 

@@ -6,6 +6,10 @@
 #include <QSystemTrayIcon>
 
 #include <xcb/xcb.h>
+// xkb.h names a field `explicit`, a keyword of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdlib>
 
@@ -106,7 +110,33 @@ std::optional<bool> X11KeyIsDown(unsigned keycode) {
     return down;
 }
 
+// Qt's X11 platform has set up XKB on its connection already; the per-client flag lasts
+// as long as that connection.
+bool X11UseDetectableAutoRepeat() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return false;
+    QLibrary xkb(QStringLiteral("xcb-xkb"), 1);
+    const auto flags = reinterpret_cast<decltype(&xcb_xkb_per_client_flags)>(
+        xkb.resolve("xcb_xkb_per_client_flags"));
+    const auto reply = reinterpret_cast<decltype(&xcb_xkb_per_client_flags_reply)>(
+        xkb.resolve("xcb_xkb_per_client_flags_reply"));
+    if (!flags || !reply) return false;
+    xcb_connection_t* c = x11->connection();
+    const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_xkb_per_client_flags_reply_t* answer =
+        reply(c, flags(c, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0), nullptr);
+    if (!answer) return false;
+    const bool on = (answer->supported & detectable) && (answer->value & detectable);
+    std::free(answer);
+    return on;
+}
+
 } // namespace
+
+bool UseDetectableAutoRepeat() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    return X11UseDetectableAutoRepeat();
+}
 
 std::optional<bool> KeyIsDown(unsigned nativeScanCode) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;

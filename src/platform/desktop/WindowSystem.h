@@ -18,4 +18,10 @@ std::optional<QRect> TrayArea();
 // nothing when the window system cannot say. An auto-repeat's release leaves the key down.
 std::optional<bool> KeyIsDown(unsigned nativeScanCode);
 
+// Asks the X server to send a held key's auto-repeat as presses alone, without the release
+// before each (XKB's detectable auto-repeat, for this program's connection only): half the
+// events, and no repeat's release to tell from a real one. True when the server agreed;
+// false under another window system or a server without XKB.
+bool UseDetectableAutoRepeat();
+
 } // namespace platform::WindowSystem

@@ -53,16 +53,19 @@ constexpr std::int64_t kRetryAfterFailureMs = 1000;
 // server); a fresh one reconnects. Longer than a new stream may wait for its first period.
 constexpr std::int64_t kStalledDriverMs = 3000;
 
-// The buffer each driver gets, about 5 ms. Our PulseAudio stream keeps periodSize frames
+// The buffer each driver gets, at most 6 ms. Our PulseAudio stream keeps periodSize frames
 // ahead of the server and is asked for `periods`-th parts of it; ALSA's buffer is period x
-// periods; JACK plays at the server's own period.
+// periods; JACK plays at the server's own period. PulseAudio runs the sink at the buffer less
+// two requests: small requests make that period nearly the whole buffer (about 190 wakes a
+// second instead of 375 at 256 frames in requests of 64), and the refill still has a period
+// to arrive.
 struct DriverBuffer {
     const char* driver;
     int periodSize;
     int periods;
 };
 constexpr DriverBuffer kBuffers[] = {
-    {"pulseaudio", 256, 4},
+    {"pulseaudio", 288, 18},
     {"alsa", 128, 2},
     {"jack", 0, 0},
 };
