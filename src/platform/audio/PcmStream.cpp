@@ -30,20 +30,10 @@ void PcmStream::begin() {
 }
 
 bool PcmStream::connect() {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return false;
     const Proplist props = ProgramProplist();
-    context_ =
-        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), nullptr, props.get());
-    if (!context_) return false;
-    pa_context_set_state_callback(context_, &PcmStream::onContextState, this);
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
+    bool ok = ConnectProgramContext(loop_, context_, &PcmStream::onContextState, this);
+    if (!ok) return false;
     pa_threaded_mainloop_lock(loop_);
-    bool ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-    while (ok && pa_context_get_state(context_) != PA_CONTEXT_READY) {
-        ok = PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
-        if (ok) pa_threaded_mainloop_wait(loop_);
-    }
     if (ok) {
         const pa_sample_spec spec{format_.sample == Sample::Float ? PA_SAMPLE_FLOAT32NE
                                                                   : PA_SAMPLE_S16NE,

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 
+#include <pulse/context.h>
 #include <pulse/proplist.h>
+#include <pulse/thread-mainloop.h>
 #include <pulse/xmalloc.h>
 
 namespace platform {
@@ -31,6 +33,26 @@ void ExportProgramStreamProperties() {
     char* text = pa_proplist_to_string_sep(ProgramProplist().get(), " ");
     qputenv("PULSE_PROP_OVERRIDE", QByteArray(text));
     pa_xfree(text);
+}
+
+bool ConnectProgramContext(pa_threaded_mainloop*& loop, pa_context*& context,
+                           void (*onState)(pa_context*, void*), void* data) {
+    loop = pa_threaded_mainloop_new();
+    if (!loop) return false;
+    const Proplist props = ProgramProplist();
+    context =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), nullptr, props.get());
+    if (!context) return false;
+    pa_context_set_state_callback(context, onState, data);
+    if (pa_threaded_mainloop_start(loop) < 0) return false;
+    pa_threaded_mainloop_lock(loop);
+    bool ok = pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    while (ok && pa_context_get_state(context) != PA_CONTEXT_READY) {
+        ok = PA_CONTEXT_IS_GOOD(pa_context_get_state(context));
+        if (ok) pa_threaded_mainloop_wait(loop);
+    }
+    pa_threaded_mainloop_unlock(loop);
+    return ok;
 }
 
 } // namespace platform

@@ -6,7 +6,9 @@
 
 #include <memory>
 
+struct pa_context;
 struct pa_proplist;
+struct pa_threaded_mainloop;
 
 namespace platform {
 
@@ -23,5 +25,12 @@ Proplist ProgramProplist();
 // streams another library opens for the program (Qt's sound effects). Set once, before any
 // thread starts.
 void ExportProgramStreamProperties();
+
+// A context of the program's on a threaded main loop of its own, connected to the server
+// (never spawning one: a missing server is a failed open). onState is the context's state
+// callback, data its argument. True once the context is ready; on false, what was made is in
+// loop and context for the caller's release. The loop's lock is not held on return.
+bool ConnectProgramContext(pa_threaded_mainloop*& loop, pa_context*& context,
+                           void (*onState)(pa_context*, void*), void* data);
 
 } // namespace platform
