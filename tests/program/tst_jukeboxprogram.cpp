@@ -12,17 +12,11 @@
 #include <csignal>
 
 namespace {
-void ClickSkin(harness::Program& program, QPoint at, const char* button = "1") {
-    const QPoint screen = program.windowPosition() + at;
-    harness::Program::xdotool(
-        {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", button});
-}
-
 // A right click on the skin opens the popup menu; "Jukebox" comes after "CD Playback".
 void ChooseJukebox(harness::Program& program) {
     QTest::qWait(300);
     harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    ClickSkin(program, {60, 50}, "3");
+    program.clickSkin({60, 50}, "3");
     QTest::qWait(300);
     harness::Program::xdotool({"key", "Down", "Down", "Return"});
     QTest::qWait(300);
@@ -30,22 +24,8 @@ void ChooseJukebox(harness::Program& program) {
 
 // The open button (25, at 12, 129 on the skin), then the file's path typed into the dialog.
 bool OpenByTyping(harness::Program& program, const QString& file) {
-    ClickSkin(program, {20, 135});
-    const QString pid = QString::number(program.process().processId());
-    QByteArray dialog;
-    QElapsedTimer clock;
-    clock.start();
-    while (dialog.isEmpty() && clock.elapsed() < 5000) {
-        QTest::qWait(100);
-        dialog = harness::Program::xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Open$"});
-    }
-    if (dialog.isEmpty()) return false;
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", QString::fromLatin1(dialog)});
-    harness::Program::xdotool({"type", "--delay", "5", file});
-    harness::Program::xdotool({"key", "Return"});
-    return true;
+    program.clickSkin({20, 135});
+    return program.typeIntoOpenDialog(file, 5000);
 }
 
 struct Heard {
@@ -85,13 +65,13 @@ private slots:
         QVERIFY2(heard.peak > 0.2, qPrintable(QString("peak %1").arg(heard.peak)));
         QVERIFY2(std::abs(heard.hertz - 440) < 10, qPrintable(QString("%1 Hz").arg(heard.hertz)));
 
-        ClickSkin(program, {60, 118}); // stop (20)
+        program.clickSkin({60, 118}); // stop (20)
         QTest::qWait(300);
         heard = Listen(1000);
         QVERIFY2(heard.peak >= 0 && heard.peak < 0.01,
                  qPrintable(QString("peak %1").arg(heard.peak)));
 
-        ClickSkin(program, {140, 118}); // next file (24): the folder's second tune
+        program.clickSkin({140, 118}); // next file (24): the folder's second tune
         QTest::qWait(500);
         heard = Listen(1500);
         QVERIFY2(heard.peak > 0.2, qPrintable(QString("peak %1").arg(heard.peak)));

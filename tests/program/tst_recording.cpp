@@ -91,36 +91,16 @@ private:
     bool ok_ = false;
 };
 
-void ClickSkin(harness::Program& program, QPoint at, const char* button = "1") {
-    const QPoint screen = program.windowPosition() + at;
-    harness::Program::xdotool(
-        {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", button});
-}
-
 // The popup menu's "Jukebox", then the open button and the file's path typed into the dialog.
 bool OpenInJukebox(harness::Program& program, const QString& file) {
     QTest::qWait(300);
     harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    ClickSkin(program, {60, 50}, "3");
+    program.clickSkin({60, 50}, "3");
     QTest::qWait(600); // the menu shows late on a loaded machine
     harness::Program::xdotool({"key", "Down", "Down", "Return"});
     QTest::qWait(500);
-    ClickSkin(program, {20, 135});
-    const QString pid = QString::number(program.process().processId());
-    QByteArray dialog;
-    QElapsedTimer clock;
-    clock.start();
-    while (dialog.isEmpty() && clock.elapsed() < 10000) {
-        QTest::qWait(100);
-        dialog = harness::Program::xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Open$"});
-    }
-    if (dialog.isEmpty()) return false;
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", QString::fromLatin1(dialog)});
-    harness::Program::xdotool({"type", "--delay", "5", file});
-    harness::Program::xdotool({"key", "Return"});
-    return true;
+    program.clickSkin({20, 135});
+    return program.typeIntoOpenDialog(file, 10000);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 #include <csignal>
 
@@ -74,6 +75,29 @@ bool Program::stop(int signal, int timeoutMs) {
     if (process_.state() == QProcess::NotRunning) return true;
     ::kill(static_cast<pid_t>(process_.processId()), signal);
     return process_.waitForFinished(timeoutMs);
+}
+
+void Program::clickSkin(QPoint at, const char* button) const {
+    const QPoint screen = windowPosition() + at;
+    xdotool(
+        {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", button});
+}
+
+bool Program::typeIntoOpenDialog(const QString& file, int timeoutMs) {
+    const QString pid = QString::number(process_.processId());
+    QByteArray dialog;
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog.isEmpty() && clock.elapsed() < timeoutMs) {
+        QTest::qWait(100);
+        dialog = xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Open$"});
+    }
+    if (dialog.isEmpty()) return false;
+    QTest::qWait(300);
+    xdotool({"windowfocus", "--sync", QString::fromLatin1(dialog)});
+    xdotool({"type", "--delay", "5", file});
+    xdotool({"key", "Return"});
+    return true;
 }
 
 QPoint Program::windowPosition() const {

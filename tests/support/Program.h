@@ -36,6 +36,11 @@ public:
     QRect windowGeometry() const; // in the display's own pixels
     // Runs xdotool with the arguments on the harness display.
     static QByteArray xdotool(const QStringList& arguments, int timeoutMs = 5000);
+    // Moves the pointer to a point of the skin (window pixels) and clicks a mouse button there.
+    void clickSkin(QPoint at, const char* button = "1") const;
+    // Waits (at most timeoutMs) for the program's Open dialog, types the file's path into it
+    // and presses Return; false when no dialog showed.
+    bool typeIntoOpenDialog(const QString& file, int timeoutMs = 5000);
 
     QProcess& process() { return process_; }
     QString error() const { return error_; }
