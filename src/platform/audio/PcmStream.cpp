@@ -35,10 +35,11 @@ bool PcmStream::connect() {
     if (!ok) return false;
     pa_threaded_mainloop_lock(loop_);
     if (ok) {
-        const pa_sample_spec spec{format_.sample == Sample::Float ? PA_SAMPLE_FLOAT32NE
-                                                                  : PA_SAMPLE_S16NE,
-                                  std::uint32_t(format_.rate), std::uint8_t(format_.channels)};
-        stream_ = pa_stream_new_with_proplist(context_, format_.name, &spec, nullptr, props.get());
+        const pa_sample_spec sampleFormat{
+            format_.sample == Sample::Float ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE,
+            std::uint32_t(format_.rate), std::uint8_t(format_.channels)};
+        stream_ = pa_stream_new_with_proplist(context_, format_.name, &sampleFormat, nullptr,
+                                              props.get());
         ok = stream_ != nullptr;
     }
     if (ok) {
@@ -146,24 +147,7 @@ void PcmStream::release() {
         pa_operation_unref(draining_);
         draining_ = nullptr;
     }
-    if (stream_) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-    }
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
-    loop_ = nullptr;
-    context_ = nullptr;
-    stream_ = nullptr;
+    ReleaseProgramContext(loop_, context_, stream_);
 }
 
 void PcmStream::onContextState(pa_context*, void* self) {

@@ -4,6 +4,7 @@
 
 #include <pulse/context.h>
 #include <pulse/proplist.h>
+#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/xmalloc.h>
 
@@ -53,6 +54,27 @@ bool ConnectProgramContext(pa_threaded_mainloop*& loop, pa_context*& context,
     }
     pa_threaded_mainloop_unlock(loop);
     return ok;
+}
+
+void ReleaseProgramContext(pa_threaded_mainloop*& loop, pa_context*& context, pa_stream*& stream) {
+    if (stream) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
+    if (context) {
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_threaded_mainloop_unlock(loop);
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+    context = nullptr;
+    stream = nullptr;
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 struct pa_context;
 struct pa_proplist;
+struct pa_stream;
 struct pa_threaded_mainloop;
 
 namespace platform {
@@ -32,5 +33,10 @@ void ExportProgramStreamProperties();
 // loop and context for the caller's release. The loop's lock is not held on return.
 bool ConnectProgramContext(pa_threaded_mainloop*& loop, pa_context*& context,
                            void (*onState)(pa_context*, void*), void* data);
+
+// Undoes ConnectProgramContext and a stream made on it (either may be null): its callbacks
+// cleared first, so none runs on a half-released object. Called with the loop's lock held;
+// the loop is stopped and freed, and all three are null afterwards.
+void ReleaseProgramContext(pa_threaded_mainloop*& loop, pa_context*& context, pa_stream*& stream);
 
 } // namespace platform

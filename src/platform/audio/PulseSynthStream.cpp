@@ -58,20 +58,7 @@ bool PulseSynthStream::connect(const Format& format) {
 PulseSynthStream::~PulseSynthStream() {
     if (!loop_) return;
     pa_threaded_mainloop_lock(loop_);
-    if (stream_) {
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-    }
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    ReleaseProgramContext(loop_, context_, stream_);
 }
 
 void PulseSynthStream::onContextState(pa_context* context, void* data) {

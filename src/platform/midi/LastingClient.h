@@ -53,6 +53,32 @@ public:
     virtual void setInputHandler(std::function<void(std::uint32_t)> handler) = 0;
 };
 
+// A lasting client whose work is done by an engine shared with the engine's own threads, so
+// the engine outlives a client that goes while one of them still runs. Engine has start(),
+// stop() and the calls of LastingClient.
+template <class Engine> class EngineClient final : public LastingClient {
+public:
+    explicit EngineClient(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {
+        Engine::start(engine_);
+    }
+    ~EngineClient() override {
+        engine_->setInputHandler({});
+        engine_->stop();
+    }
+    QStringList destinations() override { return engine_->destinations(); }
+    void send(std::uint32_t message) override { engine_->send(message); }
+    void connectOut(const QString& port) override { engine_->connectOut(port); }
+    void disconnectOut(const QString& port) override { engine_->disconnectOut(port); }
+    bool connectedTo(const QString& port) override { return engine_->connectedTo(port); }
+    bool alive() override { return engine_->alive(); }
+    void setInputHandler(std::function<void(std::uint32_t)> handler) override {
+        engine_->setInputHandler(std::move(handler));
+    }
+
+private:
+    std::shared_ptr<Engine> engine_;
+};
+
 // The program's lasting clients, one for each MIDI system there is: shared by its outputs.
 struct MidiClients {
     std::shared_ptr<LastingClient> alsa; // null without a sequencer

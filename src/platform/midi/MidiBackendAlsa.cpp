@@ -312,29 +312,6 @@ private:
     std::function<void(std::uint32_t)> handler_;
 };
 
-class AlsaClient final : public LastingClient {
-public:
-    explicit AlsaClient(const MidiInputRule& rule) : engine_(std::make_shared<AlsaEngine>(rule)) {
-        AlsaEngine::start(engine_);
-    }
-    ~AlsaClient() override {
-        engine_->setInputHandler({});
-        engine_->stop();
-    }
-    QStringList destinations() override { return engine_->destinations(); }
-    void send(std::uint32_t message) override { engine_->send(message); }
-    void connectOut(const QString& port) override { engine_->connectOut(port); }
-    void disconnectOut(const QString& port) override { engine_->disconnectOut(port); }
-    bool connectedTo(const QString& port) override { return engine_->connectedTo(port); }
-    bool alive() override { return engine_->alive(); }
-    void setInputHandler(std::function<void(std::uint32_t)> handler) override {
-        engine_->setInputHandler(std::move(handler));
-    }
-
-private:
-    std::shared_ptr<AlsaEngine> engine_;
-};
-
 } // namespace
 
 bool alsaSequencerAvailable() {
@@ -343,7 +320,7 @@ bool alsaSequencerAvailable() {
 }
 
 std::shared_ptr<LastingClient> createAlsaClient(const MidiInputRule& rule) {
-    return std::make_shared<AlsaClient>(rule);
+    return std::make_shared<EngineClient<AlsaEngine>>(std::make_shared<AlsaEngine>(rule));
 }
 
 } // namespace platform

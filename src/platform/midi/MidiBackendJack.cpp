@@ -577,30 +577,6 @@ private:
     std::thread inputThread_;
 };
 
-class JackClient final : public LastingClient {
-public:
-    JackClient(const MidiInputRule& rule, bool skipA2j)
-        : engine_(std::make_shared<JackEngine>(rule, skipA2j)) {
-        JackEngine::start(engine_);
-    }
-    ~JackClient() override {
-        engine_->setInputHandler({});
-        engine_->stop();
-    }
-    QStringList destinations() override { return engine_->destinations(); }
-    void send(std::uint32_t message) override { engine_->send(message); }
-    void connectOut(const QString& port) override { engine_->connectOut(port); }
-    void disconnectOut(const QString& port) override { engine_->disconnectOut(port); }
-    bool connectedTo(const QString& port) override { return engine_->connectedTo(port); }
-    bool alive() override { return engine_->alive(); }
-    void setInputHandler(std::function<void(std::uint32_t)> handler) override {
-        engine_->setInputHandler(std::move(handler));
-    }
-
-private:
-    std::shared_ptr<JackEngine> engine_;
-};
-
 } // namespace
 
 bool jackAvailable() {
@@ -618,7 +594,7 @@ bool jackServerRunning() {
 }
 
 std::shared_ptr<LastingClient> createJackClient(const MidiInputRule& rule, bool skipA2j) {
-    return std::make_shared<JackClient>(rule, skipA2j);
+    return std::make_shared<EngineClient<JackEngine>>(std::make_shared<JackEngine>(rule, skipA2j));
 }
 
 } // namespace platform
