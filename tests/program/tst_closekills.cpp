@@ -1,11 +1,14 @@
 // The real program killed at random moments of its close: the settings file is always the
-// old one or the new one, byte for byte, and no temporary file stays behind.
+// old one or the new one, byte for byte, and no temporary file stays behind: the only one a
+// kill can leave is the killed writer's own, named for the instant before its rename, and
+// the next close sweeps it away.
 
 #include "Harness.h"
 #include "Program.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
 
@@ -15,6 +18,9 @@ const QByteArray Old = "[Melotrix]\nOnTop=False\nLeft=100\nTop=100\nKeyUse=True\
                        "Time=4\nChannel=0\n[Jukebox]\nAutoplay=False\nRepeat=False\n"
                        "Random=False\n[Channel_Musical]\n1=1\n2=1\n3=1\n4=40\n5=1\n6=1\n7=1\n"
                        "8=1\n9=1\n10=1\n11=1\n12=1\n13=1\n14=1\n15=1\n16=1\n";
+
+// What a writer killed between its link and its rename leaves; the next write removes it.
+const QRegularExpression TempOfKilledWriter(QStringLiteral("^\\.Melotrix\\.ini\\.\\d+\\.tmp$"));
 
 // Starts the program on the old file and changes one setting: Ctrl+P, played notes no
 // longer move the keys (KeyUse).
@@ -54,7 +60,7 @@ private slots:
         const QByteArray New = program.readSettings();
         QVERIFY2(New != Old && New.contains("KeyUse=False"), New.constData());
 
-        int olds = 0, news = 0;
+        int olds = 0, news = 0, temps = 0;
         for (int run = 0; run < 30; ++run) {
             QVERIFY2(StartAndChange(program), qPrintable(program.error()));
             const int delay = QRandomGenerator::global()->bounded(int(closeMs) + 20);
@@ -68,9 +74,20 @@ private slots:
                                     .arg(delay)
                                     .arg(QString::fromUtf8(now))));
             (now == Old ? olds : news)++;
-            QCOMPARE(files(), expected); // no temporary file left
+            QStringList left = files();
+            temps += int(left.removeIf(
+                [](const QString& name) { return TempOfKilledWriter.match(name).hasMatch(); }));
+            QVERIFY2(left == expected, qPrintable(QString("run %1, killed %2 ms into the close: %3")
+                                                      .arg(run)
+                                                      .arg(delay)
+                                                      .arg(files().join(u' '))));
         }
-        qInfo("close %lld ms; after the kills %d old files, %d new ones", closeMs, olds, news);
+        // A close that runs to the end leaves no temporary file, whatever the kills left.
+        QVERIFY2(StartAndChange(program), qPrintable(program.error()));
+        QVERIFY(program.stop(SIGTERM));
+        QVERIFY2(files() == expected, qPrintable(files().join(u' ')));
+        qInfo("close %lld ms; after the kills %d old files, %d new ones, %d temporary files",
+              closeMs, olds, news, temps);
     }
 };
 
