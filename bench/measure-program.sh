@@ -3,7 +3,8 @@
 #   bench/measure-program.sh [--peers] [BUILD_DIR] [RUNS]
 # For the system's default SoundFont, FluidR3_GM (fluid-soundfont-gm) when installed, and
 # TimGM6mb, each named with --soundfont: exec to first pixels and to the main
-# window, the longest window-thread stall in the first second, resident and private memory,
+# window, the longest window-thread stall in the first second, resident memory (also less the
+# JACK server's shared segments, which libjack locks into every client) and private memory,
 # idle CPU, CPU with one key held; then, on a server with a 64-frame period, idle CPU with the
 # mapper on a JACK port, key to MIDI at a JACK client, a note played into "MIDI in" to its
 # arrival from "MIDI out" (JACK frames, stamped by the client on both sides), and idle CPU
@@ -112,7 +113,8 @@ for line in open(sys.argv[1]):
     if len(parts) >= 3:
         values[(parts[0], parts[1])].append(float(parts[2]))
 names = sorted({n for n, _ in values})
-figures = ["first_pixels_ms", "main_window_ms", "stall_ms", "rss_mib", "private_mib",
+figures = ["first_pixels_ms", "main_window_ms", "stall_ms", "rss_mib", "rss_less_jack_mib",
+           "private_mib",
            "idle_cpu_pct", "note_cpu_pct", "key_to_midi_ms", "midi_thru_ms", "midi_thru_periods"]
 print("%-16s" % "figure" + "".join("%26s" % n for n in names))
 for f in figures:

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,22 @@ long statusKiB(pid_t pid, const char* file, const char* field) {
     for (std::string line; std::getline(in, line);)
         if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
     return -1;
+}
+
+// Resident KiB of the JACK server's shared segments: libjack locks them into every client,
+// so a JACK client's resident size counts the server's graph memory (one copy machine-wide).
+long jackSharedKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    long total = 0;
+    bool jack = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') < line.find(' '))
+            jack = line.find(" /dev/shm/jack") != std::string::npos;
+        else if (jack && line.compare(0, 4, "Rss:") == 0)
+            total += std::strtol(line.c_str() + 4, nullptr, 10);
+    }
+    return total;
 }
 
 // CPU time of all live threads of the process, in nanoseconds (the scheduler's own count:
@@ -282,6 +299,7 @@ int main(int argc, char** argv) {
     // Start-up settles: the synthesizer lets its audio stream go after 3 s of silence.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const long rss = statusKiB(pid, "status", "VmRSS:");
+    const long jackShared = jackSharedKiB(pid);
     const long privateKiB = statusKiB(pid, "smaps_rollup", "Private_Clean:") +
                             statusKiB(pid, "smaps_rollup", "Private_Dirty:");
     const double idleCpu = cpuPercentOver(pid, idleSeconds);
@@ -351,6 +369,7 @@ int main(int argc, char** argv) {
     std::printf("main_window_ms %.1f\n", shownMs);
     if (stallMs >= 0) std::printf("stall_ms %.1f\n", stallMs.load());
     std::printf("rss_mib %.1f\n", rss / 1024.0);
+    std::printf("rss_less_jack_mib %.1f\n", (rss - jackShared) / 1024.0);
     std::printf("private_mib %.1f\n", privateKiB / 1024.0);
     std::printf("idle_cpu_pct %.3f\n", idleCpu);
     std::printf("note_cpu_pct %.2f\n", noteCpu);
