@@ -8,9 +8,7 @@
 #include "Program.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QtTest>
 #include <csignal>
 
@@ -18,25 +16,6 @@ namespace {
 // The tip bar and the octave display of the skin, in window coordinates.
 const QRect TipBar{108, 29, 264, 12};
 const QRect Octave{318, 18, 52, 9};
-
-QImage Grab(harness::Program& program, const QRect& area) {
-    const QPoint at = program.windowPosition() + area.topLeft();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), area.width(), area.height())
-        .toImage();
-}
-
-// Waits until the area shows `want` (or, with `differ`, anything but it).
-bool WaitForLook(harness::Program& program, const QRect& area, const QImage& want, bool differ,
-                 int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if ((Grab(program, area) != want) == differ) return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
 
 void TypeZ() {
     harness::Program::xdotool({"key", "--delay", "80", "z"});
@@ -73,7 +52,7 @@ private slots:
         TypeZ();
         QCOMPARE(harness::HexMessages(dump->waitForMessages(3)),
                  (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
-        const QImage ready = Grab(program, TipBar);
+        const QImage ready = program.grabSkin(TipBar);
 
         if (serverGoes) {
             dump.reset();
@@ -81,16 +60,16 @@ private slots:
         } else {
             jack.pause();
         }
-        QVERIFY2(WaitForLook(program, TipBar, ready, true, 10000),
+        QVERIFY2(program.waitForLook(TipBar, ready, true, 10000),
                  "the tip bar still shows the device as ready");
-        const QImage lost = Grab(program, TipBar);
+        const QImage lost = program.grabSkin(TipBar);
         // The window answers: an octave step shows at once.
-        const QImage base = Grab(program, Octave);
+        const QImage base = program.grabSkin(Octave);
         QElapsedTimer answer;
         answer.start();
         harness::Program::xdotool({"key", "KP_Add"}); // no command: only the keyboard sees it
         harness::Program::xdotool({"key", "KP_5"});
-        QVERIFY2(WaitForLook(program, Octave, base, true, 1000), "the window does not answer");
+        QVERIFY2(program.waitForLook(Octave, base, true, 1000), "the window does not answer");
         qInfo("octave step shown after %lld ms", answer.elapsed());
         TypeZ(); // into the void: dropped, never waiting
 
@@ -109,7 +88,7 @@ private slots:
         } else {
             jack.resume();
         }
-        QVERIFY2(WaitForLook(program, TipBar, ready, false, 15000),
+        QVERIFY2(program.waitForLook(TipBar, ready, false, 15000),
                  "the tip bar does not show the device as ready again");
         QVERIFY(lost != ready);
         dump->clear();

@@ -33,17 +33,6 @@ private:
     std::vector<std::unique_ptr<QProcess>> loops_;
 };
 
-bool StartPlaying(harness::Program& program, harness::MidiDump& dump) {
-    if (!dump.start()) return false;
-    if (!program.start({"--midi-mapper", dump.clientName()})) return false;
-    dump.waitForMessages(4, 3000);
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    QTest::qWait(200);
-    dump.clear();
-    return true;
-}
-
 void Hold(const QStringList& keys, int ms) {
     QStringList down{"keydown"}, up{"keyup"};
     down << keys;
@@ -54,6 +43,14 @@ void Hold(const QStringList& keys, int ms) {
     harness::Program::xdotool(up);
     QTest::qWait(150);
 }
+
+// The harness's start, and a moment for the window's focus to settle before the load.
+bool StartPlayingSettled(harness::Program& program, harness::MidiDump& dump) {
+    if (!harness::StartPlaying(program, dump)) return false;
+    QTest::qWait(200);
+    dump.clear();
+    return true;
+}
 } // namespace
 
 class TestHeldKeys : public QObject {
@@ -63,7 +60,7 @@ private slots:
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump;
         harness::Program program;
-        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        QVERIFY2(StartPlayingSettled(program, dump), qPrintable(dump.error() + program.error()));
         const Load load(4);
         for (int round = 0; round < 20; ++round) {
             dump.clear();
@@ -92,7 +89,7 @@ private slots:
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump;
         harness::Program program;
-        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        QVERIFY2(StartPlayingSettled(program, dump), qPrintable(dump.error() + program.error()));
         const Load load(4);
         harness::Program::xdotool({"keydown", "c"});
         QTest::qWait(300);

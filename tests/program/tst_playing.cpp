@@ -7,19 +7,6 @@
 #include <QtTest>
 #include <csignal>
 
-namespace {
-// Starts the program, waits for its switch-on messages and gives its window the keyboard.
-bool StartPlaying(harness::Program& program, harness::MidiDump& dump) {
-    if (!dump.start()) return false;
-    if (!program.start({"--midi-mapper", dump.clientName()})) return false;
-    dump.waitForMessages(4, 3000); // program change and pan, then the selector's choice
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    dump.clear();
-    return true;
-}
-} // namespace
-
 class TestPlaying : public QObject {
     Q_OBJECT
 private slots:
@@ -27,7 +14,7 @@ private slots:
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump("playing-dump-typed");
         harness::Program program;
-        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        QVERIFY2(harness::StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
         harness::Program::xdotool({"key", "--delay", "80", "z", "s", "x"});
         const QStringList got = harness::HexMessages(dump.waitForMessages(9));
         QCOMPARE(got, (QStringList{"90 30 40", "a0 60 40", "80 30 00", "90 31 40", "a0 60 40",
@@ -39,7 +26,7 @@ private slots:
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump("playing-dump-held");
         harness::Program program;
-        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        QVERIFY2(harness::StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
         harness::Program::xdotool({"keydown", "z"});
         QTest::qWait(1200); // long enough for the server's auto-repeat to start
         harness::Program::xdotool({"keyup", "z"});

@@ -17,19 +17,11 @@ namespace {
 constexpr double FramesPerMs = 48.0; // the JACK servers of the tests run at 48 kHz
 
 // Ctrl+R is taken on the key-up of R with Ctrl held: each key pressed and let go by itself.
+// The jukebox plays a file as soon as it opens.
+const QByteArray Settings = "[Melotrix]\nLeft=40\nTop=40\n[Jukebox]\nAutoplay=True\n";
+
 void CtrlR() {
     harness::Program::xdotool({"keydown", "ctrl", "keydown", "r", "keyup", "r", "keyup", "ctrl"});
-}
-
-bool StartPlaying(harness::Program& program, harness::MidiDump& dump) {
-    if (!dump.start()) return false;
-    program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n[Jukebox]\nAutoplay=True\n");
-    if (!program.start({"--midi-mapper", dump.clientName()})) return false;
-    dump.waitForMessages(4, 3000); // program change and pan, then the selector's choice
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    dump.clear();
-    return true;
 }
 
 // The one recording in the folder, once it is there.
@@ -116,7 +108,8 @@ class TestRecording : public QObject {
     QString RecordAndPlayBack(double& worst) {
         harness::MidiDump dump;
         harness::Program program;
-        if (!StartPlaying(program, dump)) return dump.error() + program.error();
+        program.writeSettings(Settings);
+        if (!harness::StartPlaying(program, dump)) return dump.error() + program.error();
         CtrlR();
         QTest::qWait(200);
         harness::Program::xdotool({"key", "--delay", "90", "z", "c"});
@@ -185,7 +178,8 @@ private slots:
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump;
         harness::Program program;
-        QVERIFY2(StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        program.writeSettings(Settings);
+        QVERIFY2(harness::StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
         CtrlR();
         QTest::qWait(100);
         harness::Program::xdotool({"keydown", "z"});

@@ -5,9 +5,7 @@
 #include "Harness.h"
 #include "Program.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QtTest>
 #include <csignal>
 
@@ -30,11 +28,7 @@ void MoveTo(QPoint at) {
 QImage Frame(harness::Program& program) {
     constexpr QRect Box(10, 57, 138, 14); // in the window
     constexpr int Button = 20;
-    const QPoint at = program.windowPosition() + Box.topLeft();
-    QImage shot = QGuiApplication::primaryScreen()
-                      ->grabWindow(0, at.x(), at.y(), Box.width(), Box.height())
-                      .toImage()
-                      .convertToFormat(QImage::Format_RGB32);
+    QImage shot = program.grabSkin(Box).convertToFormat(QImage::Format_RGB32);
     for (int y = 2; y < Box.height() - 2; ++y)
         for (int x = 2; x < Box.width() - Button; ++x)
             shot.setPixel(x, y, 0);

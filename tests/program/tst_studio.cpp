@@ -11,10 +11,8 @@
 #include "Program.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QSet>
 #include <QtTest>
 #include <csignal>
@@ -23,24 +21,6 @@ namespace {
 const QRect TipBar{108, 29, 264, 12};
 const QRect Keys{6, 73, 467, 75}; // the key view, in window coordinates
 const QRect Selector{10, 57, 138, 14};
-
-QImage Grab(harness::Program& program, const QRect& area) {
-    const QPoint at = program.windowPosition() + area.topLeft();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), area.width(), area.height())
-        .toImage();
-}
-
-bool WaitForLook(harness::Program& program, const QRect& area, const QImage& want, bool differ,
-                 int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if ((Grab(program, area) != want) == differ) return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
 
 // jack_lsp's lines on the current server; with "-c" each port is followed by its
 // connections, indented.
@@ -146,7 +126,7 @@ private slots:
         dump->waitForMessages(2, 3000); // the switch-on's program change and pan
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         QTest::qWait(300);
-        const QImage ready = Grab(program, TipBar);
+        const QImage ready = program.grabSkin(TipBar);
 
         for (int cycle = 0; cycle < cycles; ++cycle) {
             dump->clear();
@@ -154,7 +134,7 @@ private slots:
             QVERIFY2(dump->waitForMessages(2).size() >= 2, "the held notes were not heard");
             dump.reset();
             jack.stop(); // SIGTERM, as a patchbay's Stop does
-            QVERIFY2(WaitForLook(program, TipBar, ready, true, 10000),
+            QVERIFY2(program.waitForLook(TipBar, ready, true, 10000),
                      "the tip bar still shows the device as ready");
             QElapsedTimer typing;
             typing.start();
@@ -166,7 +146,7 @@ private slots:
             QVERIFY2(jack.start(), "the test's own JACK server did not come back");
             dump = std::make_unique<harness::MidiDump>(client);
             QVERIFY2(dump->start(), qPrintable(dump->error()));
-            QVERIFY2(WaitForLook(program, TipBar, ready, false, 15000),
+            QVERIFY2(program.waitForLook(TipBar, ready, false, 15000),
                      qPrintable(QString("cycle %1: the device is not ready again").arg(cycle)));
             QCOMPARE(OwnClients(), QSet<QString>{"Melotrix"});
             if (cycles > 1) {
@@ -243,25 +223,25 @@ private slots:
         target.waitForMessages(2, 3000);
         QTest::qWait(300);
         target.clear();
-        const QImage keysUp = Grab(program, Keys);
-        const QImage selector = Grab(program, Selector);
+        const QImage keysUp = program.grabSkin(Keys);
+        const QImage selector = program.grabSkin(Selector);
 
         source.send(QByteArray("\x94\x3c\x50", 3));
         QCOMPARE(harness::HexMessages(target.waitForMessages(1)), QStringList{"90 3c 50"});
-        QVERIFY2(WaitForLook(program, Keys, keysUp, true, 2000), "the held key is not drawn");
+        QVERIFY2(program.waitForLook(Keys, keysUp, true, 2000), "the held key is not drawn");
         source.send(QByteArray("\xf8\xfe", 1));
         source.send(QByteArray("\xfe", 1));
         source.send(QByteArray("\xe4\x00\x50", 3));
         source.send(QByteArray("\xb4\x01\x40", 3)); // modulation
         source.send(QByteArray("\xb4\x0a\x00", 3)); // pan: the keyboard's own
         source.send(QByteArray("\x84\x3c\x00", 3));
-        QVERIFY2(WaitForLook(program, Keys, keysUp, false, 2000), "the key is not drawn up");
+        QVERIFY2(program.waitForLook(Keys, keysUp, false, 2000), "the key is not drawn up");
         source.send(QByteArray("\xc4\x0a", 2)); // program 11
         const QStringList all = harness::HexMessages(target.waitForMessages(6));
         QVERIFY2(all.mid(0, 4) == (QStringList{"90 3c 50", "e0 00 50", "b0 01 40", "80 3c 00"}),
                  qPrintable(all.join(" | ")));
         QVERIFY2(all.contains("c0 0a"), qPrintable(all.join(" | ")));
-        QVERIFY2(WaitForLook(program, Selector, selector, true, 2000), "the selector is unchanged");
+        QVERIFY2(program.waitForLook(Selector, selector, true, 2000), "the selector is unchanged");
         QVERIFY(program.stop(SIGTERM));
         QVERIFY2(program.readSettings().contains("[Channel_Musical]\n1=11") ||
                      program.readSettings().contains("[Channel_Musical]\r\n1=11"),

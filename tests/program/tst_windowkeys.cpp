@@ -3,9 +3,7 @@
 #include "Harness.h"
 #include "Program.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QtTest>
 #include <csignal>
 
@@ -26,8 +24,7 @@ void CtrlKey(const QString& letter) {
 
 // The on-screen keys.
 QImage Keys(harness::Program& program) {
-    const QPoint at = program.windowPosition() + QPoint(6, 73);
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 467, 75).toImage();
+    return program.grabSkin({6, 73, 467, 75});
 }
 
 // A right click on the skin opens the popup menu; Down, Down and Return choose "Jukebox",

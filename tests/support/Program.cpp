@@ -1,7 +1,11 @@
 #include "Program.h"
 
+#include "Harness.h"
+
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -97,6 +101,33 @@ bool Program::typeIntoOpenDialog(const QString& file, int timeoutMs) {
     xdotool({"windowfocus", "--sync", QString::fromLatin1(dialog)});
     xdotool({"type", "--delay", "5", file});
     xdotool({"key", "Return"});
+    return true;
+}
+
+QImage Program::grabSkin(const QRect& area) const {
+    const QPoint at = windowPosition() + area.topLeft();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), area.width(), area.height())
+        .toImage();
+}
+
+bool Program::waitForLook(const QRect& area, const QImage& want, bool differ, int timeoutMs) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if ((grabSkin(area) != want) == differ) return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool StartPlaying(Program& program, MidiDump& dump) {
+    if (!dump.start()) return false;
+    if (!program.start({"--midi-mapper", dump.clientName()})) return false;
+    dump.waitForMessages(4, 3000);
+    QTest::qWait(300);
+    Program::xdotool({"windowfocus", "--sync", program.windowId()});
+    dump.clear();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "TempSettings.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -34,6 +35,10 @@ public:
     QString windowId() const { return window_; }
     QPoint windowPosition() const;
     QRect windowGeometry() const; // in the display's own pixels
+    // What the screen shows of an area of the window (window pixels).
+    QImage grabSkin(const QRect& area) const;
+    // Waits until the area shows `want` (or, with `differ`, anything but it).
+    bool waitForLook(const QRect& area, const QImage& want, bool differ, int timeoutMs) const;
     // Runs xdotool with the arguments on the harness display.
     static QByteArray xdotool(const QStringList& arguments, int timeoutMs = 5000);
     // Moves the pointer to a point of the skin (window pixels) and clicks a mouse button there.
@@ -53,5 +58,12 @@ private:
     QString error_;
     QByteArray printed_;
 };
+
+class MidiDump;
+
+// Starts the program with dump as its MIDI device, waits for its switch-on messages (program
+// change and pan, then the selector's choice), gives its window the keyboard and clears the
+// dump; false when the dump or the program did not start.
+bool StartPlaying(Program& program, MidiDump& dump);
 
 } // namespace harness
