@@ -1,4 +1,4 @@
-// The keyboard control on the real built-in synthesizer: it sounds on the audio server, and
+// The keyboard control on the real built-in synthesizer: it sounds on PulseAudio, and
 // without one its switch-on reports the device that does not open.
 
 #include "Doubles.h"
@@ -11,7 +11,7 @@
 class TestKlavoraAudio : public QObject {
     Q_OBJECT
 
-    static std::unique_ptr<platform::MidiOutput> Synth(const QString& driver = {}) {
+    static std::unique_ptr<platform::MidiOutput> Synth(const QString& driver) {
         platform::MidiConfig config;
         config.audioDriver = driver;
         return platform::createSystemMidiOutput(config);
@@ -21,7 +21,7 @@ private slots:
     void noteIsHeardOnTheAudioServer() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         doubles::TestServices t;
-        t.services.midi = Synth();
+        t.services.midi = Synth("pulseaudio"); // where the recorder hears it
         Klavora k(t.services);
         QVERIFY(k.OnPiano());
         QCOMPARE(k.DeviceChangeErr(), QString("Ready"));

@@ -158,6 +158,7 @@ private slots:
     void lossAndReturnAreReported_data();
     void lossAndReturnAreReported();
     void builtInSynthIsHeardAndFollowsTheLevels();
+    void builtInSynthPlaysOutOfTheLastingJackClient();
     void mapperOpensWithEachAudioDriver_data();
     void mapperOpensWithEachAudioDriver();
     void mapperFailsWithoutAudioServer();
@@ -685,6 +686,78 @@ void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
     const harness::Level silent = play(quiet);
     QVERIFY(silent.frames > 0);
     QCOMPARE(silent.peak, 0.0);
+}
+
+// While a JACK server runs the synth plays out of the lasting client's audio ports, which are
+// connected to the hardware outputs at first and keep the user's connections across a
+// server's end; after it the synth plays again once a note asks for it.
+void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
+    RUNS_IN_ITS_OWN_PROCESS();
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    PrivateJack jack;
+    QVERIFY2(jack.start(), "the test's own JACK server did not start");
+    MidiConfig config;
+    config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
+    auto out = createSystemMidiOutput(config);
+    const QString peerName = QStringLiteral("audio-peer");
+    auto peer = std::make_unique<harness::JackPeer>(peerName);
+    QVERIFY(peer->start());
+    const QString left = QStringLiteral("Melotrix:Synth out L");
+    const QString right = QStringLiteral("Melotrix:Synth out R");
+    // A held organ note until the peer heard it on both sides.
+    auto heard = [&] {
+        out->shortMsg(0x0010C0);
+        out->shortMsg(kNoteOn60);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000 &&
+               (peer->audioPeak(false) < 0.01f || peer->audioPeak(true) < 0.01f))
+            QTest::qWait(20);
+        out->shortMsg(kNoteOff60);
+        return peer->audioPeak(false) >= 0.01f && peer->audioPeak(true) >= 0.01f;
+    };
+    QVERIFY(out->open(-1));
+    QTRY_VERIFY(peer->connect(left, peer->audioInPort(false)));
+    QVERIFY(peer->connect(right, peer->audioInPort(true)));
+    QVERIFY(heard());
+    // Each port with what it is connected to, indented under it.
+    const auto graph = [] {
+        QProcess lsp;
+        lsp.start("jack_lsp", {"-c", "-s", qgetenv("JACK_DEFAULT_SERVER")});
+        lsp.waitForFinished(5000);
+        return QString::fromUtf8(lsp.readAllStandardOutput());
+    };
+    const auto linked = [&graph](const QString& from, const QString& to) {
+        const QString listing = QLatin1Char('\n') + graph();
+        const qsizetype block = listing.indexOf(QLatin1Char('\n') + from + QLatin1Char('\n'));
+        if (block < 0) return false;
+        for (const QString& line : listing.mid(block + 1).split('\n').mid(1)) {
+            if (!line.startsWith(QLatin1String("   "))) break;
+            if (line.trimmed() == to) return true;
+        }
+        return false;
+    };
+    QVERIFY2(linked(left, "system:playback_1") && linked(right, "system:playback_2"),
+             qPrintable(graph()));
+
+    // The server ends while the synth plays: the output does not fail, and with the next
+    // server the ports and the peer's connections come back.
+    out->shortMsg(kNoteOn60);
+    jack.stop();
+    peer.reset();
+    QTest::qWait(3000);
+    QVERIFY2(jack.start(), "the test's own JACK server did not come back");
+    peer = std::make_unique<harness::JackPeer>(peerName);
+    QVERIFY(peer->start());
+    QTRY_VERIFY2_WITH_TIMEOUT(linked(left, peer->audioInPort(false)) &&
+                                  linked(right, peer->audioInPort(true)),
+                              qPrintable(graph()), 5000);
+    QVERIFY2(linked(left, "system:playback_1"), qPrintable(graph()));
+    out->shortMsg(kNoteOff60);
+    // Silence lets the synth's fallback stream go; the next note plays on JACK again.
+    QTest::qWait(4000);
+    peer->clear();
+    QVERIFY(heard());
 }
 
 void TestMidiOutput::mapperOpensWithEachAudioDriver_data() {

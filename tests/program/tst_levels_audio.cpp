@@ -22,7 +22,9 @@ private slots:
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         harness::Program program;
         program.writeSettings("[Melotrix]\nLeft=100\nTop=100\nTempo=240\nTime=4\n");
-        QVERIFY2(program.start({"--soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2"}),
+        // The note on PulseAudio beside the clicks, so one recorder hears both.
+        QVERIFY2(program.start({"--soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                "--audio-driver", "pulseaudio"}),
                  qPrintable(program.error()));
         QTest::qWait(500);
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});

@@ -52,7 +52,7 @@ private slots:
         const QPoint at = program.windowPosition() + QPoint(440, 62);
         harness::Program::xdotool(
             {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        harness::Recorder recorder; // the sink's monitor: the synth has a stream of its own too
+        harness::Recorder recorder; // the sink's monitor: the clicks need not be the first stream
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
         recorder.recordFor(2200);
         recorder.stop();

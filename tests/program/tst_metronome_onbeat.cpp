@@ -49,7 +49,8 @@ private slots:
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         harness::Program program;
         program.writeSettings("[Melotrix]\nLeft=100\nTop=100\nTempo=120\nTime=4\n");
-        QVERIFY2(program.start(), qPrintable(program.error()));
+        // The note on PulseAudio beside the clicks, so one recorder hears both.
+        QVERIFY2(program.start({"--audio-driver", "pulseaudio"}), qPrintable(program.error()));
         QTest::qWait(400);
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         harness::Recorder recorder; // the sink's monitor: the note and the clicks together

@@ -42,7 +42,8 @@ private slots:
     void builtInSynthSoundsWhileAKeyIsHeld() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         harness::Program program;
-        QVERIFY2(program.start(), qPrintable(program.error()));
+        // On PulseAudio, where the recorder hears it (with JACK it plays there: tst_studio).
+        QVERIFY2(program.start({"--audio-driver", "pulseaudio"}), qPrintable(program.error()));
         QTest::qWait(500);
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
         harness::Recorder recorder(program.process().processId());

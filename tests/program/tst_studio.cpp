@@ -1,7 +1,8 @@
 // The real program as a citizen of a JACK graph: one client "Melotrix" with "MIDI out" and
 // "MIDI in" from the start to the end, a server that stops under held notes never crashes it
 // and its return heals the device without a step (on a JACK server of the test's own), a
-// patchbay's connection to "MIDI out" outlives idle time and device steps, and what a source
+// patchbay's connection to "MIDI out" outlives idle time and device steps, the built-in
+// synthesizer is heard out of the client's audio ports, and what a source
 // plays into "MIDI in" is played by the keyboard on its own channel (on the harness's server:
 // JACK has 8 server rows machine-wide, and only the cases that end one need their own).
 
@@ -201,6 +202,30 @@ private slots:
         QVERIFY(ConnectionsOf(out).contains(monitor.portName()));
         QVERIFY(heard("back on the built-in synthesizer"));
         QCOMPARE(OwnClients(), QSet<QString>{client});
+        QVERIFY(program.stop(SIGTERM));
+    }
+
+    // While a JACK server runs the built-in synthesizer plays out of the program's client:
+    // its audio ports go to the hardware outputs, and a key is heard at a connected peer.
+    void synthPlaysOutOfTheClient() {
+        harness::Program program;
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        const QString client = OwnClient();
+        QVERIFY2(!client.isEmpty(), qPrintable(JackLsp().join(' ')));
+        const QString left = client + ":Synth out L";
+        const QString right = client + ":Synth out R";
+        QVERIFY2(WaitForConnection(left, "system:playback_1", true, 5000),
+                 qPrintable(JackLsp({"-c"}).join('\n')));
+        QVERIFY(ConnectionsOf(right).contains("system:playback_2"));
+        harness::JackPeer ear(Unique("studio-ear"));
+        QVERIFY(ear.start());
+        QVERIFY(ear.connect(left, ear.audioInPort(false)));
+        QVERIFY(ear.connect(right, ear.audioInPort(true)));
+        harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+        QTest::qWait(300);
+        QCOMPARE(ear.audioPeak(false), 0.0f); // nothing plays yet
+        Key("z");
+        QTRY_VERIFY(ear.audioPeak(false) > 0.01f && ear.audioPeak(true) > 0.01f);
         QVERIFY(program.stop(SIGTERM));
     }
 

@@ -7,6 +7,9 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +19,8 @@ struct JackPeer::State {
     jack_client_t* client = nullptr;
     jack_port_t* out = nullptr;
     jack_port_t* in = nullptr;
+    jack_port_t* audioIn[2] = {};
+    std::atomic<float> peak[2] = {0.0f, 0.0f};
     mutable std::mutex mutex; // short sections only: a test's peer, not a studio client
     std::vector<std::pair<QByteArray, std::uint32_t>> queued;
     QList<Event> received;
@@ -27,6 +32,14 @@ struct JackPeer::State {
         void* out = jack_port_get_buffer(s->out, frames);
         jack_midi_clear_buffer(out);
         void* in = jack_port_get_buffer(s->in, frames);
+        for (int side = 0; side < 2; ++side) {
+            const auto* samples =
+                static_cast<const float*>(jack_port_get_buffer(s->audioIn[side], frames));
+            float peak = s->peak[side].load();
+            for (jack_nframes_t i = 0; i < frames; ++i)
+                peak = std::max(peak, std::abs(samples[i]));
+            s->peak[side].store(peak);
+        }
         std::unique_lock lock(s->mutex, std::try_to_lock);
         if (!lock.owns_lock()) return 0; // the next cycle takes them
         for (const auto& [bytes, offset] : s->queued) {
@@ -63,8 +76,12 @@ bool JackPeer::start() {
     state_->out = jack_port_register(state_->client, "out", JACK_DEFAULT_MIDI_TYPE, flags, 0);
     state_->in =
         jack_port_register(state_->client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    for (int side = 0; side < 2; ++side)
+        state_->audioIn[side] = jack_port_register(state_->client, side ? "right in" : "left in",
+                                                   JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(state_->client, &State::process, state_.get());
-    return state_->out && state_->in && jack_activate(state_->client) == 0;
+    return state_->out && state_->in && state_->audioIn[0] && state_->audioIn[1] &&
+           jack_activate(state_->client) == 0;
 }
 
 QString JackPeer::outPort() const {
@@ -72,6 +89,13 @@ QString JackPeer::outPort() const {
 }
 QString JackPeer::inPort() const {
     return name_ + QStringLiteral(":in");
+}
+QString JackPeer::audioInPort(bool right) const {
+    return name_ + (right ? QStringLiteral(":right in") : QStringLiteral(":left in"));
+}
+
+float JackPeer::audioPeak(bool right) const {
+    return state_->peak[right ? 1 : 0].load();
 }
 
 void JackPeer::send(const QByteArray& bytes, std::uint32_t offset) {
@@ -103,6 +127,8 @@ void JackPeer::clear() {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
     state_->sent.clear();
+    state_->peak[0].store(0.0f);
+    state_->peak[1].store(0.0f);
 }
 
 bool JackPeer::connect(const QString& from, const QString& to) const {

@@ -2,7 +2,8 @@
 // A JACK MIDI client inside the test process, with an output port "out" that plays what the
 // test sends and an input port "in" that keeps what arrives, each stamped with JACK's frame
 // clock (the cycle's first frame plus the event's offset), so a test or a bench can tell the
-// way's length in frames. Only for a server that stays up while the peer lives.
+// way's length in frames. Two audio inputs, "left in" and "right in", keep the loudest sample
+// that reached them. Only for a server that stays up while the peer lives.
 
 #include <QByteArray>
 #include <QList>
@@ -28,8 +29,9 @@ public:
 
     // Opens the client on the JACK_DEFAULT_SERVER server and activates it.
     bool start();
-    QString outPort() const; // "client:out"
-    QString inPort() const;  // "client:in"
+    QString outPort() const;               // "client:out"
+    QString inPort() const;                // "client:in"
+    QString audioInPort(bool right) const; // "client:left in", "client:right in"
     // Plays the message in the next cycle at `offset` frames into it; returns at once.
     void send(const QByteArray& bytes, std::uint32_t offset = 0);
     // What arrived at "in" so far, and what left "out" (with the frames it left at).
@@ -37,6 +39,8 @@ public:
     QList<Event> sent() const;
     // Waits until at least count messages arrived, or timeoutMs passed.
     QList<Event> waitForReceived(int count, int timeoutMs = 3000) const;
+    // The largest magnitude at an audio input since the start or the last clear().
+    float audioPeak(bool right) const;
     void clear();
     bool connect(const QString& from, const QString& to) const;
     std::uint32_t sampleRate() const;

@@ -157,6 +157,7 @@ public:
         FluidSynthOutput::Options options;
         options.soundFont = config_.soundFont;
         options.audioDriver = config_.audioDriver;
+        if (config_.clients) options.jackClient = config_.clients->jack;
         options.levels = config_.synthLevels;
         options.report = config_.report;
         if (!config_.sharedSynth) return FluidSynthOutput::create(options);
@@ -193,7 +194,8 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
 
 FluidSynthOutput::FluidSynthOutput(const Options& options)
     : parts_(std::clamp(options.parts, 1, SharedSynth::kParts)), levels_(options.levels),
-      drivers_(audioDrivers(options.audioDriver)), offline_(options.offline),
+      drivers_(audioDrivers(options.audioDriver, options.jackClient != nullptr)),
+      jackClient_(options.jackClient), offline_(options.offline),
       idleReleaseMs_(std::max(0, options.idleReleaseMs)) {
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
@@ -258,6 +260,12 @@ bool FluidSynthOutput::startDriver() {
     for (const QString& name : std::as_const(drivers_)) {
         // FluidSynth's JACK client would start a server when none runs.
         if (name == QLatin1String("jack") && !jackServerRunning()) continue;
+        if (name == QLatin1String("jack") && jackClient_) {
+            if (startLastingJack()) return true;
+            continue;
+        }
+        // A JACK server's rate may have been the synth's before.
+        setSynthRate(kSampleRate);
         const DriverBuffer& buffer = bufferFor(name);
         if (name == QLatin1String("pulseaudio")) {
             PulseSynthStream::Format format;
@@ -294,7 +302,44 @@ bool FluidSynthOutput::startDriver() {
     return false;
 }
 
+// Out of the lasting client's audio ports, at the server's rate and period.
+bool FluidSynthOutput::startLastingJack() {
+    const AudioFormat format = jackClient_->playAudio(this);
+    if (format.sampleRate == 0) return false;
+    onJackClient_ = true;
+    lastCallbackMs_.store(nowMs());
+    std::lock_guard lock(mutex_);
+    driverName_ = QStringLiteral("jack");
+    bufferMs_ = format.periodFrames * 1000.0 / format.sampleRate;
+    running_.store(true);
+    return true;
+}
+
+void FluidSynthOutput::prepareAudio(const AudioFormat& format) {
+    setSynthRate(format.sampleRate);
+}
+
+// Before anything renders at the new rate.
+void FluidSynthOutput::setSynthRate(double rate) {
+    if (sampleRate() == int(rate)) return;
+    fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+    // Deprecated for a synth that renders meanwhile; this one renders only after it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    fluid_synth_set_sample_rate(synth_, float(rate));
+#pragma GCC diagnostic pop
+}
+
+void FluidSynthOutput::renderAudio(float* left, float* right, int frames) {
+    float* out[2] = {left, right};
+    process(frames, 0, nullptr, 2, out);
+}
+
 void FluidSynthOutput::stopDriver() {
+    if (onJackClient_) {
+        jackClient_->playAudio(nullptr);
+        onJackClient_ = false;
+    }
     stream_.reset();
     if (!driver_) return;
     delete_fluid_audio_driver(driver_);
@@ -430,18 +475,17 @@ void FluidSynthOutput::watch() {
     while (!stopping_) {
         const auto woken = [this] { return stopping_ || startRequested_; };
         // Let go for silence and healthy: nothing to watch until a message asks for sound.
-        if (healthy_.load() && !driver_ && !stream_)
+        if (healthy_.load() && !driving())
             wake_.wait(lock, woken);
         else
             wake_.wait_for(lock, kWatchInterval, woken);
         if (stopping_) break;
         // No audio server: try again now and then, so the synth is heard once one is back.
-        const bool retry = !healthy_.load() && !driver_ && !stream_ &&
-                           nowMs() - lastFailureMs >= kRetryAfterFailureMs;
+        const bool retry =
+            !healthy_.load() && !driving() && nowMs() - lastFailureMs >= kRetryAfterFailureMs;
         if (startRequested_ || retry) {
             startRequested_ = false;
-            if (driver_ || stream_ ||
-                (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs)) {
+            if (driving() || (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs)) {
                 startPending_.store(false);
                 continue;
             }
@@ -453,8 +497,9 @@ void FluidSynthOutput::watch() {
             lastFailureMs = started ? 0 : nowMs();
             continue;
         }
-        if (!driver_ && !stream_) continue;
-        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs || (stream_ && stream_->failed())) {
+        if (!driving()) continue;
+        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs || (stream_ && stream_->failed()) ||
+            (onJackClient_ && !jackClient_->alive())) {
             running_.store(false);
             lock.unlock();
             stopDriver();
@@ -465,8 +510,9 @@ void FluidSynthOutput::watch() {
             lastFailureMs = started ? 0 : nowMs();
             continue;
         }
-        // A JACK client that comes and goes takes the user's connections with it: kept.
-        if (idleReleaseMs_ <= 0 || driverName_ == QLatin1String("jack")) continue;
+        // FluidSynth's JACK client would take the user's connections with it: kept. The
+        // lasting client's ports stay while nothing plays out of them.
+        if (idleReleaseMs_ <= 0 || (driver_ && driverName_ == QLatin1String("jack"))) continue;
         const std::int64_t quietSince = std::max(lastMessageMs_.load(), lastSoundMs_.load());
         if (nowMs() - quietSince < idleReleaseMs_) continue;
         running_.store(false);
@@ -486,11 +532,13 @@ QString FluidSynthOutput::defaultSoundFont() {
     return path;
 }
 
-QStringList FluidSynthOutput::audioDrivers(const QString& configured) {
+QStringList FluidSynthOutput::audioDrivers(const QString& configured, bool lastingJack) {
+    if (!configured.isEmpty()) return {configured};
     // FluidSynth 2.3 has no PipeWire driver; PipeWire serves PulseAudio clients.
-    if (configured.isEmpty())
-        return {QStringLiteral("pulseaudio"), QStringLiteral("alsa"), QStringLiteral("jack")};
-    return {configured};
+    QStringList drivers{QStringLiteral("pulseaudio"), QStringLiteral("alsa"),
+                        QStringLiteral("jack")};
+    if (lastingJack) drivers.prepend(drivers.takeLast());
+    return drivers;
 }
 
 std::shared_ptr<FluidSynthOutput> SharedSynth::acquire(const FluidSynthOutput::Options& options) {

@@ -3,6 +3,7 @@
 // SoundFont, heard through an audio driver that is let go while the synth stays silent and
 // comes back with the next message, so an idle keyboard costs no CPU.
 
+#include "LastingClient.h"
 #include "MidiBackend.h"
 
 #include "platform/audio/PulseSynthStream.h"
@@ -26,11 +27,14 @@ class OutputLevels;
 class OutputReport;
 
 // One synthesizer with its SoundFont and (unless offline) its audio driver.
-class FluidSynthOutput final : public MidiSink {
+class FluidSynthOutput final : public MidiSink, private AudioSource {
 public:
     struct Options {
         QString soundFont;   // empty: defaultSoundFont()
-        QString audioDriver; // empty: pulseaudio, then alsa, then jack (when a server runs)
+        QString audioDriver; // empty: audioDrivers("", jackClient != nullptr)
+        // The program's lasting JACK client: "jack" plays out of its audio ports instead of
+        // a client of FluidSynth's own. Null: no such client.
+        std::shared_ptr<LastingClient> jackClient;
         OutputLevels* levels = nullptr; // left/right output level; null: full level
         bool offline = false;           // no audio driver: the caller renders with render()
         int idleReleaseMs = 3000;       // silence before the audio driver is let go; 0: never
@@ -76,8 +80,10 @@ public:
     static QString defaultSoundFont();
     // A readable SoundFont file (a quick look at its header).
     static bool isSoundFont(const QString& path);
-    // The audio drivers tried, in order, for a configured name (empty: the default order).
-    static QStringList audioDrivers(const QString& configured);
+    // The audio drivers tried, in order, for a configured name. The default order: while a
+    // JACK server runs, the lasting JACK client (when there is one), as a studio's other
+    // programs play there; then PulseAudio, ALSA, and FluidSynth's own JACK client.
+    static QStringList audioDrivers(const QString& configured, bool lastingJack);
 
 private:
     explicit FluidSynthOutput(const Options& options);
@@ -91,6 +97,11 @@ private:
     void processed();
     static int audioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
     static void renderInterleaved(void* data, float* interleaved, int frames);
+    void prepareAudio(const AudioFormat& format) override;
+    void renderAudio(float* left, float* right, int frames) override;
+    void setSynthRate(double rate);
+    bool startLastingJack();
+    bool driving() const { return driver_ || stream_ || onJackClient_; }
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
@@ -98,6 +109,7 @@ private:
     // touches them once it runs.
     fluid_audio_driver_t* driver_ = nullptr;
     std::unique_ptr<PulseSynthStream> stream_;
+    bool onJackClient_ = false; // playing out of jackClient_'s ports
     const int parts_;
     struct ChannelDefaults {
         int controllers[128];
@@ -106,6 +118,7 @@ private:
     ChannelDefaults defaults_[2]{}; // a fresh synth's melodic and drum channel
     OutputLevels* levels_;
     QStringList drivers_;
+    const std::shared_ptr<LastingClient> jackClient_;
     QString driverName_;  // guarded by mutex_: a restart may change it
     double bufferMs_ = 0; // guarded by mutex_
     const bool offline_;

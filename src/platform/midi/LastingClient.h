@@ -18,6 +18,26 @@ namespace platform {
 
 inline constexpr const char* kOutPortName = "MIDI out";
 inline constexpr const char* kInPortName = "MIDI in";
+inline constexpr const char* kAudioLeftPortName = "Synth out L";
+inline constexpr const char* kAudioRightPortName = "Synth out R";
+
+// The server's clock for a client's audio: zero while no server runs.
+struct AudioFormat {
+    int sampleRate = 0;
+    int periodFrames = 0;
+};
+
+// What a lasting client's audio ports play.
+class AudioSource {
+public:
+    // Called once before the first renderAudio on a server, on the thread that asked to play.
+    virtual void prepareAudio(const AudioFormat& format) = 0;
+    // Called on the client's real-time thread once a period: must not wait or allocate.
+    virtual void renderAudio(float* left, float* right, int frames) = 0;
+
+protected:
+    ~AudioSource() = default;
+};
 
 // Which sources the client connects to "MIDI in", at the start and whenever one appears.
 struct MidiInputRule {
@@ -51,6 +71,15 @@ public:
     // Where the short messages arriving at "MIDI in" go (called on a thread of the client's;
     // clock, active sensing and system exclusive are dropped before). One handler; empty: none.
     virtual void setInputHandler(std::function<void(std::uint32_t)> handler) = 0;
+    // Plays the source out of two audio ports, which the client keeps from the first call on
+    // (connected to the first two hardware outputs, or as the user connected them before a
+    // server's end). Null stops the audio: on return the source is no longer called. The
+    // server's format while it plays; zero (and nothing played) where the client has no
+    // audio ports or no server runs.
+    virtual AudioFormat playAudio(AudioSource* source) {
+        (void)source;
+        return {};
+    }
 };
 
 // A lasting client whose work is done by an engine shared with the engine's own threads, so
@@ -62,6 +91,7 @@ public:
         Engine::start(engine_);
     }
     ~EngineClient() override {
+        playAudio(nullptr);
         engine_->setInputHandler({});
         engine_->stop();
     }
@@ -73,6 +103,12 @@ public:
     bool alive() override { return engine_->alive(); }
     void setInputHandler(std::function<void(std::uint32_t)> handler) override {
         engine_->setInputHandler(std::move(handler));
+    }
+    AudioFormat playAudio(AudioSource* source) override {
+        if constexpr (requires { engine_->playAudio(source); })
+            return engine_->playAudio(source);
+        else
+            return LastingClient::playAudio(source);
     }
 
 private:

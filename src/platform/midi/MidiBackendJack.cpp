@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <semaphore.h>
 #include <sys/stat.h>
 #include <thread>
@@ -42,6 +44,7 @@ constexpr milliseconds kDrainWait{100};
 // How long a listing waits for the first try at a server, and for a fresh look at the graph.
 constexpr milliseconds kFirstTryWait{300};
 constexpr milliseconds kListingWait{100};
+constexpr milliseconds kAudioPortsWait{500};
 
 void quietJack(const char*) {}
 
@@ -88,6 +91,8 @@ struct Shared {
     MessageRing<2048> out;
     MessageRing<2048> in;
     std::atomic<std::uint64_t> cycles{0};
+    std::atomic<AudioSource*> audio{nullptr}; // what the audio ports play; null: silence
+    std::atomic<bool> rendering{false};       // the process callback is inside the source
     sem_t events; // the graph changed, the server went, or the client's thread is asked
     sem_t input;  // messages arrived at "MIDI in"
 };
@@ -98,9 +103,32 @@ struct Session {
     jack_client_t* client = nullptr;
     jack_port_t* out = nullptr;
     jack_port_t* in = nullptr;
+    // Registered by the client's thread while the process callback runs.
+    std::atomic<jack_port_t*> left{nullptr};
+    std::atomic<jack_port_t*> right{nullptr};
     QString name; // the client's name as JACK gave it
     std::atomic<bool> dead{false};
 };
+
+// The audio ports play the source, or silence while none plays.
+void playAudioSource(Session& session, jack_nframes_t frames) {
+    jack_port_t* leftPort = session.left.load(std::memory_order_acquire);
+    jack_port_t* rightPort = session.right.load(std::memory_order_acquire);
+    if (!leftPort || !rightPort) return;
+    auto* left = static_cast<float*>(jack_port_get_buffer(leftPort, frames));
+    auto* right = static_cast<float*>(jack_port_get_buffer(rightPort, frames));
+    Shared& shared = *session.shared;
+    // Set before the source is read: a caller that takes the source away and then sees this
+    // false knows the callback no longer holds it.
+    shared.rendering.store(true);
+    if (AudioSource* source = shared.audio.load()) {
+        source->renderAudio(left, right, int(frames));
+    } else {
+        std::fill_n(left, frames, 0.0f);
+        std::fill_n(right, frames, 0.0f);
+    }
+    shared.rendering.store(false);
+}
 
 int process(jack_nframes_t frames, void* arg) {
     auto* session = static_cast<Session*>(arg);
@@ -123,6 +151,7 @@ int process(jack_nframes_t frames, void* arg) {
             arrived = shared.in.push(*packed) || arrived;
     }
     if (arrived) sem_post(&shared.input);
+    playAudioSource(*session, frames);
     shared.cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
@@ -140,9 +169,10 @@ void connectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
 
-QStringList portList(jack_client_t* client, unsigned long flags) {
+QStringList portList(jack_client_t* client, unsigned long flags,
+                     const char* type = JACK_DEFAULT_MIDI_TYPE) {
     QStringList names;
-    if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
+    if (const char** ports = jack_get_ports(client, nullptr, type, flags)) {
         for (const char** p = ports; *p; ++p)
             names << QString::fromUtf8(*p);
         jack_free(ports);
@@ -169,6 +199,12 @@ struct Link {
 std::size_t qHash(const Link& link, std::size_t seed = 0) {
     return ::qHash(link.other, seed) ^ std::size_t(link.out);
 }
+
+// A connection of one of the audio ports, also kept for the next server.
+struct AudioLink {
+    bool right;
+    QString other;
+};
 
 // Everything of the lasting client; its two threads hold it, so a thread left behind in a
 // server that does not answer still has what it touches.
@@ -259,6 +295,29 @@ public:
     void setInputHandler(std::function<void(std::uint32_t)> handler) {
         std::lock_guard lock(handlerMutex_);
         handler_ = std::move(handler);
+    }
+
+    AudioFormat playAudio(AudioSource* source) {
+        if (!source) {
+            shared_->audio.store(nullptr);
+            while (shared_->rendering.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return {};
+        }
+        std::unique_lock lock(mutex_);
+        listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
+        audioWanted_ = true;
+        if (!live_.load()) return {};
+        lock.unlock();
+        sem_post(&shared_->events); // the client's thread registers the ports
+        lock.lock();
+        listed_.wait_for(lock, kAudioPortsWait,
+                         [this] { return audioFormat_.sampleRate > 0 || !live_.load(); });
+        if (audioFormat_.sampleRate == 0) return {};
+        // Under the lock that a server's end takes to let the source go.
+        source->prepareAudio(audioFormat_);
+        shared_->audio.store(source);
+        return audioFormat_;
     }
 
 private:
@@ -396,6 +455,9 @@ private:
             destinations_.clear();
             connectedOut_.clear();
             unwanted_.clear();
+            // The next server may run at another rate: its player asks to play again.
+            audioFormat_ = {};
+            shared_->audio.store(nullptr);
         }
         release(std::move(session_));
     }
@@ -430,6 +492,8 @@ private:
             asked = listingsAsked_;
         }
         jack_client_t* client = session_->client;
+        if (audioWanted() && !session_->left.load()) registerAudio();
+        connectAudio();
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
         for (const QString& name : portList(client, JackPortIsInput)) {
@@ -523,6 +587,70 @@ private:
         listed_.notify_all();
     }
 
+    bool audioWanted() {
+        std::lock_guard lock(mutex_);
+        return audioWanted_;
+    }
+
+    // The audio ports on this server, to be connected as they were on the last one, or the
+    // first time to the first two hardware outputs (both to one where there is only one).
+    void registerAudio() {
+        jack_client_t* client = session_->client;
+        jack_port_t* left = jack_port_register(client, kAudioLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
+                                               JackPortIsOutput, 0);
+        jack_port_t* right = jack_port_register(client, kAudioRightPortName,
+                                                JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        if (!left || !right) {
+            if (left) jack_port_unregister(client, left);
+            if (right) jack_port_unregister(client, right);
+            return;
+        }
+        session_->right.store(right, std::memory_order_release);
+        session_->left.store(left, std::memory_order_release);
+        std::vector<AudioLink> speakers;
+        const QStringList outputs =
+            portList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
+        for (int side = 0; side < 2 && !outputs.isEmpty(); ++side)
+            speakers.push_back({side == 1, outputs[std::min<int>(side, outputs.size() - 1)]});
+        std::lock_guard lock(mutex_);
+        pendingAudio_ = audioLinks_.value_or(speakers);
+        audioFormat_ = {int(jack_get_sample_rate(client)), int(jack_get_buffer_size(client))};
+        listed_.notify_all();
+    }
+
+    // Makes the audio connections whose other port is there now, and remembers them all, with
+    // those still to come, for the next server.
+    void connectAudio() {
+        jack_port_t* left = session_->left.load();
+        jack_port_t* right = session_->right.load();
+        if (!left || !right || session_->dead.load()) return;
+        std::vector<AudioLink> pending;
+        {
+            std::lock_guard lock(mutex_);
+            pending = pendingAudio_;
+        }
+        std::vector<AudioLink> waiting;
+        if (!pending.empty()) {
+            const QStringList inputs =
+                portList(session_->client, JackPortIsInput, JACK_DEFAULT_AUDIO_TYPE);
+            for (const AudioLink& link : pending) {
+                if (inputs.contains(link.other))
+                    jack_connect(session_->client, jack_port_name(link.right ? right : left),
+                                 link.other.toUtf8().constData());
+                else
+                    waiting.push_back(link);
+            }
+        }
+        std::vector<AudioLink> links = waiting;
+        for (const QString& other : connectionsOf(left))
+            links.push_back({false, other});
+        for (const QString& other : connectionsOf(right))
+            links.push_back({true, other});
+        std::lock_guard lock(mutex_);
+        pendingAudio_ = std::move(waiting);
+        audioLinks_ = std::move(links);
+    }
+
     void deliverInput() {
         while (true) {
             while (sem_wait(&shared_->input) != 0 && errno == EINTR) {
@@ -567,6 +695,10 @@ private:
     std::vector<Link> knownLinks_;
     std::vector<Link> pendingLinks_;
     QSet<QString> sourcesSeen_;
+    bool audioWanted_ = false;
+    AudioFormat audioFormat_;                          // zero until the audio ports are there
+    std::optional<std::vector<AudioLink>> audioLinks_; // none before the first ports
+    std::vector<AudioLink> pendingAudio_; // to make on this server once the other port is there
     std::uint64_t seenCycles_ = 0;
     Clock::time_point seenAt_ = Clock::now();
 
