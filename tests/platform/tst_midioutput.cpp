@@ -690,7 +690,7 @@ void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
 
 // While a JACK server runs the synth plays out of the lasting client's audio ports, which are
 // connected to the hardware outputs at first and keep the user's connections across a
-// server's end; after it the synth plays again once a note asks for it.
+// server's end; after it the synth plays again, at the new server's rate, once a note asks.
 void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
     RUNS_IN_ITS_OWN_PROCESS();
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
@@ -746,7 +746,7 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
     jack.stop();
     peer.reset();
     QTest::qWait(3000);
-    QVERIFY2(jack.start(), "the test's own JACK server did not come back");
+    QVERIFY2(jack.start(44100), "the test's own JACK server did not come back");
     peer = std::make_unique<harness::JackPeer>(peerName);
     QVERIFY(peer->start());
     QTRY_VERIFY2_WITH_TIMEOUT(linked(left, peer->audioInPort(false)) &&

@@ -11,9 +11,9 @@ PrivateJack::PrivateJack()
             QByteArray::number(QCoreApplication::applicationPid())),
       server_("JACK_DEFAULT_SERVER", name_) {}
 
-bool PrivateJack::start() {
+bool PrivateJack::start(int sampleRate) {
     jackd_.start("jackd", {"--no-realtime", "--name", QString::fromUtf8(name_), "-d", "dummy", "-r",
-                           "48000", "-p", "256"});
+                           QString::number(sampleRate), "-p", "256"});
     if (!jackd_.waitForStarted()) return false;
     started_ = true;
     QProcess wait;

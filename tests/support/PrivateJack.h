@@ -40,7 +40,7 @@ public:
         stop();
     }
 
-    bool start();
+    bool start(int sampleRate = 48000);
     // Stopped with SIGTERM, never killed: a killed jackd leaves its part of JACK's shared
     // metadata database locked for every later JACK client of this user.
     void stop();

@@ -522,8 +522,17 @@ void FluidSynthOutput::watch() {
         }
         lock.unlock();
         stopDriver();
+        takeNextStartsRate();
         lock.lock();
     }
+}
+
+// A change of rate cuts the notes that sound, so it is made while none does: the rate of the
+// driver the next note will start, rather than with that note.
+void FluidSynthOutput::takeNextStartsRate() {
+    const int jackRate = jackClient_ ? jackClient_->audioFormat().sampleRate : 0;
+    const bool jackFirst = !drivers_.isEmpty() && drivers_.first() == QLatin1String("jack");
+    setSynthRate(jackFirst && jackRate > 0 ? jackRate : kSampleRate);
 }
 
 QString FluidSynthOutput::defaultSoundFont() {

@@ -101,6 +101,7 @@ private:
     void renderAudio(float* left, float* right, int frames) override;
     void setSynthRate(double rate);
     bool startLastingJack();
+    void takeNextStartsRate();
     bool driving() const { return driver_ || stream_ || onJackClient_; }
 
     fluid_settings_t* settings_ = nullptr;

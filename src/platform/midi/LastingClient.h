@@ -80,6 +80,9 @@ public:
         (void)source;
         return {};
     }
+    // The format the audio ports play at on the current server, without waiting: zero while no
+    // server runs or before the first playAudio.
+    virtual AudioFormat audioFormat() { return {}; }
 };
 
 // A lasting client whose work is done by an engine shared with the engine's own threads, so
@@ -109,6 +112,12 @@ public:
             return engine_->playAudio(source);
         else
             return LastingClient::playAudio(source);
+    }
+    AudioFormat audioFormat() override {
+        if constexpr (requires { engine_->audioFormat(); })
+            return engine_->audioFormat();
+        else
+            return LastingClient::audioFormat();
     }
 
 private:

@@ -320,6 +320,11 @@ public:
         return audioFormat_;
     }
 
+    AudioFormat audioFormat() {
+        std::lock_guard lock(mutex_);
+        return audioFormat_;
+    }
+
 private:
     // Alive and its server has run a cycle lately.
     bool running() {
