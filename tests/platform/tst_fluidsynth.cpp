@@ -5,8 +5,11 @@
 
 #include "platform/audio/OutputLevels.h"
 #include "platform/midi/FluidSynthOutput.h"
+#include "platform/midi/SoundFontPresets.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -72,6 +75,12 @@ private slots:
     void sharedSynthGivesEachPartItsChannels();
     void partsHaveTheirDrumChannel();
     void fullChordDoesNotClip();
+    void presetsThatSendToTheChorus_data();
+    void presetsThatSendToTheChorus();
+    void chorusWhenSentSoundsTheSame_data();
+    void chorusWhenSentSoundsTheSame();
+    void brokenPresetDataIsUnknown_data();
+    void brokenPresetDataIsUnknown();
 };
 
 void TestFluidSynth::defaultSoundFontIsInstalled() {
@@ -213,6 +222,92 @@ void TestFluidSynth::fullChordDoesNotClip() {
     const Peaks peaks = renderPeaks(*synth, 1000);
     QVERIFY2(peaks.left < 1.0f && peaks.right < 1.0f,
              qPrintable(QString("%1 %2").arg(peaks.left).arg(peaks.right)));
+}
+
+// The system's SoundFonts, as their makers wrote them; FluidR3 where it is installed.
+void TestFluidSynth::presetsThatSendToTheChorus_data() {
+    QTest::addColumn<QString>("soundFont");
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<int>("program");
+    QTest::addColumn<bool>("sends");
+    QTest::newRow("TimGM6mb piano") << kTimGM6mb << 0 << 0 << false;
+    QTest::newRow("TimGM6mb standard kit") << kTimGM6mb << 128 << 0 << false;
+    QTest::newRow("TimGM6mb strings") << kTimGM6mb << 0 << 48 << true;
+    const QString fluidR3 = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    if (!QFile::exists(fluidR3)) return;
+    QTest::newRow("FluidR3 piano") << fluidR3 << 0 << 0 << false;
+    QTest::newRow("FluidR3 drawbar organ") << fluidR3 << 0 << 16 << true;
+}
+
+void TestFluidSynth::presetsThatSendToTheChorus() {
+    QFETCH(QString, soundFont);
+    QFETCH(int, bank);
+    QFETCH(int, program);
+    QFETCH(bool, sends);
+    const std::optional<QSet<int>> presets = ChorusPresets(soundFont);
+    QVERIFY(presets);
+    QCOMPARE(presets->contains(PresetKey(bank, program)), sends);
+}
+
+// Off until a sound sends to it, the chorus changes no sample: the same messages rendered with
+// the chorus on from the start. (Turned on later, its sweep starts where it was turned on.)
+void TestFluidSynth::chorusWhenSentSoundsTheSame_data() {
+    QTest::addColumn<QList<std::uint32_t>>("messages");
+    QTest::newRow("piano") << QList<std::uint32_t>{kNoteOn60};
+    QTest::newRow("strings") << QList<std::uint32_t>{0x0030C0, 0x7F4090};
+    QTest::newRow("a chorus level") << QList<std::uint32_t>{0x405DB0, kNoteOn60};
+}
+
+void TestFluidSynth::chorusWhenSentSoundsTheSame() {
+    QFETCH(QList<std::uint32_t>, messages);
+    FluidSynthOutput::Options always = offlineOptions();
+    always.chorusWhenSent = false;
+    auto reference = FluidSynthOutput::create(always);
+    auto gated = offlineSynth();
+    QVERIFY(reference && gated);
+    constexpr int kBlock = 256;
+    std::vector<float> refLeft(kBlock), refRight(kBlock), left(kBlock), right(kBlock);
+    float loudest = 0;
+    for (int block = 0; block < 200; ++block) {
+        if (block % 50 == 0 && block / 50 < messages.size()) {
+            reference->send(messages[block / 50]);
+            gated->send(messages[block / 50]);
+        }
+        reference->render(refLeft.data(), refRight.data(), kBlock);
+        gated->render(left.data(), right.data(), kBlock);
+        QVERIFY2(left == refLeft && right == refRight, qPrintable(QString::number(block)));
+        for (float sample : left)
+            loudest = std::max(loudest, std::fabs(sample));
+    }
+    QVERIFY(loudest > 0.01f);
+}
+
+// Preset data that does not hold together is not guessed at: the synth keeps its chorus.
+void TestFluidSynth::brokenPresetDataIsUnknown_data() {
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<int>("keep"); // bytes of the file kept; -1: all
+    QTest::newRow("cut in the samples") << QByteArray() << QByteArray() << 4096;
+    QTest::newRow("cut in the preset data") << QByteArray() << QByteArray() << -2000;
+    QTest::newRow("no preset list") << QByteArray("pdta") << QByteArray("xxxx") << -1;
+    QTest::newRow("bags beyond their table") << QByteArray("pbag") << QByteArray("PBAG") << -1;
+}
+
+void TestFluidSynth::brokenPresetDataIsUnknown() {
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, keep);
+    QFile original(kTimGM6mb);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    if (!from.isEmpty()) bytes.replace(bytes.lastIndexOf(from), from.size(), to);
+    if (keep >= 0) bytes.truncate(keep);
+    if (keep < -1) bytes.chop(-keep);
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.sf2"));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write(bytes) == bytes.size());
+    broken.close();
+    QVERIFY(!ChorusPresets(broken.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestFluidSynth)

@@ -2,6 +2,7 @@
 
 #include "Midi.h"
 #include "MidiBackendJack.h"
+#include "SoundFontPresets.h"
 #include "platform/audio/OutputDiagnostics.h"
 #include "platform/audio/OutputLevels.h"
 
@@ -181,6 +182,14 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
         Tell(options.report, OutputFailure::SoundFontUnreadable,
              OutputDiagnostics::SoundFontUnreadable(soundFont));
         return nullptr;
+    }
+    // Off while nothing sends to it: its input is then silence, and so is all it adds.
+    if (options.chorusWhenSent) output->chorusPresets_ = ChorusPresets(soundFont);
+    if (output->chorusPresets_) {
+        output->chorusOn_.store(false);
+        fluid_synth_chorus_on(output->synth_, -1, 0);
+        for (int channel = 0; channel < kPartChannels * output->parts_; ++channel)
+            output->wantChorus(0xC0, channel, 0, 0);
     }
     if (options.offline) return output;
     // Without an audio server the synth is there but unheard; the watcher tries again.
@@ -392,10 +401,27 @@ void FluidSynthOutput::send(std::uint32_t message, int part) {
     default:
         return; // running status and system messages have no meaning here
     }
+    wantChorus(status & 0xF0, channel, data1, data2);
     // Paired with the watcher's store of running_ before it reads lastMessageMs_: either it
     // sees this message and keeps the driver, or we see running_ false and ask for it.
     lastMessageMs_.store(nowMs());
     if (!offline_ && !running_.load()) requestStart();
+}
+
+// Once on, the chorus stays on: its delay line never holds a sound from before a pause.
+void FluidSynthOutput::wantChorus(int kind, int channel, int data1, int data2) {
+    if (chorusOn_.load(std::memory_order_relaxed)) return;
+    // A chorus level, a SoundFont generator set by NRPN (MSB 120), or a preset that sends.
+    const bool wanted =
+        (kind == 0xB0 && ((data1 == 93 && data2 > 0) || (data1 == 99 && data2 == 120))) ||
+        (kind == 0xC0 && presetSendsToChorus(channel));
+    if (wanted && !chorusOn_.exchange(true)) fluid_synth_chorus_on(synth_, -1, 1);
+}
+
+bool FluidSynthOutput::presetSendsToChorus(int channel) {
+    fluid_preset_t* preset = fluid_synth_get_channel_preset(synth_, channel);
+    return preset && chorusPresets_->contains(
+                         PresetKey(fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)));
 }
 
 void FluidSynthOutput::resetPart(int part) {

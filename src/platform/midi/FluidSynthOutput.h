@@ -8,6 +8,7 @@
 
 #include "platform/audio/PulseSynthStream.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -40,6 +42,9 @@ public:
         int idleReleaseMs = 3000;       // silence before the audio driver is let go; 0: never
         int parts = 1; // sets of 16 channels: one for each output that plays on this synth
         OutputReport* report = nullptr; // told once why the synth is silent; null: nobody
+        // The chorus runs from the first sound that sends to it on (the same sound for a
+        // fraction of the work while none does); false: always, as FluidSynth has it.
+        bool chorusWhenSent = true;
     };
 
     // Loads the SoundFont (a large one takes a tenth of a second: not on the window thread)
@@ -101,6 +106,8 @@ private:
     void renderAudio(float* left, float* right, int frames) override;
     void setSynthRate(double rate);
     bool startLastingJack();
+    void wantChorus(int kind, int channel, int data1, int data2);
+    bool presetSendsToChorus(int channel);
     void takeNextStartsRate();
     bool driving() const { return driver_ || stream_ || onJackClient_; }
 
@@ -117,6 +124,9 @@ private:
         int program;
     };
     ChannelDefaults defaults_[2]{}; // a fresh synth's melodic and drum channel
+    // The SoundFont's presets that send to the chorus while it is off; none: it is on.
+    std::optional<QSet<int>> chorusPresets_;
+    std::atomic<bool> chorusOn_{true};
     OutputLevels* levels_;
     QStringList drivers_;
     const std::shared_ptr<LastingClient> jackClient_;
