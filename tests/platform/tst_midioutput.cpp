@@ -159,6 +159,7 @@ private slots:
     void lossAndReturnAreReported();
     void builtInSynthIsHeardAndFollowsTheLevels();
     void builtInSynthPlaysOutOfTheLastingJackClient();
+    void frozenJackServerLeavesTheSynthOnPulseAudio();
     void mapperOpensWithEachAudioDriver_data();
     void mapperOpensWithEachAudioDriver();
     void mapperFailsWithoutAudioServer();
@@ -758,6 +759,31 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
     QTest::qWait(4000);
     peer->clear();
     QVERIFY(heard());
+}
+
+// A JACK server that runs no more cycles while a note sounds: the synth goes on through
+// PulseAudio, and a new start does not take the stuck server again.
+void TestMidiOutput::frozenJackServerLeavesTheSynthOnPulseAudio() {
+    RUNS_IN_ITS_OWN_PROCESS();
+    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+    HARNESS_REQUIRE("PULSE_SERVER");
+    PrivateJack jack;
+    QVERIFY2(jack.start(), "the test's own JACK server did not start");
+    MidiConfig config;
+    config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
+    auto out = createSystemMidiOutput(config);
+    QVERIFY(out->open(-1));
+    out->shortMsg(0x0010C0); // a sustained organ
+    out->shortMsg(kNoteOn60);
+    QTest::qWait(500);
+    jack.pause();
+    harness::Recorder recorder(QCoreApplication::applicationPid());
+    QVERIFY2(recorder.start(10000), qPrintable(recorder.error())); // once the stall is seen
+    recorder.recordFor(1000);
+    const harness::Level level = recorder.stop();
+    QVERIFY2(level.peak > 0.01, qPrintable(QString::number(level.peak)));
+    out->shortMsg(kNoteOff60);
+    jack.resume();
 }
 
 void TestMidiOutput::mapperOpensWithEachAudioDriver_data() {

@@ -317,7 +317,16 @@ public:
         // Under the lock that a server's end takes to let the source go.
         source->prepareAudio(audioFormat_);
         shared_->audio.store(source);
-        return audioFormat_;
+        const AudioFormat format = audioFormat_;
+        const std::uint64_t cycles = shared_->cycles.load();
+        lock.unlock();
+        // A server that runs no cycles (stopped, or starved) would leave the source unheard.
+        const auto until = Clock::now() + kStuckAfter;
+        while (shared_->cycles.load() == cycles && Clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(1));
+        if (shared_->cycles.load() != cycles) return format;
+        playAudio(nullptr);
+        return {};
     }
 
     AudioFormat audioFormat() {
