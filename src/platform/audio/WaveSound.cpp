@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -19,17 +20,6 @@ namespace platform {
 // ---- WAVE files ----------------------------------------------------------------------
 
 namespace {
-
-std::uint32_t le32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 |
-           std::uint32_t(u[3]) << 24;
-}
-
-std::uint16_t le16(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint16_t(u[0] | u[1] << 8);
-}
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
@@ -50,18 +40,19 @@ std::optional<WavePcm> ParseWave(const QByteArray& file) {
     qsizetype at = 12;
     while (at + 8 <= file.size() && !(haveFormat && haveData)) {
         const char* chunk = file.constData() + at;
-        const qsizetype size = le32(chunk + 4);
+        const qsizetype size = qFromLittleEndian<quint32>(chunk + 4);
         const qsizetype body = at + 8;
         const qsizetype available = std::min(size, file.size() - body);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (available < 16) return std::nullopt;
             const char* f = file.constData() + body;
-            std::uint16_t tag = le16(f);
-            if (tag == kFormatExtensible && available >= 26) tag = le16(f + 24); // sub-format
+            std::uint16_t tag = qFromLittleEndian<quint16>(f);
+            if (tag == kFormatExtensible && available >= 26)
+                tag = qFromLittleEndian<quint16>(f + 24); // sub-format
             if (tag != kFormatPcm) return std::nullopt;
-            wave.channels = le16(f + 2);
-            wave.sampleRate = int(le32(f + 4));
-            wave.bitsPerSample = le16(f + 14);
+            wave.channels = qFromLittleEndian<quint16>(f + 2);
+            wave.sampleRate = int(qFromLittleEndian<quint32>(f + 4));
+            wave.bitsPerSample = qFromLittleEndian<quint16>(f + 14);
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             wave.data = file.mid(body, available); // a cut-off file plays what it holds

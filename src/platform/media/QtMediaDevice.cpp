@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +25,6 @@ namespace {
 constexpr int kLoadTimeoutMs = 5000;
 constexpr int kDurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
 constexpr QSize kVideoWindow{320, 240};
-
-quint32 le32(const QByteArray& b, qsizetype at) {
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
 
 class QtMediaDevice final : public MediaDevice {
 public:
@@ -243,15 +237,16 @@ RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kin
     if (head.size() < 12) return info.error = QStringLiteral("the file is truncated"), info;
     if (!head.startsWith("RIFF") || head.mid(8, 4) != kind)
         return info.error = QStringLiteral("the file is not %1").arg(what), info;
-    if (!wave && static_cast<qint64>(le32(head, 4)) + 8 > fileSize)
+    if (!wave &&
+        static_cast<qint64>(qFromLittleEndian<quint32>(head.constData() + 4)) + 8 > fileSize)
         return info.error = QStringLiteral("the file is truncated"), info;
     if (!wave) {
         // RIFF 'AVI ' LIST size 'hdrl' 'avih' size, then the main header.
         const qsizetype avih = head.indexOf("avih");
         if (avih < 0 || head.size() < avih + 8 + 24)
             return info.error = QStringLiteral("the file is not %1").arg(what), info;
-        const quint32 usPerFrame = le32(head, avih + 8);
-        info.totalFrames = le32(head, avih + 8 + 16);
+        const quint32 usPerFrame = qFromLittleEndian<quint32>(head.constData() + avih + 8);
+        info.totalFrames = qFromLittleEndian<quint32>(head.constData() + avih + 8 + 16);
         if (usPerFrame == 0)
             return info.error = QStringLiteral("the video has no frame rate"), info;
         info.frameMs = usPerFrame / 1000.0;

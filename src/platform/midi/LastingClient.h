@@ -94,7 +94,6 @@ public:
         Engine::start(engine_);
     }
     ~EngineClient() override {
-        playAudio(nullptr);
         engine_->setInputHandler({});
         engine_->stop();
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -14,13 +15,6 @@ constexpr int kChorusSend = 15; // the SoundFont 2 generator chorusEffectsSend
 constexpr int kInstrument = 41; // the generator that names a preset zone's instrument
 constexpr qint64 kMaxPresetData = 64 << 20;
 
-quint16 U16(const char* p) {
-    return quint16(quint8(p[0]) | quint8(p[1]) << 8);
-}
-quint32 U32(const char* p) {
-    return quint32(U16(p)) | quint32(U16(p + 2)) << 16;
-}
-
 using Parts = QHash<QByteArray, QByteArray>;
 
 // The sub-chunks of the pdta list, by their names; the sample data is skipped by seeking.
@@ -29,18 +23,19 @@ std::optional<Parts> ReadPresetData(QFile& file) {
     if (file.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
         std::memcmp(head + 8, "sfbk", 4) != 0)
         return std::nullopt;
-    const qint64 end = std::min<qint64>(file.size(), 8 + qint64(U32(head + 4)));
+    const qint64 end =
+        std::min<qint64>(file.size(), 8 + qint64(qFromLittleEndian<quint32>(head + 4)));
     for (qint64 at = 12; at + 12 <= end;) {
         char chunk[12];
         if (!file.seek(at) || file.read(chunk, 12) != 12) return std::nullopt;
-        const qint64 size = U32(chunk + 4);
+        const qint64 size = qFromLittleEndian<quint32>(chunk + 4);
         if (std::memcmp(chunk, "LIST", 4) == 0 && std::memcmp(chunk + 8, "pdta", 4) == 0) {
             if (size < 4 || size > kMaxPresetData) return std::nullopt;
             const QByteArray list = file.read(size - 4);
             if (list.size() != size - 4) return std::nullopt;
             Parts parts;
             for (qsizetype p = 0; p + 8 <= list.size();) {
-                const qsizetype length = U32(list.constData() + p + 4);
+                const qsizetype length = qFromLittleEndian<quint32>(list.constData() + p + 4);
                 if (p + 8 + length > list.size()) return std::nullopt;
                 parts.insert(list.mid(p, 4), list.mid(p + 8, length));
                 p += 8 + length + (length & 1);
@@ -59,7 +54,7 @@ public:
         : data_(parts.value(name)), size_(size) {}
     int count() const { return int(data_.size() / size_); }
     quint16 u16(int record, int offset) const {
-        return U16(data_.constData() + qsizetype(record) * size_ + offset);
+        return qFromLittleEndian<quint16>(data_.constData() + qsizetype(record) * size_ + offset);
     }
     qint16 s16(int record, int offset) const { return qint16(u16(record, offset)); }
 
