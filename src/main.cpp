@@ -57,24 +57,26 @@ int main(int argc, char* argv[]) {
     platform::OutputDiagnostics::SilenceLibraryLogs();
     // Before any thread starts: Qt's sound effects stream is named as the program's own are.
     platform::ExportProgramStreamProperties();
+    platform::SystemOptions options{parsed.run->soundFont, parsed.run->audioDriver,
+                                    parsed.run->midiMapper, parsed.run->midiInput,
+                                    parsed.run->cdDevice, {}};
+    // Opened while the program starts, so that libjack's locking of the server's memory is
+    // not what the window's first allocations wait for.
+    options.clients = platform::StartSystemClients(options);
     QApplication app(argc, argv);
     // The lower-case name is the window's class (WM_CLASS) and the desktop entry's name, so
     // task bars and window lists match the window with melotrix.desktop and its icon.
     QApplication::setApplicationName("melotrix");
     QApplication::setApplicationVersion(MELOTRIX_VERSION);
     QGuiApplication::setDesktopFileName("melotrix");
-    QApplication::setWindowIcon(platform::ProgramIcon());
+    QApplication::setWindowIcon(platform::ProgramIcon(platform::kWindowIconLargest));
     platform::TextFonts::InstallApplicationFont();
     // A held key's repeats come as presses alone: a third fewer events while a note is held.
     platform::WindowSystem::UseDetectableAutoRepeat();
     Accessibility::Install(); // before any widget asks for its interface
 
     platform::Services services;
-    platform::CreateSystemServices(services,
-                                   {parsed.run->soundFont, parsed.run->audioDriver,
-                                    parsed.run->midiMapper, parsed.run->midiInput,
-                                    parsed.run->cdDevice},
-                                   QApplication::applicationDirPath());
+    platform::CreateSystemServices(services, options, QApplication::applicationDirPath());
 
     frmMain window(services);
     platform::TermSignals termSignals;

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -52,6 +53,16 @@ frmMain::frmMain(platform::Services& services) : services_(services) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     BuildWidgets();
+    PrepareFirstPaint();
+}
+
+// The strip's glyphs and labels drawn once into a scratch picture before the event loop runs:
+// the window thread's fonts and glyphs are set up then, not in the first frame after the
+// opening animation, where they held the loop for about 5 ms.
+void frmMain::PrepareFirstPaint() {
+    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
+    for (QWidget* child : picKlavora->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != Klavora1 && !child->isHidden()) child->render(&scratch, child->pos());
 }
 
 // The selector and the jukebox list draw with selectorStyle_, a member that goes before the

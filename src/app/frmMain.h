@@ -181,6 +181,7 @@ private:
     void ShowOctave();
 
     void BuildWidgets();
+    void PrepareFirstPaint();
     void BuildJukebox();
     void WireEvents();
     void PlaceWindow(QPointF position);

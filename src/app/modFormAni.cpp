@@ -1,5 +1,6 @@
 #include "modFormAni.h"
 
+#include "platform/desktop/ProgramIcon.h"
 #include "platform/desktop/WindowSystem.h"
 
 #include <QApplication>
@@ -157,6 +158,8 @@ public:
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
         setWindowTitle("Melotrix animation"); // not to be taken for the main window
+        // Nothing lists it: the smallest picture is all it sends to the X server.
+        setWindowIcon(platform::ProgramIcon(16));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_DeleteOnClose, false);

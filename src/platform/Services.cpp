@@ -14,6 +14,10 @@ namespace platform {
 Services::Services() = default;
 Services::~Services() = default;
 
+std::shared_ptr<MidiClients> StartSystemClients(const SystemOptions& options) {
+    return MidiClients::create(MidiInputRule::parse(options.midiInput));
+}
+
 void CreateSystemServices(Services& services, const SystemOptions& options,
                           const QString& programFolder) {
     services.report = std::make_unique<OutputReport>();
@@ -28,7 +32,7 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     // The keyboard and the jukebox's MIDI files play on one synth and one SoundFont.
     midi.sharedSynth = std::make_shared<SharedSynth>();
     // One client of each MIDI system for the whole run, whichever output plays through it.
-    midi.clients = MidiClients::create(MidiInputRule::parse(options.midiInput));
+    midi.clients = options.clients ? options.clients : StartSystemClients(options);
     MediaConfig media{midi, volumes->levels(1)};
     media.midi.synthPart = 1;
     midi.carriesAll = true; // the keyboard's: all it plays goes out of "MIDI out" too

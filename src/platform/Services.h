@@ -14,6 +14,7 @@ namespace platform {
 
 class CdDrive;
 class InstanceLock;
+struct MidiClients;
 class MediaDevices;
 class MidiOutput;
 class OutputReport;
@@ -42,7 +43,17 @@ struct SystemOptions {
     QString midiMapper;  // non-empty: the mapper is the system port whose name contains this
     QString midiInput;   // sources for "MIDI in": empty the hardware ones, "none", or a name part
     QString cdDevice;    // empty: the system's first CD drive
+    // The MIDI systems' lasting clients, when the caller started them early; else started
+    // with the services.
+    std::shared_ptr<MidiClients> clients;
 };
+
+// The lasting clients of the MIDI systems for `options`, their threads started. libjack locks
+// the server's shared memory (about 100 MB) into the process as its client opens, holding the
+// process's memory map meanwhile: every allocation that maps memory waits for it. Started
+// before the window system is reached, that wait falls in the start-up, not in the window's
+// first second.
+std::shared_ptr<MidiClients> StartSystemClients(const SystemOptions& options);
 
 // The real services of one run: message boxes, the output volumes, the MIDI output with the
 // built-in synth at the MIDI volume's levels, the clicks' sound, the media devices, the CD drive,

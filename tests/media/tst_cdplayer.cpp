@@ -9,6 +9,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/desktop/InstanceLock.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -347,6 +348,20 @@ private slots:
         QVERIFY(drive->calls.isEmpty());
         QVERIFY(!cd->tmrCDUpDate.isActive());
         QVERIFY(!cd->GetCDLoaded());
+    }
+
+    // The lock goes with its holder, killed or not, and is shared with other programs' locks.
+    void aLockIsFreeOnceItsHolderIsGone() {
+        QTemporaryDir dir;
+        QProcess holder; // flock(1) holds it while cat waits on its input
+        holder.start("flock", {"-o", dir.filePath("melotrix.lock"), "cat"});
+        if (!holder.waitForStarted()) QSKIP("flock (util-linux) is not installed");
+        QTRY_VERIFY(platform::InstanceLock(dir.path()).OtherInstanceRunning());
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        platform::InstanceLock next(dir.path());
+        QVERIFY(!next.OtherInstanceRunning());
+        QVERIFY(platform::InstanceLock(dir.path()).OtherInstanceRunning());
     }
 
     void offStopsAPlayingDiscAtItsTrack() {

@@ -1,15 +1,24 @@
 #include "InstanceLock.h"
 
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
 InstanceLock::InstanceLock(QString folder) : folder_(std::move(folder)) {}
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
+// A lock on an open file rather than a lock file with the owner's number in it: nothing is
+// written, so nothing waits for the disk while the window opens, and nothing is left stale.
 bool InstanceLock::OtherInstanceRunning() {
     if (asked_) return other_;
     asked_ = true;
@@ -18,9 +27,13 @@ bool InstanceLock::OtherInstanceRunning() {
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) folder = QDir::tempPath();
     QDir().mkpath(folder);
-    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath("melotrix.lock"));
-    lock_->setStaleLockTime(0); // only a dead owner makes the lock stale
-    other_ = !lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath("melotrix.lock"));
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return false; // no lock to be had: this instance goes on as the only one
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return false;
+    other_ = errno == EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
     return other_;
 }
 

@@ -1,13 +1,9 @@
 #pragma once
 // InstanceLock: tells whether another running instance of the program came first. The first
-// instance holds a lock file in the user's runtime folder for as long as it runs; a lock left
-// by an instance that died is taken over.
+// instance holds a lock on a file in the user's runtime folder for as long as it runs; the
+// system lets the lock go when its holder ends, however it ends.
 
 #include <QString>
-
-#include <memory>
-
-class QLockFile;
 
 namespace platform {
 
@@ -25,7 +21,7 @@ public:
 
 private:
     QString folder_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;
     bool asked_ = false;
     bool other_ = false;
 };

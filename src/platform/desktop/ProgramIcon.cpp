@@ -13,11 +13,11 @@ QList<int> ProgramIconSizes() {
     return {16, 22, 24, 32, 48, 64, 128, 256};
 }
 
-QIcon ProgramIcon() {
+QIcon ProgramIcon(int largest) {
     InitProgramIconResource();
     QIcon icon;
     for (const int size : ProgramIconSizes())
-        icon.addFile(QStringLiteral(":/icons/melotrix-%1.png").arg(size), QSize(size, size));
+        if (size <= largest) icon.addFile(QStringLiteral(":/icons/melotrix-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
