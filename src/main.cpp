@@ -57,9 +57,11 @@ int main(int argc, char* argv[]) {
     platform::OutputDiagnostics::SilenceLibraryLogs();
     // Before any thread starts: Qt's sound effects stream is named as the program's own are.
     platform::ExportProgramStreamProperties();
-    platform::SystemOptions options{parsed.run->soundFont, parsed.run->audioDriver,
-                                    parsed.run->midiMapper, parsed.run->midiInput,
-                                    parsed.run->cdDevice, {}};
+    platform::SystemOptions options{.soundFont = parsed.run->soundFont,
+                                    .audioDriver = parsed.run->audioDriver,
+                                    .midiMapper = parsed.run->midiMapper,
+                                    .midiInput = parsed.run->midiInput,
+                                    .cdDevice = parsed.run->cdDevice};
     // Opened while the program starts, so that libjack's locking of the server's memory is
     // not what the window's first allocations wait for.
     options.clients = platform::StartSystemClients(options);

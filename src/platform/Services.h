@@ -45,7 +45,7 @@ struct SystemOptions {
     QString cdDevice;    // empty: the system's first CD drive
     // The MIDI systems' lasting clients, when the caller started them early; else started
     // with the services.
-    std::shared_ptr<MidiClients> clients;
+    std::shared_ptr<MidiClients> clients = nullptr;
 };
 
 // The lasting clients of the MIDI systems for `options`, their threads started. libjack locks

@@ -17,7 +17,8 @@ QIcon ProgramIcon(int largest) {
     InitProgramIconResource();
     QIcon icon;
     for (const int size : ProgramIconSizes())
-        if (size <= largest) icon.addFile(QStringLiteral(":/icons/melotrix-%1.png").arg(size), QSize(size, size));
+        if (size <= largest)
+            icon.addFile(QStringLiteral(":/icons/melotrix-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
