@@ -46,8 +46,10 @@ public:
     MidiDump& operator=(const MidiDump&) = delete;
 
     // Starts jack_midi_dump and waits (at most timeoutMs) until its port is registered.
-    // False with error() set when it does not come up.
-    bool start(int timeoutMs = 5000);
+    // False with error() set when it does not come up. The default outlasts the test server's
+    // client timeout (5 s), which the server may spend on a client just killed before it
+    // takes the next one in.
+    bool start(int timeoutMs = 12000);
     void stop();
 
     QString clientName() const { return clientName_; }
