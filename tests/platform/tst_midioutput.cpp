@@ -108,6 +108,13 @@ std::unique_ptr<MidiOutput> fakeOutput(const QString& mapperPort = {}) {
     return createMidiOutput(config, kFakeBackends);
 }
 
+// The system output with lasting clients of its own that take no input.
+std::unique_ptr<MidiOutput> outputWithOwnClients() {
+    MidiConfig config;
+    config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
+    return createSystemMidiOutput(config);
+}
+
 QStringList deviceNames(MidiOutput& out) {
     QStringList names;
     const int count = out.deviceCount();
@@ -697,9 +704,7 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     PrivateJack jack;
     QVERIFY2(jack.start(), "the test's own JACK server did not start");
-    MidiConfig config;
-    config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
-    auto out = createSystemMidiOutput(config);
+    auto out = outputWithOwnClients();
     const QString peerName = QStringLiteral("audio-peer");
     auto peer = std::make_unique<harness::JackPeer>(peerName);
     QVERIFY(peer->start());
@@ -721,23 +726,10 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
     QTRY_VERIFY(peer->connect(left, peer->audioInPort(false)));
     QVERIFY(peer->connect(right, peer->audioInPort(true)));
     QVERIFY(heard());
-    // Each port with what it is connected to, indented under it.
-    const auto graph = [] {
-        QProcess lsp;
-        lsp.start("jack_lsp", {"-c", "-s", qgetenv("JACK_DEFAULT_SERVER")});
-        lsp.waitForFinished(5000);
-        return QString::fromUtf8(lsp.readAllStandardOutput());
+    const auto linked = [](const QString& from, const QString& to) {
+        return harness::jackConnections(from).contains(to);
     };
-    const auto linked = [&graph](const QString& from, const QString& to) {
-        const QString listing = QLatin1Char('\n') + graph();
-        const qsizetype block = listing.indexOf(QLatin1Char('\n') + from + QLatin1Char('\n'));
-        if (block < 0) return false;
-        for (const QString& line : listing.mid(block + 1).split('\n').mid(1)) {
-            if (!line.startsWith(QLatin1String("   "))) break;
-            if (line.trimmed() == to) return true;
-        }
-        return false;
-    };
+    const auto graph = [] { return harness::jackLsp({"-c"}).join('\n'); };
     QVERIFY2(linked(left, "system:playback_1") && linked(right, "system:playback_2"),
              qPrintable(graph()));
 
@@ -769,9 +761,7 @@ void TestMidiOutput::frozenJackServerLeavesTheSynthOnPulseAudio() {
     HARNESS_REQUIRE("PULSE_SERVER");
     PrivateJack jack;
     QVERIFY2(jack.start(), "the test's own JACK server did not start");
-    MidiConfig config;
-    config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
-    auto out = createSystemMidiOutput(config);
+    auto out = outputWithOwnClients();
     QVERIFY(out->open(-1));
     out->shortMsg(0x0010C0); // a sustained organ
     out->shortMsg(kNoteOn60);

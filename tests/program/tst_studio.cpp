@@ -23,35 +23,12 @@ const QRect TipBar{108, 29, 264, 12};
 const QRect Keys{6, 73, 467, 75}; // the key view, in window coordinates
 const QRect Selector{10, 57, 138, 14};
 
-// jack_lsp's lines on the current server; with "-c" each port is followed by its
-// connections, indented.
-QStringList JackLsp(const QStringList& arguments = {}) {
-    QProcess lsp;
-    lsp.start("jack_lsp", arguments);
-    lsp.waitForFinished(5000);
-    return QString::fromUtf8(lsp.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
 // The clients of this program on the server ("Melotrix", "Melotrix-01", ...).
 QSet<QString> OwnClients() {
     QSet<QString> clients;
-    for (const QString& port : JackLsp())
+    for (const QString& port : harness::jackLsp())
         if (port.startsWith("Melotrix")) clients.insert(port.section(':', 0, 0));
     return clients;
-}
-
-// The ports `port` is connected to.
-QStringList ConnectionsOf(const QString& port) {
-    QStringList found;
-    bool in = false;
-    for (const QString& line : JackLsp({"-c"})) {
-        if (!line.startsWith(' ')) {
-            in = line == port;
-            continue;
-        }
-        if (in) found << line.trimmed();
-    }
-    return found;
 }
 
 // The program's one client on the server, once its ports are there; empty when there is none
@@ -64,7 +41,7 @@ QString OwnClient(int timeoutMs = 5000) {
         if (clients.size() > 1) return {};
         if (clients.size() == 1) {
             const QString client = *clients.begin();
-            const QStringList ports = JackLsp();
+            const QStringList ports = harness::jackLsp();
             if (ports.contains(client + ":MIDI out") && ports.contains(client + ":MIDI in"))
                 return client;
         }
@@ -77,7 +54,7 @@ bool WaitForConnection(const QString& port, const QString& other, bool wanted, i
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        if (ConnectionsOf(port).contains(other) == wanted) return true;
+        if (harness::jackConnections(port).contains(other) == wanted) return true;
         QTest::qWait(100);
     }
     return false;
@@ -172,7 +149,7 @@ private slots:
         harness::Program program;
         QVERIFY2(program.start(), qPrintable(program.error())); // the built-in synthesizer
         const QString client = OwnClient();
-        QVERIFY2(!client.isEmpty(), qPrintable(JackLsp().join(' ')));
+        QVERIFY2(!client.isEmpty(), qPrintable(harness::jackLsp().join(' ')));
         const QString out = client + ":MIDI out";
         harness::MidiDump monitor(Unique("studio-monitor"));
         QVERIFY2(monitor.start(), qPrintable(monitor.error()));
@@ -189,7 +166,7 @@ private slots:
         };
         QVERIFY(heard("on the built-in synthesizer"));
         QTest::qWait(6000); // idle
-        QVERIFY(JackLsp().contains(out));
+        QVERIFY(harness::jackLsp().contains(out));
         QVERIFY(heard("after 6 s of idle"));
 
         Key("KP_Decimal"); // the next device: the first JACK port, the target
@@ -199,7 +176,7 @@ private slots:
         Key("KP_0"); // back to the mapper
         QVERIFY2(WaitForConnection(out, target.portName(), false, 3000),
                  "the program's own connection outlived the step back");
-        QVERIFY(ConnectionsOf(out).contains(monitor.portName()));
+        QVERIFY(harness::jackConnections(out).contains(monitor.portName()));
         QVERIFY(heard("back on the built-in synthesizer"));
         QCOMPARE(OwnClients(), QSet<QString>{client});
         QVERIFY(program.stop(SIGTERM));
@@ -211,12 +188,12 @@ private slots:
         harness::Program program;
         QVERIFY2(program.start(), qPrintable(program.error()));
         const QString client = OwnClient();
-        QVERIFY2(!client.isEmpty(), qPrintable(JackLsp().join(' ')));
+        QVERIFY2(!client.isEmpty(), qPrintable(harness::jackLsp().join(' ')));
         const QString left = client + ":Synth out L";
         const QString right = client + ":Synth out R";
         QVERIFY2(WaitForConnection(left, "system:playback_1", true, 5000),
-                 qPrintable(JackLsp({"-c"}).join('\n')));
-        QVERIFY(ConnectionsOf(right).contains("system:playback_2"));
+                 qPrintable(harness::jackLsp({"-c"}).join('\n')));
+        QVERIFY(harness::jackConnections(right).contains("system:playback_2"));
         harness::JackPeer ear(Unique("studio-ear"));
         QVERIFY(ear.start());
         QVERIFY(ear.connect(left, ear.audioInPort(false)));
@@ -301,7 +278,7 @@ private slots:
                  connected ? "the source is not connected" : "the source is connected");
         if (!connected) { // and stays so
             QTest::qWait(1000);
-            QVERIFY(!ConnectionsOf(in).contains(source.outPort()));
+            QVERIFY(!harness::jackConnections(in).contains(source.outPort()));
         }
         QVERIFY(program.stop(SIGTERM));
     }

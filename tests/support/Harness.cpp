@@ -19,16 +19,9 @@ namespace {
 constexpr int kPollMs = 20;
 
 bool jackPortExists(const QString& port) {
-    QProcess lsp;
-    lsp.start(QStringLiteral("jack_lsp"), {});
-    if (!lsp.waitForFinished(3000)) {
-        lsp.kill();
-        lsp.waitForFinished();
-        return false;
-    }
-    const QList<QByteArray> lines = lsp.readAllStandardOutput().split('\n');
+    const QStringList lines = jackLsp();
     return std::any_of(lines.begin(), lines.end(),
-                       [&](const QByteArray& line) { return line.trimmed() == port.toUtf8(); });
+                       [&](const QString& line) { return line.trimmed() == port; });
 }
 
 bool isHexByte(const QByteArray& token) {
@@ -83,6 +76,30 @@ QString requireService(const char* envVar, std::source_location where) {
         QTest::qFail(reason.constData(), where.file_name(), static_cast<int>(where.line()));
     }
     return value;
+}
+
+QStringList jackLsp(const QStringList& arguments) {
+    QProcess lsp;
+    lsp.start(QStringLiteral("jack_lsp"), arguments);
+    if (!lsp.waitForFinished(5000)) {
+        lsp.kill();
+        lsp.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(lsp.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList jackConnections(const QString& port) {
+    QStringList found;
+    bool in = false;
+    for (const QString& line : jackLsp({QStringLiteral("-c")})) {
+        if (!line.startsWith(' ')) {
+            in = line == port;
+            continue;
+        }
+        if (in) found << line.trimmed();
+    }
+    return found;
 }
 
 // jack_midi_dump -----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <source_location>
@@ -31,6 +32,12 @@ QString requireService(const char* envVar,
     do {                                                                                           \
         if (::harness::requireService(envVar).isEmpty()) return;                                   \
     } while (false)
+
+// jack_lsp's lines on the current server (JACK_DEFAULT_SERVER); with "-c" each port is
+// followed by its connections, indented. Empty when jack_lsp does not answer in 5 s.
+QStringList jackLsp(const QStringList& arguments = {});
+// The ports `port` is connected to on the current server.
+QStringList jackConnections(const QString& port);
 
 // A real MIDI peer: jack_midi_dump with an input port of its own on the harness's JACK
 // server. Connect a program to portName() (e.g. run it with --midi-mapper clientName()) and
