@@ -8,6 +8,7 @@
 #include "modUPianoGeneral.h"
 #include "platform/Services.h"
 #include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiInput.h"
 #include "platform/midi/MidiOutput.h"
 #include "volume/modUAudioVolume.h"
 
@@ -42,8 +43,9 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
             &KeyboardInstrument::FollowDeviceHealth);
     connect(&events, &platform::MidiDeviceEvents::deviceBack, this,
             &KeyboardInstrument::FollowDeviceHealth);
-    connect(&events, &platform::MidiDeviceEvents::received, this,
-            [this](quint32 message) { PlayInput(message); });
+    if (services.midiIn)
+        connect(services.midiIn.get(), &platform::MidiInput::received, this,
+                [this](quint32 message) { PlayInput(message); });
 }
 
 // A lost device is one whose open failed, until it comes back. The output's own answer

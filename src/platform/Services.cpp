@@ -6,6 +6,7 @@
 #include "platform/media/MediaDevice.h"
 #include "platform/midi/FluidSynthOutput.h"
 #include "platform/midi/LastingClient.h"
+#include "platform/midi/MidiInput.h"
 #include "platform/midi/MidiOutput.h"
 #include "platform/settings/ProfileFile.h"
 
@@ -23,23 +24,30 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     services.report = std::make_unique<OutputReport>();
     services.alerts = std::make_unique<DesktopAlerts>();
     auto volumes = std::make_unique<OutputVolumes>();
-    MidiConfig midi;
-    midi.soundFont = options.soundFont;
-    midi.audioDriver = options.audioDriver;
-    midi.mapperPort = options.midiMapper;
-    midi.synthLevels = volumes->levels(2);
-    midi.report = services.report.get();
-    // The keyboard and the jukebox's MIDI files play on one synth and one SoundFont.
-    midi.sharedSynth = std::make_shared<SharedSynth>();
-    // One client of each MIDI system for the whole run, whichever output plays through it.
-    midi.clients = options.clients ? options.clients : StartSystemClients(options);
-    MediaConfig media{midi, volumes->levels(1)};
-    media.midi.synthPart = 1;
-    midi.carriesAll = true; // the keyboard's: all it plays goes out of "MIDI out" too
+    // The keyboard and the jukebox's MIDI files play on one synth and one SoundFont, each on a
+    // part of its own, through one client of each MIDI system for the whole run.
+    const auto sharedSynth = std::make_shared<SharedSynth>();
+    const std::shared_ptr<MidiClients> clients =
+        options.clients ? options.clients : StartSystemClients(options);
+    const auto midiConfig = [&](int synthPart, bool mirrorToClients) {
+        return MidiConfig{.soundFont = options.soundFont,
+                          .audioDriver = options.audioDriver,
+                          .mapperPort = options.midiMapper,
+                          .synthLevels = volumes->levels(2),
+                          .sharedSynth = sharedSynth,
+                          .synthPart = synthPart,
+                          .report = services.report.get(),
+                          .clients = clients,
+                          .mirrorToClients = mirrorToClients};
+    };
+    // All the keyboard plays goes out of "MIDI out" too; the jukebox's files do not.
+    const MidiConfig keyboard = midiConfig(0, true);
+    const MediaConfig media{.midi = midiConfig(1, false), .waveLevels = volumes->levels(1)};
     services.cd = createSystemCdDrive({options.cdDevice, volumes->levels(3)});
     services.instance = std::make_unique<InstanceLock>();
     services.volume = std::move(volumes);
-    services.midi = createSystemMidiOutput(midi);
+    services.midi = createSystemMidiOutput(keyboard);
+    services.midiIn = createMidiInput(clients);
     services.sound = std::make_unique<AudioSinkWaveSound>();
     services.media = createSystemMediaDevices(media);
     services.settingsFile = ProfileFile::locate(programFolder, "Melotrix.ini");

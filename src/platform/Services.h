@@ -1,7 +1,7 @@
 #pragma once
 // The platform services one run of the program uses, created once and handed to the
-// controls that need them. The MIDI output and the media devices are only declared here: the
-// parts that play through them include their own headers.
+// controls that need them. The MIDI output and input and the media devices are only declared
+// here: the parts that use them include their own headers.
 
 #include "platform/audio/AudioVolume.h"
 #include "platform/audio/WaveSound.h"
@@ -16,6 +16,7 @@ class CdDrive;
 class InstanceLock;
 struct MidiClients;
 class MediaDevices;
+class MidiInput;
 class MidiOutput;
 class OutputReport;
 
@@ -29,6 +30,7 @@ struct Services {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<AudioVolume> volume;
     std::unique_ptr<MidiOutput> midi;
+    std::unique_ptr<MidiInput> midiIn;      // what arrives at "MIDI in"; none: no input
     std::unique_ptr<MediaDevices> media;    // the jukebox's MIDI, wave and video files
     std::unique_ptr<WaveSound> sound;       // the metronome's clicks
     std::unique_ptr<CdDrive> cd;            // none: the program leaves the CD alone
@@ -56,8 +58,9 @@ struct SystemOptions {
 std::shared_ptr<MidiClients> StartSystemClients(const SystemOptions& options);
 
 // The real services of one run: message boxes, the output volumes, the MIDI output with the
-// built-in synth at the MIDI volume's levels, the clicks' sound, the media devices, the CD drive,
-// and the settings file found for the program in `programFolder`.
+// built-in synth at the MIDI volume's levels, the MIDI input of the same lasting clients, the
+// clicks' sound, the media devices, the CD drive, and the settings file found for the program
+// in `programFolder`.
 void CreateSystemServices(Services& services, const SystemOptions& options,
                           const QString& programFolder);
 

@@ -57,7 +57,7 @@ private slots:
         }
         t.midi->sent.clear();
         for (quint32 message : input)
-            emit t.midi->events().received(message);
+            t.midiIn->inject(message);
         QCOMPARE(MessageTexts(t.midi->sent), sent);
     }
 
@@ -67,15 +67,15 @@ private slots:
         doubles::TestServices t;
         Klavora k(t.services);
         QVERIFY(k.OnPiano());
-        emit t.midi->events().received(0x503C90);
+        t.midiIn->inject(0x503C90);
         QVERIFY(Access::IsDown(k, 12));
-        emit t.midi->events().received(0x500A90); // note 10: below the keys
+        t.midiIn->inject(0x500A90); // note 10: below the keys
         k.UpOctave();
-        emit t.midi->events().received(0x003C80);
+        t.midiIn->inject(0x003C80);
         QVERIFY(!Access::IsDown(k, 12));
-        emit t.midi->events().received(0x503C90);
-        QVERIFY(Access::IsDown(k, 0));            // one octave up, note 60 is the first key
-        emit t.midi->events().received(0x007BB0); // all notes off
+        t.midiIn->inject(0x503C90);
+        QVERIFY(Access::IsDown(k, 0)); // one octave up, note 60 is the first key
+        t.midiIn->inject(0x007BB0);    // all notes off
         QVERIFY(!Access::IsDown(k, 0));
     }
 
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(k.OnPiano());
         QSignalSpy chosen(&k, &Klavora::InstrumentChosen);
         t.midi->sent.clear();
-        emit t.midi->events().received(0x0AC5);
+        t.midiIn->inject(0x0AC5);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().value<std::int16_t>(), std::int16_t(11));
         QVERIFY(t.midi->sent.isEmpty()); // the selector's change sends it

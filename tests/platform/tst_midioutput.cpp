@@ -157,7 +157,6 @@ private slots:
     void mapperPortReachesJackMidiDump();
     void jackPortIsListedAndOpenableByNumber();
     void jackClientLastsThroughIdle();
-    void inputArrivesAsItCame();
     void alsaSequencerClientHasItsPorts();
     void vanishedPortLosesMessagesQuietly();
     void stoppedJackServerLosesMessagesQuietly();
@@ -482,34 +481,6 @@ void TestMidiOutput::jackClientLastsThroughIdle() {
     harness::MidiDump later;
     QVERIFY2(later.start(), qPrintable(later.error()));
     QVERIFY(deviceNames(*out).contains(later.portName()));
-}
-
-// What a source plays into "MIDI in" is received() by the keyboard's output as it came, on
-// the output's thread; clock bytes stay out.
-void TestMidiOutput::inputArrivesAsItCame() {
-    HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
-    harness::JackPeer source(
-        QStringLiteral("layer-source-%1").arg(QCoreApplication::applicationPid()));
-    QVERIFY(source.start());
-    MidiConfig config;
-    config.clients = MidiClients::create(MidiInputRule::parse(source.outPort()));
-    config.carriesAll = true;
-    auto out = createSystemMidiOutput(config);
-    QSignalSpy received(&out->events(), &MidiDeviceEvents::received);
-    QElapsedTimer clock; // the source is connected on the client's own thread
-    clock.start();
-    while (received.isEmpty() && clock.elapsed() < 3000) {
-        source.send(QByteArray("\x94\x3c\x50", 3));
-        QTest::qWait(50);
-    }
-    QVERIFY(!received.isEmpty());
-    QCOMPARE(received.first().first().value<quint32>(), quint32(0x503C94));
-    QTest::qWait(100);
-    received.clear();
-    source.send(QByteArray("\xf8", 1));
-    source.send(QByteArray("\x84\x3c\x00", 3));
-    QTRY_COMPARE(received.size(), 1);
-    QCOMPARE(received.first().first().value<quint32>(), quint32(0x003C84));
 }
 
 void TestMidiOutput::alsaSequencerClientHasItsPorts() {

@@ -30,6 +30,9 @@ TestServices::TestServices(int ports, const QString& settingsFile) {
     midi = m.get();
     services.alerts = std::move(a);
     services.midi = std::move(m);
+    auto in = std::make_unique<MidiInputDouble>();
+    midiIn = in.get();
+    services.midiIn = std::move(in);
     services.volume = std::make_unique<platform::OutputVolumes>();
     auto s = std::make_unique<SoundRecorder>();
     sound = s.get();

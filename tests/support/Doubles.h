@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/audio/WaveSound.h"
 #include "platform/desktop/Alerts.h"
+#include "platform/midi/MidiInput.h"
 #include "platform/midi/MidiOutput.h"
 
 #include <QList>
@@ -65,6 +66,12 @@ private:
     bool open_ = false;
 };
 
+// A MIDI input that delivers what the test plays into it, at once.
+class MidiInputDouble : public platform::MidiInput {
+public:
+    void inject(quint32 message) { emit received(message); }
+};
+
 // Records the sounds played instead of playing them.
 class SoundRecorder : public platform::WaveSound {
 public:
@@ -83,6 +90,7 @@ struct TestServices {
     platform::Services services;
     AlertRecorder* alerts = nullptr;
     MidiRecorder* midi = nullptr;
+    MidiInputDouble* midiIn = nullptr;
     SoundRecorder* sound = nullptr;
 };
 

@@ -465,12 +465,9 @@ public:
             if (table[row].kind == MidiBackendKind::SystemPorts) systemPorts[row] = backends_[row];
         }
         watcher_ = PortWatcher::start(std::make_shared<PortWatcher>(std::move(systemPorts)));
-        if (config_.carriesAll) hearInput();
     }
 
     ~BackendMidiOutput() override {
-        for (LastingClient* client : lastingClients())
-            client->setInputHandler({});
         close();
         watcher_->stop();
         const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
@@ -520,7 +517,7 @@ public:
     void shortMsg(std::uint32_t message) override {
         if (!current_) return;
         // The chosen port's own client sends through the connection, in its order.
-        if (config_.carriesAll)
+        if (config_.mirrorToClients)
             for (LastingClient* client : lastingClients())
                 if (client != currentClient_) client->send(message);
         current_->send(message);
@@ -544,17 +541,6 @@ private:
         for (LastingClient* client : {config_.clients->alsa.get(), config_.clients->jack.get()})
             if (client) clients.push_back(client);
         return clients;
-    }
-
-    // What arrives at the clients' "MIDI in" is received() on the output's own thread.
-    void hearInput() {
-        MidiDeviceEvents* events = &this->events();
-        for (LastingClient* client : lastingClients())
-            client->setInputHandler([events](std::uint32_t message) {
-                QMetaObject::invokeMethod(
-                    events, [events, message] { emit events->received(message); },
-                    Qt::QueuedConnection);
-            });
     }
 
     // Connections that ended are joined; the others keep closing on their own.

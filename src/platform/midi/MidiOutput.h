@@ -31,9 +31,9 @@ struct MidiConfig {
     OutputReport* report = nullptr; // where a silent start says why; null: nowhere
     // The program's lasting clients of the MIDI systems; null: the output makes its own.
     std::shared_ptr<MidiClients> clients;
-    // Everything sent also goes out of the clients' "MIDI out" ports, whatever the device,
-    // and what arrives at their "MIDI in" ports is received(): the keyboard's output.
-    bool carriesAll = false;
+    // Everything sent also goes out of the clients' "MIDI out" ports, whatever the device is:
+    // the keyboard's output, whose playing a patchbay can take from there.
+    bool mirrorToClients = false;
 };
 
 // One open connection that takes packed short messages (status | data1 << 8 | data2 << 16).
@@ -61,8 +61,6 @@ signals:
     void deviceLost();
     // The same device is there again and was reopened without being asked.
     void deviceBack();
-    // A short message arrived at a "MIDI in" port (outputs with MidiConfig::carriesAll).
-    void received(quint32 message);
 };
 
 // The five operations the keyboard relies on, and the health of the open device.
