@@ -4,7 +4,6 @@
 #include "StatusLabels.h"
 #include "StripButtons.h"
 #include "Tips.h"
-#include "VolumeBars.h"
 #include "frmMain.h"
 #include "keyboard/KeyAccessibility.h"
 #include "keyboard/Klavora.h"
@@ -13,6 +12,7 @@
 #include "platform/input/MouseCodes.h"
 #include "ui/UiAccessibility.h"
 #include "volume/VolumeBar.h"
+#include "volume/VolumeBars.h"
 #include "volume/modVolumeLine.h"
 
 #include <QAccessibleWidget>
@@ -158,13 +158,13 @@ public:
 
     QVariant currentValue() const override {
         const VolumeBars* b = bars();
-        return b ? int(b->Value(bar()->index())) : 0;
+        return b ? int(b->value(bar()->index())) : 0;
     }
     void setCurrentValue(const QVariant& value) override {
         VolumeBars* b = bars();
         if (!b || !bar()->isEnabled()) return;
         const int before = currentValue().toInt();
-        b->SetValue(bar()->index(), value.toInt());
+        b->setValue(bar()->index(), value.toInt());
         if (currentValue().toInt() == before) return;
         QAccessibleValueChangeEvent changed(bar(), currentValue());
         QAccessible::updateAccessibility(&changed);

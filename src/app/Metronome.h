@@ -147,12 +147,15 @@ public:
     void Resume();                  // its release: the beat timer runs again while TempoOn
     void Shutdown();                // closing: the beat timer stops
 
-    BeatTimer tmrTempo;
+    // The beat timer, read only: the procedures above start and stop it.
+    const BeatTimer& tempoTimer() const { return tmrTempo; }
+
     QTimer tmrTempoFF;
     bool TempoRepeatOn = false;
     std::int16_t TempoRepeatButton = 0;
 
 private:
+    BeatTimer tmrTempo;
     ShellState& shell_;
     platform::WaveSound& sound_;
     Display display_;

@@ -14,9 +14,10 @@
 #include "RecordCommand.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
-#include "VolumeBars.h"
+#include "Tips.h"
 #include "WindowPlacement.h"
 #include "keyboard/Klavora.h"
+#include "keyboard/KlavoraVolume.h"
 #include "keyboard/MusicalNames.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
@@ -31,6 +32,7 @@
 #include "platform/Services.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
+#include "volume/VolumeBars.h"
 #include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
 
@@ -117,10 +119,15 @@ void frmMain::BuildWidgets() {
         picPianoVolume[i]->setCursor(imgMouseUp);
     }
     VolumeBars::Hooks hooks;
-    hooks.StopRefresh = [this] { tmrMidiVolumeSet.stop(); };
-    hooks.StartRefresh = [this] { tmrMidiVolumeSet.start(); };
-    hooks.ShowMainMenu = [this] { ShowMainMenu(); };
-    hooks.ClearHoverOutside = [this] { ClearHoverOutside(); };
+    hooks.stopRefresh = [this] { tmrMidiVolumeSet.stop(); };
+    hooks.startRefresh = [this] { tmrMidiVolumeSet.start(); };
+    hooks.showMainMenu = [this] { ShowMainMenu(); };
+    hooks.clearHoverOutside = [this] { ClearHoverOutside(); };
+    hooks.confinePointer = [this](QWidget* bar) {
+        clipCursor_->ClipCursorTo(bar, bar->parentWidget(), modClipCousor::OwnClientArea, true);
+    };
+    hooks.freePointer = [this] { clipCursor_->FreeCursor(); };
+    hooks.barName = [](int index) { return Tips::TipText(Tips::FirstBarTip + index, TipState{}); };
 
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
@@ -166,8 +173,8 @@ void frmMain::BuildWidgets() {
     }
     lblpiano[StatusLabel::Logo]->setCursor(imgMouseUp);
     volumeBars_ =
-        new VolumeBars(picPianoVolume, volumeLine_, *Klavora1, lblpiano[StatusLabel::TipBar],
-                       *clipCursor_, imgMouseUp, imgMouseDown, hooks, this);
+        new VolumeBars(picPianoVolume, volumeLine_, std::make_unique<KlavoraVolume>(*Klavora1),
+                       lblpiano[StatusLabel::TipBar], imgMouseUp, imgMouseDown, hooks, this);
 
     BuildJukebox();
     Metronome::Display display;

@@ -15,7 +15,6 @@
 #include "StatusLabels.h"
 #include "StripButtons.h"
 #include "Tips.h"
-#include "VolumeBars.h"
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
@@ -33,6 +32,7 @@
 #include "platform/midi/Midi.h"
 #include "ui/clsComboBox32.h"
 #include "ui/frmAbout.h"
+#include "volume/VolumeBars.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "modGeneral.h"
 
 #include "platform/settings/ProfileFile.h"
+#include "platform/settings/SettingsSections.h"
 #include "platform/settings/modUIniReadWrite.h"
 
 #include <algorithm>
@@ -14,9 +15,10 @@ namespace modGeneral {
 
 namespace {
 
-const QString Main = QStringLiteral("Melotrix");
+using platform::SettingsSections::ChannelKey;
+using platform::SettingsSections::Main;
+using platform::SettingsSections::Musicals;
 const QString Jukebox = QStringLiteral("Jukebox");
-const QString Musicals = QStringLiteral("Channel_Musical");
 
 // The main window's keys, in the order a full write creates them.
 void writeMain(IniBatch& ini, const MainSettings& s) {
@@ -101,7 +103,7 @@ void SaveSettings(const QString& file, const MainSettings& s) {
 void SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard) {
     IniBatch ini(file);
     writeMain(ini, s);
-    ini.write(Main, QStringLiteral("Channel"), QString::number(keyboard.ChannelIndex));
+    ini.write(Main, ChannelKey, QString::number(keyboard.ChannelIndex));
     for (int n = 1; n <= 16; ++n)
         ini.write(Musicals, QString::number(n), QString::number(keyboard.ChannelMusicals[n - 1]));
     ini.commit();

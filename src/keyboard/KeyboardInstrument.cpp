@@ -34,7 +34,7 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
     : QObject(parent), services_(services),
       out_(std::make_unique<modUKlavora>(s_, *services.midi, *services.alerts)) {
     // Off and at 0 until the demo starts it; precise, as the tune's steps are its beat.
-    out_->setRecorder(&recorder_);
+    out_->setListener(&recorder_);
     tmrDemoPlay_.setTimerType(Qt::PreciseTimer);
     tmrDemoPlay_.setInterval(0);
     connect(&tmrDemoPlay_, &QTimer::timeout, this, [this] { demo_.PlayDemoStep(); });

@@ -3,6 +3,8 @@
 // left, made into a Standard MIDI File at the stop. It knows no window and no file; its clock
 // is injected, so tests play a recording at times of their own.
 
+#include "SentMessageListener.h"
+
 #include <QByteArray>
 #include <QDateTime>
 
@@ -16,7 +18,7 @@
 
 class KeyboardState;
 
-class Recorder {
+class Recorder final : public SentMessageListener {
 public:
     // The monotonic time the messages are stamped with, and the wall-clock time that names a
     // recording.
@@ -39,7 +41,7 @@ public:
     QDateTime startedAt() const { return startedAt_; }
 
     // Every message the keyboard sends comes here; it is kept while a recording runs.
-    void sent(std::uint32_t message);
+    void sent(std::uint32_t message) override;
 
     // Ends the recording: a format-0 file at the tempo (quarter notes a minute) with the notes
     // still held ended now; empty when no note was played.

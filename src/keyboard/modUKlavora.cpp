@@ -2,7 +2,7 @@
 
 #include "KeySlots.h"
 #include "MusicalNames.h"
-#include "Recorder.h"
+#include "SentMessageListener.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/midi/MidiOutput.h"
 
@@ -13,7 +13,7 @@ void modUKlavora::SendShortMsg(std::uint32_t message) {
     // A device that failed or went away takes nothing: no note waits for it to return.
     if (s_.DeviceError) return;
     midi_.shortMsg(message);
-    if (recorder_ && !s_.DemoPlay) recorder_->sent(message);
+    if (listener_ && !s_.DemoPlay) listener_->sent(message);
 }
 
 void modUKlavora::SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2) {

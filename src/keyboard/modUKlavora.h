@@ -11,7 +11,7 @@ namespace platform {
 class Alerts;
 class MidiOutput;
 } // namespace platform
-class Recorder;
+class SentMessageListener;
 
 class modUKlavora {
 public:
@@ -20,8 +20,8 @@ public:
     modUKlavora(KeyboardState& state, platform::MidiOutput& midi, platform::Alerts& alerts);
 
     void SendShortMsg(std::uint32_t message);
-    // Every message sent goes to the recorder too, but the demo's.
-    void setRecorder(Recorder* recorder) { recorder_ = recorder; }
+    // Every message sent goes to the listener (the recorder) too, but the demo's.
+    void setListener(SentMessageListener* listener) { listener_ = listener; }
     void SendNote(std::uint8_t kind, std::int16_t key, std::int16_t data2);
     void SendAllSoundOff();
     void SendPan();
@@ -43,5 +43,5 @@ private:
     KeyboardState& s_;
     platform::MidiOutput& midi_;
     platform::Alerts& alerts_;
-    Recorder* recorder_ = nullptr;
+    SentMessageListener* listener_ = nullptr;
 };

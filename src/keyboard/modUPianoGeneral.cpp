@@ -1,5 +1,6 @@
 #include "modUPianoGeneral.h"
 
+#include "platform/settings/SettingsSections.h"
 #include "platform/settings/modUIniReadWrite.h"
 
 #include <QEventLoop>
@@ -13,13 +14,9 @@ using namespace modUIniReadWrite;
 
 namespace modUPianoGeneral {
 
-namespace {
-
-const QString Main = QStringLiteral("Melotrix");
-const QString Musicals = QStringLiteral("Channel_Musical");
-const QString ChannelKey = QStringLiteral("Channel");
-
-} // namespace
+using platform::SettingsSections::ChannelKey;
+using platform::SettingsSections::Main;
+using platform::SettingsSections::Musicals;
 
 void LoadChannelMusical(const QString& file, KeyboardState& s) {
     const std::optional<std::int16_t> channel = ReadIniNumber(file, Main, ChannelKey);

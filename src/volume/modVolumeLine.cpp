@@ -1,6 +1,7 @@
 #include "modVolumeLine.h"
 
 #include "VolumeBar.h"
+#include "VolumeTarget.h"
 
 #include <QLabel>
 #include <cmath>
@@ -115,6 +116,41 @@ void SetVolumeBarFromY(VolumeLineState& values, int index, float y, VolumeBar& b
 
 void DrawVolumeBar(const VolumeLineState& values, int index, VolumeBar& bar, bool active) {
     bar.Draw(ThumbRow(index, values.valueOf(index)), active);
+}
+
+void RefreshVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, VolumeTarget& keyboard) {
+    switch (index) {
+    case PianoVolumeBar:
+        values.PianoVolumeValue = keyboard.volume();
+        break;
+    case MidiVolumeBar:
+        values.MidiVolumeValue = keyboard.midiVolume();
+        break;
+    case BenderBar:
+        values.BenderValue = keyboard.bender();
+        break;
+    default:
+        break;
+    }
+    DrawVolumeBar(values, index, bar, false);
+}
+
+void ApplyVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, VolumeTarget& keyboard) {
+    switch (index) {
+    case PianoVolumeBar:
+        keyboard.changeVolume(values.PianoVolumeValue);
+        break;
+    case MidiVolumeBar:
+        keyboard.changeMidiVolume(values.MidiVolumeValue);
+        keyboard.changeVolume(values.PianoVolumeValue);
+        break;
+    case BenderBar:
+        keyboard.changeBender(values.BenderValue);
+        break;
+    default:
+        break;
+    }
+    DrawVolumeBar(values, index, bar, false);
 }
 
 } // namespace modVolumeLine

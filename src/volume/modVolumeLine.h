@@ -1,14 +1,14 @@
 #pragma once
 // modVolumeLine: the values of the three volume bars (note velocity, MIDI volume, bender),
 // their tip-bar texts and thumb rows, and the procedures that set a bar from a mouse
-// position and draw it. Reading from and applying to the keyboard live beside the bars'
-// controller (app/VolumeBars.h), which can reach the keyboard control.
+// position, draw it, and read its value from or apply it to the keyboard.
 
 #include <QString>
 #include <cstdint>
 
 class QLabel;
 class VolumeBar;
+class VolumeTarget;
 
 namespace modVolumeLine {
 
@@ -61,5 +61,11 @@ void SetVolumeBarFromY(VolumeLineState& values, int index, float y, VolumeBar& b
                        bool showText, bool active);
 // Draws the bar for its current value.
 void DrawVolumeBar(const VolumeLineState& values, int index, VolumeBar& bar, bool active);
+// Reads the bar's value from the keyboard (velocity, MIDI volume, bender) and draws the bar
+// inactive; another index only draws.
+void RefreshVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, VolumeTarget& keyboard);
+// Applies the bar's value to the keyboard and draws the bar inactive. The MIDI volume bar
+// also applies the velocity bar's value.
+void ApplyVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, VolumeTarget& keyboard);
 
 } // namespace modVolumeLine

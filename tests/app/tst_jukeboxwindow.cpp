@@ -153,7 +153,7 @@ private slots:
 
         GlyphButton* forward = window().button(B::Forward);
         QTest::mousePress(forward, Qt::LeftButton, {}, QPoint(3, 3));
-        QVERIFY(!window().metronome()->tmrTempo.isActive());
+        QVERIFY(!window().metronome()->tempoTimer().isActive());
         QTest::qWait(300);
         QCOMPARE(media().Position(), 1500.f); // nothing before half a second
         QTRY_VERIFY(media().Position() >= 1500.f + 5 * 500);
@@ -163,7 +163,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(media().Position(), released); // the steps end with the release
         QCOMPARE(media().Status(), QString("playing"));
-        QVERIFY(window().metronome()->tmrTempo.isActive());
+        QVERIFY(window().metronome()->tempoTimer().isActive());
     }
 
     // A cancelled dialog leaves the list and the playing file; the next dialog starts in the

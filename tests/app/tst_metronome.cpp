@@ -164,7 +164,7 @@ private slots:
         rig.shell.Time = std::int16_t(time);
         rig.metronome.SwitchOnOff(); // on: the next tick is an accent
         QVERIFY(rig.shell.TempoOn);
-        QVERIFY(rig.metronome.tmrTempo.isActive());
+        QVERIFY(rig.metronome.tempoTimer().isActive());
         QList<int> counts;
         for (int i = 0; i < clicks.size(); ++i) {
             rig.metronome.tmrTempo_Timer();
@@ -172,7 +172,7 @@ private slots:
         }
         rig.metronome.SwitchOnOff();
         QVERIFY(!rig.shell.TempoOn);
-        QVERIFY(!rig.metronome.tmrTempo.isActive());
+        QVERIFY(!rig.metronome.tempoTimer().isActive());
 
         QCOMPARE(Clicks(rig.sound.played), clicks);
         QCOMPARE(counts, beatCounts);
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(int(rig.shell.Time), next);
         QCOMPARE(int(rig.shell.BeatCount), next);
         QCOMPARE(rig.shown.times, QList<int>{next});
-        QVERIFY(!rig.metronome.tmrTempo.isActive()); // it was off and stays off
+        QVERIFY(!rig.metronome.tempoTimer().isActive()); // it was off and stays off
     }
 
     // ---- tempo ----
@@ -265,8 +265,8 @@ private slots:
         rig.metronome.TempoChange(code);
         QCOMPARE(int(rig.shell.Tempo), expected);
         QCOMPARE(rig.shown.tempos, QList<int>{expected});
-        QCOMPARE(rig.metronome.tmrTempo.tempo(), expected);
-        QCOMPARE(rig.metronome.tmrTempo.interval(), intervalMs);
+        QCOMPARE(rig.metronome.tempoTimer().tempo(), expected);
+        QCOMPARE(rig.metronome.tempoTimer().interval(), intervalMs);
     }
 
     void startUp_data() {
@@ -293,9 +293,9 @@ private slots:
         QCOMPARE(int(rig.shell.Time), startTime);
         QCOMPARE(rig.shown.tempos.last(), startTempo);
         QCOMPARE(rig.shown.times, QList<int>{startTime});
-        QCOMPARE(rig.metronome.tmrTempo.tempo(), startTempo);
+        QCOMPARE(rig.metronome.tempoTimer().tempo(), startTempo);
         QVERIFY(!rig.shell.TempoOn);
-        QVERIFY(!rig.metronome.tmrTempo.isActive());
+        QVERIFY(!rig.metronome.tempoTimer().isActive());
     }
 
     // Holding a tempo button: the first repeat 500 ms after the press, then one every
@@ -325,7 +325,7 @@ private slots:
         rig.metronome.tmrTempo_Timer(); // BeatCount 2
 
         rig.metronome.TempoButtonDown(code);
-        QVERIFY(!rig.metronome.tmrTempo.isActive()); // silent while held
+        QVERIFY(!rig.metronome.tempoTimer().isActive()); // silent while held
         QVERIFY(rig.shell.TempoOn);
         QVERIFY(rig.metronome.TempoRepeatOn);
         QCOMPARE(int(rig.metronome.TempoRepeatButton), code);
@@ -339,8 +339,8 @@ private slots:
         QVERIFY(!rig.metronome.TempoRepeatOn);
         QVERIFY(!rig.metronome.tmrTempoFF.isActive());
         QCOMPARE(int(rig.shell.Tempo), expected);
-        QCOMPARE(rig.metronome.tmrTempo.tempo(), expected);
-        QVERIFY(rig.metronome.tmrTempo.isActive());
+        QCOMPARE(rig.metronome.tempoTimer().tempo(), expected);
+        QVERIFY(rig.metronome.tempoTimer().isActive());
         QCOMPARE(rig.shell.BeatCount, rig.shell.Time);
 
         rig.metronome.tmrTempo_Timer();
@@ -363,15 +363,15 @@ private slots:
         Rig rig;
         rig.metronome.Pause();
         rig.metronome.Resume();
-        QVERIFY(!rig.metronome.tmrTempo.isActive()); // off: stays off
+        QVERIFY(!rig.metronome.tempoTimer().isActive()); // off: stays off
         rig.metronome.SwitchOnOff();
         rig.metronome.Pause();
-        QVERIFY(!rig.metronome.tmrTempo.isActive());
+        QVERIFY(!rig.metronome.tempoTimer().isActive());
         QVERIFY(rig.shell.TempoOn);
         rig.metronome.Resume();
-        QVERIFY(rig.metronome.tmrTempo.isActive());
+        QVERIFY(rig.metronome.tempoTimer().isActive());
         rig.metronome.Shutdown();
-        QVERIFY(!rig.metronome.tmrTempo.isActive());
+        QVERIFY(!rig.metronome.tempoTimer().isActive());
     }
 
     // The beat timer really ticks: each beat's click is handed to the output with its own

@@ -4,13 +4,14 @@
 
 #include "Doubles.h"
 #include "Harness.h"
-#include "app/VolumeBars.h"
-#include "app/modClipCousor.h"
+#include "app/SkinLayout.h"
 #include "keyboard/Klavora.h"
+#include "keyboard/KlavoraVolume.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioVolume.h"
 #include "platform/midi/MidiOutput.h"
 #include "volume/VolumeBar.h"
+#include "volume/VolumeBars.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -66,12 +67,12 @@ private slots:
         std::array<VolumeBar*, 3> bars{};
         for (int i = 0; i < 3; ++i) {
             bars[i] = new VolumeBar(i, &skin);
-            bars[i]->setGeometry(VolumeBars::BarGeometry(i));
+            bars[i]->setGeometry(SkinLayout::VolumeBars[i]);
         }
         VolumeLineState values;
-        modClipCousor clip;
         const QCursor up, down;
-        VolumeBars volumeBars(bars, values, *keyboard, tip, clip, up, down, {});
+        VolumeBars volumeBars(bars, values, std::make_unique<KlavoraVolume>(*keyboard), tip, up,
+                              down, {});
         skin.show();
 
         QVERIFY(keyboard->OnPiano());

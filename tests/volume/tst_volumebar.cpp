@@ -3,10 +3,13 @@
 
 #include "Doubles.h"
 #include "Keys.h"
-#include "app/VolumeBars.h"
+#include "app/SkinLayout.h"
+#include "app/Tips.h"
 #include "app/modClipCousor.h"
 #include "keyboard/Klavora.h"
+#include "keyboard/KlavoraVolume.h"
 #include "volume/VolumeBar.h"
+#include "volume/VolumeBars.h"
 #include "volume/modVolumeLine.h"
 #include "widgets/SystemColors.h"
 
@@ -47,16 +50,22 @@ struct Window {
         tip->setGeometry(124, 32, 236, 14);
         for (int i = 0; i < 3; ++i) {
             bars[i] = new VolumeBar(i, &skin);
-            bars[i]->setGeometry(VolumeBars::BarGeometry(i));
+            bars[i]->setGeometry(SkinLayout::VolumeBars[i]);
             bars[i]->setCursor(mouseUp);
         }
         VolumeBars::Hooks hooks;
-        hooks.StopRefresh = [this] { calls << "stop refresh"; };
-        hooks.StartRefresh = [this] { calls << "start refresh"; };
-        hooks.ShowMainMenu = [this] { calls << "main menu"; };
-        hooks.ClearHoverOutside = [this] { calls << "hover check"; };
-        volumeBars = std::make_unique<VolumeBars>(bars, values, *keyboard, tip, clip, mouseUp,
-                                                  mouseDown, hooks);
+        hooks.stopRefresh = [this] { calls << "stop refresh"; };
+        hooks.startRefresh = [this] { calls << "start refresh"; };
+        hooks.showMainMenu = [this] { calls << "main menu"; };
+        hooks.clearHoverOutside = [this] { calls << "hover check"; };
+        hooks.confinePointer = [this](QWidget* bar) {
+            clip.ClipCursorTo(bar, bar->parentWidget(), modClipCousor::OwnClientArea, true);
+        };
+        hooks.freePointer = [this] { clip.FreeCursor(); };
+        hooks.barName = [](int i) { return Tips::TipText(Tips::FirstBarTip + i, TipState{}); };
+        volumeBars =
+            std::make_unique<VolumeBars>(bars, values, std::make_unique<KlavoraVolume>(*keyboard),
+                                         tip, mouseUp, mouseDown, hooks);
         skin.show();
     }
     bool start() {

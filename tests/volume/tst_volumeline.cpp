@@ -3,8 +3,8 @@
 
 #include "Doubles.h"
 #include "Keys.h"
-#include "app/VolumeBars.h"
 #include "keyboard/Klavora.h"
+#include "keyboard/KlavoraVolume.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
 
@@ -153,12 +153,13 @@ private slots:
         QFETCH(int, applied);
         doubles::TestServices t;
         Klavora k(t.services);
+        KlavoraVolume target(k);
         QVERIFY(k.OnPiano());
         VolumeLineState values;
         VolumeBar bar(index);
         QLabel label;
         SetVolumeBarFromY(values, index, y, bar, &label, showText, true);
-        ApplyVolumeBar(values, index, bar, k);
+        ApplyVolumeBar(values, index, bar, target);
         QCOMPARE(int(KeyboardValue(k, index)), applied);
         QVERIFY(!bar.active());
         QVERIFY(t.alerts->messages.isEmpty());
@@ -167,12 +168,13 @@ private slots:
     void appliedBenderSendsExactlyNoBend() {
         doubles::TestServices t;
         Klavora k(t.services);
+        KlavoraVolume target(k);
         QVERIFY(k.OnPiano());
         VolumeLineState values;
         VolumeBar bar(BenderBar);
         QLabel label;
         SetVolumeBarFromY(values, BenderBar, 23, bar, &label, true, true);
-        ApplyVolumeBar(values, BenderBar, bar, k);
+        ApplyVolumeBar(values, BenderBar, bar, target);
         QCOMPARE(doubles::MessageText(t.midi->sent.last()), QString("e0 40 40"));
     }
 
@@ -180,6 +182,7 @@ private slots:
     void midiVolumeAlsoAppliesTheVelocityBar() {
         doubles::TestServices t;
         Klavora k(t.services);
+        KlavoraVolume target(k);
         QVERIFY(k.OnPiano());
         QCOMPARE(k.Volume(), std::int16_t(64));
         VolumeLineState values;
@@ -187,7 +190,7 @@ private slots:
         StartUpDraws(values, b0, b1, b2);
         QLabel label;
         SetVolumeBarFromY(values, MidiVolumeBar, 32, b1, &label, true, true);
-        ApplyVolumeBar(values, MidiVolumeBar, b1, k);
+        ApplyVolumeBar(values, MidiVolumeBar, b1, target);
         QCOMPARE(k.MidiVolume(), std::int16_t(3));
         QCOMPARE(k.Volume(), std::int16_t(65));
     }
@@ -204,6 +207,7 @@ private slots:
         QFETCH(int, set);
         doubles::TestServices t;
         Klavora k(t.services);
+        KlavoraVolume target(k);
         QVERIFY(k.OnPiano());
         if (index == PianoVolumeBar) k.ChangeVolume(std::int16_t(set));
         if (index == MidiVolumeBar) k.ChangeMidiVolume(std::int16_t(set));
@@ -211,7 +215,7 @@ private slots:
         VolumeLineState values;
         VolumeBar bar(index);
         SetVolumeBarFromY(values, index, 2, bar, nullptr, false, true);
-        RefreshVolumeBar(values, index, bar, k);
+        RefreshVolumeBar(values, index, bar, target);
         QCOMPARE(int(values.valueOf(index)), set);
         QCOMPARE(bar.thumbRow(), ThumbRow(index, std::int16_t(set)));
         QVERIFY(!bar.active());

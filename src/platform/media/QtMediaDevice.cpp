@@ -1,5 +1,6 @@
 #include "QtMediaDevice.h"
 
+#include "TransportDevice.h"
 #include "platform/audio/OutputLevels.h"
 
 #include <QAudioOutput>
@@ -26,7 +27,7 @@ constexpr int kLoadTimeoutMs = 5000;
 constexpr int kDurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
 constexpr QSize kVideoWindow{320, 240};
 
-class QtMediaDevice final : public MediaDevice {
+class QtMediaDevice final : public TransportDevice {
 public:
     explicit QtMediaDevice(const MediaConfig& config) : levels_(config.waveLevels) {}
 
@@ -60,71 +61,16 @@ public:
             close();
             return false;
         }
-        length_ = riff.totalFrames > 0 ? static_cast<double>(riff.totalFrames)
-                                       : toUnits(player_->duration());
-        if (length_ <= 0) {
+        const double length = riff.totalFrames > 0 ? static_cast<double>(riff.totalFrames)
+                                                   : toUnits(player_->duration());
+        if (length <= 0) {
             close();
             return fail(QStringLiteral("the file holds no sound or pictures"));
         }
-        position_ = 0;
-        state_ = State::Stopped;
+        opened(length);
         window_->show();
         return true;
     }
-
-    void play() override {
-        if (!player_) return;
-        settle();
-        if (state_ == State::Playing) return;
-        if (position_ >= length_) {
-            state_ = State::Stopped;
-            return;
-        }
-        applyLevel();
-        player_->setPosition(toMs(position_));
-        player_->play();
-        state_ = State::Playing;
-    }
-
-    void pause() override {
-        if (!player_) return;
-        settle();
-        if (state_ != State::Playing) return;
-        halt();
-        state_ = State::Paused;
-    }
-
-    void stop() override {
-        if (!player_) return;
-        settle();
-        if (state_ == State::Playing) halt();
-        state_ = State::Stopped;
-    }
-
-    bool seek(double position) override {
-        if (!player_ || !(position >= 0 && position <= length_)) return false;
-        settle();
-        if (state_ == State::Playing) halt();
-        position_ = std::round(position);
-        player_->setPosition(toMs(position_));
-        state_ = State::Stopped;
-        return true;
-    }
-
-    QString mode() override {
-        if (player_) settle();
-        return ModeWord(bool(player_), state_);
-    }
-
-    double position() override {
-        if (!player_) return 0;
-        settle();
-        if (state_ != State::Playing) return position_;
-        applyLevel();
-        return std::min(toUnits(player_->position()), length_);
-    }
-
-    double length() override { return player_ ? length_ : 0; }
 
     void close() override {
         if (player_) player_->stop();
@@ -132,15 +78,37 @@ public:
         player_.reset(); // before the outputs it holds
         window_.reset();
         audio_.reset();
-        length_ = position_ = 0;
+        closed();
         ended_ = false;
-        state_ = State::Stopped;
     }
 
     QString errorText() const override { return error_; }
 
 private:
-    using State = MediaState;
+    bool loaded() const override { return bool(player_); }
+
+    bool startEngine(double from) override {
+        applyLevel();
+        player_->setPosition(toMs(from));
+        player_->play();
+        return true;
+    }
+
+    double haltEngine() override {
+        const double at = toUnits(player_->position());
+        player_->pause();
+        return at;
+    }
+
+    double enginePosition() override {
+        applyLevel();
+        return toUnits(player_->position());
+    }
+
+    // The end of the media is where the decoder said it ended.
+    bool engineEnded() override { return ended_; }
+    void finishEngine() override { ended_ = false; }
+    void engineMoved(double position) override { player_->setPosition(toMs(position)); }
 
     bool fail(const QString& reason) {
         error_ = reason;
@@ -194,19 +162,6 @@ private:
         }
     }
 
-    // The end of the media is where the decoder said it ended, exactly the length.
-    void settle() {
-        if (state_ != State::Playing || !ended_) return;
-        ended_ = false;
-        position_ = length_;
-        state_ = State::Stopped;
-    }
-
-    void halt() {
-        position_ = std::min(toUnits(player_->position()), length_);
-        player_->pause();
-    }
-
     void applyLevel() {
         if (!levels_ || !audio_) return;
         audio_->setVolume((levels_->leftGain() + levels_->rightGain()) / 2);
@@ -220,10 +175,7 @@ private:
     std::unique_ptr<QAudioOutput> audio_;
     std::unique_ptr<QVideoWidget> window_;
     double frameMs_ = 0;
-    double length_ = 0;
-    double position_ = 0; // while not playing
     bool ended_ = false;
-    State state_ = State::Stopped;
     QString error_;
 };
 

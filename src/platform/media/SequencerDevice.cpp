@@ -1,5 +1,6 @@
 #include "SequencerDevice.h"
 
+#include "TransportDevice.h"
 #include "platform/midi/MidiFile.h"
 
 #include <QFile>
@@ -47,7 +48,7 @@ QString readFile(const QString& file, QByteArray& bytes) {
 // driver, and the player never resets a synth, since its synth only hosts it.
 constexpr int kBlockFrames = 64; // FluidSynth renders 64 frames a block
 constexpr int kHostRate = 64000; // so a block is 1 ms
-class SequencerDevice final : public MediaDevice {
+class SequencerDevice final : public TransportDevice {
 public:
     explicit SequencerDevice(MidiOutput* midi) : midi_(midi) {
         static std::once_flag once;
@@ -82,76 +83,35 @@ public:
         if (!synth_) return fail(QStringLiteral("the MIDI file player does not start"));
         if (!midi_) return fail(QStringLiteral("the MIDI output does not open"));
         bytes_ = bytes;
-        length_ = info.lengthTicks;
-        position_ = 0;
-        state_ = State::Stopped;
+        opened(info.lengthTicks);
         open_ = true;
         resetChannels();
         return true;
     }
-
-    void play() override {
-        if (!open_) return;
-        settle();
-        if (state_ == State::Playing) return;
-        if (position_ >= length_) { // at the end: stays there, as a finished device does
-            state_ = State::Stopped;
-            return;
-        }
-        startPlayer(position_);
-    }
-
-    void pause() override {
-        if (!open_) return;
-        settle();
-        if (state_ != State::Playing) return;
-        stopPlayer(true);
-        state_ = State::Paused;
-    }
-
-    void stop() override {
-        if (!open_) return;
-        settle();
-        stopPlayer(true);
-        state_ = State::Stopped;
-    }
-
-    bool seek(double position) override {
-        if (!open_ || !(position >= 0 && position <= length_)) return false;
-        settle();
-        stopPlayer(true);
-        position_ = static_cast<int>(std::lround(position));
-        state_ = State::Stopped;
-        return true;
-    }
-
-    QString mode() override {
-        if (open_) settle();
-        return ModeWord(bool(open_), state_);
-    }
-
-    double position() override {
-        if (!open_) return 0;
-        settle();
-        if (state_ == State::Playing) return std::min(tick_.load(), length_);
-        return position_;
-    }
-
-    double length() override { return open_ ? length_ : 0; }
 
     void close() override {
         if (!open_) return;
         stopPlayer(true);
         open_ = false;
         bytes_.clear();
-        length_ = position_ = 0;
-        state_ = State::Stopped;
+        closed();
     }
 
     QString errorText() const override { return error_; }
 
 private:
-    using State = MediaState;
+    bool loaded() const override { return open_; }
+    bool startEngine(double from) override { return startPlayer(static_cast<int>(from)); }
+
+    double haltEngine() override {
+        stopPlayer(true);
+        return ended_.load() ? mediaLength() : tick_.load();
+    }
+
+    double enginePosition() override { return tick_.load(); }
+    // The player passed the last tick: the media then stands at its end.
+    bool engineEnded() override { return ended_.load(); }
+    void finishEngine() override { stopPlayer(false); }
 
     bool fail(const QString& reason) {
         error_ = reason;
@@ -172,17 +132,10 @@ private:
             static_cast<std::uint32_t>(status | (data1 & 0x7F) << 8 | (data2 & 0x7F) << 16));
     }
 
-    // Notices that the player passed the last tick: the media then stands at its end.
-    void settle() {
-        if (state_ != State::Playing || !ended_.load()) return;
-        stopPlayer(false);
-        position_ = length_;
-        state_ = State::Stopped;
-    }
-
-    void startPlayer(int from) {
+    // False when the player did not start.
+    bool startPlayer(int from) {
         player_ = new_fluid_player(synth_);
-        if (!player_) return;
+        if (!player_) return false;
         fluid_player_set_playback_callback(player_, &SequencerDevice::onEvent, this);
         fluid_player_set_tick_callback(player_, &SequencerDevice::onTick, this);
         fluid_player_set_loop(player_, 1);
@@ -193,11 +146,11 @@ private:
             fluid_player_play(player_) != FLUID_OK) {
             delete_fluid_player(player_);
             player_ = nullptr;
-            return;
+            return false;
         }
         pacing_.store(true);
         pacer_ = std::thread([this] { pace(); });
-        state_ = State::Playing;
+        return true;
     }
 
     // One block at every millisecond from the start; blocks a late wake-up missed are
@@ -220,7 +173,6 @@ private:
         if (pacer_.joinable()) pacer_.join();
         delete_fluid_player(player_);
         player_ = nullptr;
-        position_ = ended_.load() ? length_ : std::min(tick_.load(), length_);
         for (int c = 0; c < kChannels; ++c) {
             if (sounding_[c].none() && !cut) continue;
             for (int key = 0; key < 128; ++key)
@@ -271,7 +223,7 @@ private:
     static int onTick(void* data, int tick) {
         auto* self = static_cast<SequencerDevice*>(data);
         self->tick_.store(tick);
-        if (tick >= self->length_) self->ended_.store(true);
+        if (tick >= self->mediaLength()) self->ended_.store(true);
         return FLUID_OK;
     }
 
@@ -283,9 +235,6 @@ private:
     std::atomic<bool> pacing_{false};
     QByteArray bytes_;
     bool open_ = false;
-    int length_ = 0;
-    int position_ = 0; // while not playing
-    State state_ = State::Stopped;
     std::atomic<int> tick_{0};
     std::atomic<bool> ended_{false};
     std::array<std::bitset<128>, kChannels> sounding_{};

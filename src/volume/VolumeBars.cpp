@@ -1,62 +1,21 @@
 #include "VolumeBars.h"
 
-#include "Tips.h"
-#include "keyboard/Klavora.h"
-#include "modClipCousor.h"
 #include "platform/input/MouseCodes.h"
 
 #include <QCursor>
 #include <QLabel>
 #include <cstdlib>
 
-namespace modVolumeLine {
-
-void RefreshVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavora& keyboard) {
-    switch (index) {
-    case PianoVolumeBar:
-        values.PianoVolumeValue = keyboard.Volume();
-        break;
-    case MidiVolumeBar:
-        values.MidiVolumeValue = keyboard.MidiVolume();
-        break;
-    case BenderBar:
-        values.BenderValue = keyboard.Bender();
-        break;
-    default:
-        break;
-    }
-    DrawVolumeBar(values, index, bar, false);
-}
-
-void ApplyVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavora& keyboard) {
-    switch (index) {
-    case PianoVolumeBar:
-        keyboard.ChangeVolume(values.PianoVolumeValue);
-        break;
-    case MidiVolumeBar:
-        keyboard.ChangeMidiVolume(values.MidiVolumeValue);
-        keyboard.ChangeVolume(values.PianoVolumeValue);
-        break;
-    case BenderBar:
-        keyboard.ChangeBender(values.BenderValue);
-        break;
-    default:
-        break;
-    }
-    DrawVolumeBar(values, index, bar, false);
-}
-
-} // namespace modVolumeLine
-
 using platform::LeftButton;
 using platform::RightButton;
 
 VolumeBars::VolumeBars(const std::array<VolumeBar*, Count>& bars,
-                       modVolumeLine::VolumeLineState& values, Klavora& keyboard, QLabel* tipBar,
-                       modClipCousor& clip, const QCursor& mouseUp, const QCursor& mouseDown,
-                       Hooks hooks, QObject* parent)
-    : QObject(parent), bars_(bars), values_(values), keyboard_(keyboard), tipBar_(tipBar),
-      clip_(clip), mouseUp_(mouseUp), mouseDown_(mouseDown), hooks_(std::move(hooks)) {
+                       modVolumeLine::VolumeLineState& values,
+                       std::unique_ptr<VolumeTarget> keyboard, QLabel* tipBar,
+                       const QCursor& mouseUp, const QCursor& mouseDown, Hooks hooks,
+                       QObject* parent)
+    : QObject(parent), bars_(bars), values_(values), keyboard_(std::move(keyboard)),
+      tipBar_(tipBar), mouseUp_(mouseUp), mouseDown_(mouseDown), hooks_(std::move(hooks)) {
     for (VolumeBar* b : bars_) {
         if (!b) continue;
         connect(b, &VolumeBar::MouseDown, this, &VolumeBars::picPianoVolume_MouseDown);
@@ -79,14 +38,14 @@ void VolumeBars::DrawVolumeBar(int index, bool active) {
 }
 
 void VolumeBars::RefreshVolumeBar(int index) {
-    if (VolumeBar* b = bar(index)) modVolumeLine::RefreshVolumeBar(values_, index, *b, keyboard_);
+    if (VolumeBar* b = bar(index)) modVolumeLine::RefreshVolumeBar(values_, index, *b, *keyboard_);
 }
 
 void VolumeBars::ApplyVolumeBar(int index) {
-    if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, keyboard_);
+    if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, *keyboard_);
 }
 
-void VolumeBars::SetValue(int index, int value) {
+void VolumeBars::setValue(int index, int value) {
     VolumeBar* b = bar(index);
     if (!b || !b->isEnabled()) return;
     using namespace modVolumeLine;
@@ -112,8 +71,8 @@ void VolumeBars::picPianoVolume_MouseDown(int Index, std::int16_t Button, std::i
     VolumeBar* b = bar(Index);
     if (!b || Button != LeftButton) return;
     b->setCursor(mouseDown_);
-    Run(hooks_.StopRefresh);
-    clip_.ClipCursorTo(b, b->parentWidget(), modClipCousor::OwnClientArea, true);
+    run(hooks_.stopRefresh);
+    if (hooks_.confinePointer) hooks_.confinePointer(b);
     SetVolumeBarFromY(Index, Y, true, true);
 }
 
@@ -122,8 +81,8 @@ void VolumeBars::picPianoVolume_MouseMove(int Index, std::int16_t Button, std::i
     if (!bar(Index)) return;
     if (Button == LeftButton)
         SetVolumeBarFromY(Index, Y, true, true);
-    else if (Button == 0 && tipBar_)
-        tipBar_->setText(Tips::TipText(Tips::FirstBarTip + Index, TipState{}));
+    else if (Button == 0 && tipBar_ && hooks_.barName)
+        tipBar_->setText(hooks_.barName(Index));
 }
 
 void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int16_t, float,
@@ -132,16 +91,16 @@ void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int
     if (!b) return;
     if (Button == LeftButton) {
         b->setCursor(mouseUp_);
-        Run(hooks_.StartRefresh);
-        clip_.FreeCursor();
+        run(hooks_.startRefresh);
+        run(hooks_.freePointer);
         ApplyVolumeBar(Index);
     } else if (Button == RightButton) {
-        Run(hooks_.ShowMainMenu);
+        run(hooks_.showMainMenu);
     }
 }
 
 void VolumeBars::tmrMidiVolumeSet_Timer() {
-    if (values_.MidiVolumeValue != keyboard_.MidiVolume())
+    if (values_.MidiVolumeValue != keyboard_->midiVolume())
         RefreshVolumeBar(modVolumeLine::MidiVolumeBar);
-    Run(hooks_.ClearHoverOutside);
+    run(hooks_.clearHoverOutside);
 }

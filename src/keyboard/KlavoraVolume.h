@@ -1,0 +1,20 @@
+#pragma once
+// KlavoraVolume: the keyboard control as the volume bars see it.
+
+#include "Klavora.h"
+#include "volume/VolumeTarget.h"
+
+class KlavoraVolume final : public VolumeTarget {
+public:
+    explicit KlavoraVolume(Klavora& keyboard) : keyboard_(keyboard) {}
+
+    std::int16_t volume() const override { return keyboard_.Volume(); }
+    std::int16_t midiVolume() const override { return keyboard_.MidiVolume(); }
+    std::int16_t bender() const override { return keyboard_.Bender(); }
+    void changeVolume(std::int16_t value) override { keyboard_.ChangeVolume(value); }
+    void changeMidiVolume(std::int16_t value) override { keyboard_.ChangeMidiVolume(value); }
+    void changeBender(std::int16_t value) override { keyboard_.ChangeBender(value); }
+
+private:
+    Klavora& keyboard_;
+};
