@@ -29,6 +29,7 @@
 #include "modOnTop.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
+#include "platform/audio/OutputDiagnostics.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
 #include "widgets/PointerPictures.h"
@@ -339,6 +340,8 @@ void frmMain::Form_Load() {
     }
     metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
+    // Why the start is silent, for the user who did not start it from a terminal.
+    if (services_.report) lblpiano[StatusLabel::TipBar]->setToolTip(services_.report->Reasons());
     option_->Form_Load(shell_.OnTop);
     option_->StartCD(500);
     Klavora1->PianoSetFocus();

@@ -10,6 +10,7 @@
 #include "platform/input/MouseCodes.h"
 
 #include "media/frmOption.h"
+#include "platform/audio/OutputDiagnostics.h"
 #include "volume/VolumeBar.h"
 #include <QAbstractItemView>
 #include <QAction>
@@ -67,6 +68,22 @@ private slots:
         QCOMPARE(selector()->currentText(), QString("1:Acoustic Grand Piano"));
         QCOMPARE(selector()->count(), 129);
         QVERIFY(!keyboard()->KeyPlaying());
+    }
+
+    // Why a start is silent, which standard error says, is also the tip bar's tool tip for a
+    // user who started it from the menu; the bar's text stays the device's state.
+    void tipBarTellsWhyTheStartIsSilent() {
+        doubles::TestServices silent;
+        silent.services.report = std::make_unique<platform::OutputReport>([](const QString&) {});
+        silent.services.report->Report(platform::OutputFailure::NoAudioServer,
+                                       platform::OutputDiagnostics::NoAudioServer({"pulseaudio"}));
+        frmMain started(silent.services);
+        started.Form_Load();
+        const QLabel* tipBar = frmMainTestAccess{started}.label(L::TipBar);
+        QCOMPARE(tipBar->text(), QString("Ready"));
+        QCOMPARE(tipBar->toolTip(), silent.services.report->Reasons());
+        QVERIFY2(tipBar->toolTip().startsWith("no sound: "), qPrintable(tipBar->toolTip()));
+        QVERIFY(window().label(L::TipBar)->toolTip().isEmpty()); // nothing reported there
     }
 
     void channelTenShowsTheDrumSet() {
