@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 #include <new>
 
@@ -73,17 +74,29 @@ private slots:
     // Why a start is silent, which standard error says, is also the tip bar's tool tip for a
     // user who started it from the menu; the bar's text stays the device's state.
     void tipBarTellsWhyTheStartIsSilent() {
+        QVERIFY(window().label(L::TipBar)->toolTip().isEmpty()); // a start with nothing to say
+        w.reset(); // one window, so that the pointer finds the one below
         doubles::TestServices silent;
         silent.services.report = std::make_unique<platform::OutputReport>([](const QString&) {});
         silent.services.report->Report(platform::OutputFailure::NoAudioServer,
                                        platform::OutputDiagnostics::NoAudioServer({"pulseaudio"}));
         frmMain started(silent.services);
         started.Form_Load();
-        const QLabel* tipBar = frmMainTestAccess{started}.label(L::TipBar);
+        started.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&started));
+        QLabel* tipBar = frmMainTestAccess{started}.label(L::TipBar);
         QCOMPARE(tipBar->text(), QString("Ready"));
-        QCOMPARE(tipBar->toolTip(), silent.services.report->Reasons());
-        QVERIFY2(tipBar->toolTip().startsWith("no sound: "), qPrintable(tipBar->toolTip()));
-        QVERIFY(window().label(L::TipBar)->toolTip().isEmpty()); // nothing reported there
+
+        // A reason the sound's own thread finds out after the start shows too.
+        silent.services.report->Report(platform::OutputFailure::SoundFontUnreadable,
+                                       platform::OutputDiagnostics::SoundFontUnreadable("/a.sf2"));
+        QTest::mouseMove(tipBar, QPoint(20, 5));
+        QTest::mouseMove(tipBar, QPoint(22, 6));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), silent.services.report->Reasons());
+        QVERIFY2(QToolTip::text().startsWith("no sound: no audio server"),
+                 qPrintable(QToolTip::text()));
+        QVERIFY2(QToolTip::text().contains("/a.sf2"), qPrintable(QToolTip::text()));
     }
 
     void channelTenShowsTheDrumSet() {
