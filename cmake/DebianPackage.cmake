@@ -26,14 +26,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/melotrix/melotrix)
 # The libraries the program links come from dpkg-shlibdeps. Besides them the built-in synth
 # needs a General MIDI SoundFont (any package of the virtual sf2-soundfont-gm installs
-# default-GM.sf2; the small TimGM6mb first) and the texts need their faces.
+# default-GM.sf2; the small TimGM6mb first) and the texts their Latin face.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "timgm6mb-soundfont | sf2-soundfont-gm, fonts-liberation2, fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | sf2-soundfont-gm, fonts-liberation2")
 # An audio server for the synth (it falls back to ALSA), GStreamer's AVI demuxer and decoders
-# for the jukebox's videos, xdg-open for the readme (F1).
+# for the jukebox's videos, xdg-open for the readme (F1), and a face for the Korean words of the
+# chord tips: NanumGothic, or the 1.5 MB Lexi Gulim (without either the tips' Latin text stays,
+# the Korean words in whatever Hangul face the system has).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "pulseaudio | pipewire-pulse, gstreamer1.0-plugins-good, gstreamer1.0-libav, xdg-utils")
+    "pulseaudio | pipewire-pulse, gstreamer1.0-plugins-good, gstreamer1.0-libav, xdg-utils, \
+fonts-nanum | fonts-lexi-gulim")
 # A JACK server for JACK MIDI ports, and the larger, fuller SoundFont.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pipewire-jack, fluid-soundfont-gm")
 include(CPack)

@@ -66,11 +66,12 @@ int main(int argc, char* argv[]) {
     // not what the window's first allocations wait for.
     options.clients = platform::StartSystemClients(options);
     QApplication app(argc, argv);
-    // The lower-case name is the window's class (WM_CLASS) and the desktop entry's name, so
-    // task bars and window lists match the window with melotrix.desktop and its icon.
+    // The lower-case name is the window's class (WM_CLASS, the desktop entry's StartupWMClass)
+    // and the desktop entry is named by the application's id, so task bars and window lists
+    // match the window with io.github.melotrix.melotrix.desktop and its icon.
     QApplication::setApplicationName("melotrix");
     QApplication::setApplicationVersion(MELOTRIX_VERSION);
-    QGuiApplication::setDesktopFileName("melotrix");
+    QGuiApplication::setDesktopFileName("io.github.melotrix.melotrix");
     QApplication::setWindowIcon(platform::ProgramIcon(platform::kWindowIconLargest));
     platform::TextFonts::InstallApplicationFont();
     // A held key's repeats come as presses alone: a third fewer events while a note is held.

@@ -30,6 +30,8 @@
 #include "modOnTop.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
+#include "platform/audio/OutputDiagnostics.h"
+#include "platform/desktop/LiveToolTip.h"
 #include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
 #include "volume/VolumeBars.h"
@@ -346,6 +348,10 @@ void frmMain::Form_Load() {
     }
     metronome_->StartUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
+    // Why the start is silent, for the user who did not start it from a terminal.
+    if (auto* report = services_.report.get())
+        platform::SetLiveToolTip(*lblpiano[StatusLabel::TipBar],
+                                 [report] { return report->Reasons(); });
     option_->Form_Load(shell_.OnTop);
     option_->StartCD(500);
     Klavora1->PianoSetFocus();

@@ -10,11 +10,13 @@
 #include "platform/input/MouseCodes.h"
 
 #include "media/frmOption.h"
+#include "platform/audio/OutputDiagnostics.h"
 #include "volume/VolumeBar.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 #include <new>
 
@@ -67,6 +69,34 @@ private slots:
         QCOMPARE(selector()->currentText(), QString("1:Acoustic Grand Piano"));
         QCOMPARE(selector()->count(), 129);
         QVERIFY(!keyboard()->KeyPlaying());
+    }
+
+    // Why a start is silent, which standard error says, is also the tip bar's tool tip for a
+    // user who started it from the menu; the bar's text stays the device's state.
+    void tipBarTellsWhyTheStartIsSilent() {
+        QVERIFY(window().label(L::TipBar)->toolTip().isEmpty()); // a start with nothing to say
+        w.reset(); // one window, so that the pointer finds the one below
+        doubles::TestServices silent;
+        silent.services.report = std::make_unique<platform::OutputReport>([](const QString&) {});
+        silent.services.report->Report(platform::OutputFailure::NoAudioServer,
+                                       platform::OutputDiagnostics::NoAudioServer({"pulseaudio"}));
+        frmMain started(silent.services);
+        started.Form_Load();
+        started.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&started));
+        QLabel* tipBar = frmMainTestAccess{started}.label(L::TipBar);
+        QCOMPARE(tipBar->text(), QString("Ready"));
+
+        // A reason the sound's own thread finds out after the start shows too.
+        silent.services.report->Report(platform::OutputFailure::SoundFontUnreadable,
+                                       platform::OutputDiagnostics::SoundFontUnreadable("/a.sf2"));
+        QTest::mouseMove(tipBar, QPoint(20, 5));
+        QTest::mouseMove(tipBar, QPoint(22, 6));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), silent.services.report->Reasons());
+        QVERIFY2(QToolTip::text().startsWith("no sound: no audio server"),
+                 qPrintable(QToolTip::text()));
+        QVERIFY2(QToolTip::text().contains("/a.sf2"), qPrintable(QToolTip::text()));
     }
 
     void channelTenShowsTheDrumSet() {

@@ -1,6 +1,7 @@
 // The Debian package: cpack builds it from the build tree under the name apt expects, its
 // control fields name what the program needs, lintian finds nothing wrong with it, it holds
-// exactly what `cmake --install` puts in place, and the program it holds runs.
+// exactly what `cmake --install` puts in place, and the program it holds runs, built with
+// Debian's hardening.
 
 #include "Tools.h"
 
@@ -101,8 +102,6 @@ private slots:
                                                 << "timgm6mb-soundfont | sf2-soundfont-gm";
         QTest::newRow("Latin face") << "Depends"
                                     << "fonts-liberation2";
-        QTest::newRow("Hangul face") << "Depends"
-                                     << "fonts-nanum";
         QTest::newRow("synthesizer library") << "Depends"
                                              << "libfluidsynth3";
         QTest::newRow("Qt Widgets") << "Depends"
@@ -121,6 +120,8 @@ private slots:
                                      << "gstreamer1.0-plugins-good";
         QTest::newRow("AVI decoders") << "Recommends"
                                       << "gstreamer1.0-libav";
+        QTest::newRow("Hangul face") << "Recommends"
+                                     << "fonts-nanum | fonts-lexi-gulim";
         QTest::newRow("JACK server") << "Suggests"
                                      << "jackd2 | pipewire-jack";
     }
@@ -129,6 +130,14 @@ private slots:
         QFETCH(QString, relation);
         const QStringList relations = Relations(field(fieldName));
         QVERIFY2(relations.contains(relation), qPrintable(relations.join(", ")));
+    }
+
+    // Only the chord tips' Korean words need a Hangul face: none is a dependency.
+    void noHangulFaceIsNeeded() {
+        const QByteArray depends = field("Depends");
+        QVERIFY(!depends.isEmpty());
+        QVERIFY2(!depends.contains("fonts-nanum") && !depends.contains("fonts-lexi-gulim"),
+                 depends.constData());
     }
 
     // The libraries' relations carry the versions dpkg-shlibdeps found.
@@ -155,6 +164,34 @@ private slots:
         const QStringList installed = tools::FilesUnder(destDir.path());
         QVERIFY(installed.contains("usr/bin/melotrix"));
         QCOMPARE(tools::FilesUnder(unpacked_), installed);
+    }
+
+    // What dpkg-buildflags' hardening leaves in a program: the stack protector's failure
+    // call, the relocations made read-only and bound at start (full RELRO), and a
+    // position-independent executable.
+    void programIsHardened_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("pattern"); // a line of readelf's
+        QTest::newRow("stack protector")
+            << QStringList{"--dyn-syms", "-W"} << "\\bUND __stack_chk_fail\\b";
+        QTest::newRow("read-only relocations")
+            << QStringList{"--program-headers", "-W"} << "^\\s*GNU_RELRO\\s";
+        QTest::newRow("bound at start")
+            << QStringList{"--dynamic", "-W"} << "\\(FLAGS\\)\\s+BIND_NOW\\b";
+        QTest::newRow("position-independent")
+            << QStringList{"--dynamic", "-W"} << "\\(FLAGS_1\\)\\s+Flags:.* PIE\\b";
+        QTest::newRow("position-independent type")
+            << QStringList{"--file-header", "-W"} << "^\\s*Type:\\s+DYN\\b";
+    }
+    void programIsHardened() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, pattern);
+        const QString readelf = Tool("readelf");
+        if (readelf.isEmpty()) return;
+        const Run run = RunTool(readelf, arguments << QDir(unpacked_).filePath("usr/bin/melotrix"));
+        QCOMPARE(run.exitCode, 0);
+        const QRegularExpression line(pattern, QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(QString::fromUtf8(run.output)).hasMatch(), qPrintable(pattern));
     }
 
     void unpackedProgramRuns() {

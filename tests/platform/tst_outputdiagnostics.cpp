@@ -98,6 +98,12 @@ private slots:
         QCOMPARE(written[0], D::NoAudioServer({"pulseaudio"}).join('\n') + '\n');
         QCOMPARE(written[1], D::MapperPortMissing("x", {}).join('\n') + '\n');
         QCOMPARE(written[2], D::SoundFontUnreadable("/a.sf2").join('\n') + '\n');
+        // The same lines for a window, without the program's name.
+        const QStringList shown = report.Reasons().split('\n');
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown[0], D::NoAudioServer({"pulseaudio"})[0].mid(QString("melotrix: ").size()));
+        QCOMPARE(shown[5], D::SoundFontUnreadable("/a.sf2")[1].mid(QString("melotrix: ").size()));
+        QVERIFY(!report.Reasons().contains("melotrix: "));
     }
 
     void reportsGoToStandardError() {

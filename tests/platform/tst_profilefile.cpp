@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using platform::ProfileFile::installedDataFolder;
 using platform::ProfileFile::locate;
 using platform::ProfileFile::read;
 using platform::ProfileFile::write;
@@ -21,6 +22,41 @@ namespace {
 
 // A null text stands for "no file at all".
 const QByteArray NoFile;
+
+// The settings files of the first-file tests, by where they are.
+const QByteArray FirstDefaults = "[Melotrix]\nTempo=77\n";
+const QByteArray SecondDefaults = "[Melotrix]\nTempo=88\n";
+const QByteArray BesideTheProgram = "[Melotrix]\nTempo=99\n";
+const QByteArray UsersOwn = "[Melotrix]\nTempo=66\n";
+
+QByteArray DefaultsIn(const QString& folder) {
+    return folder == "first" ? FirstDefaults : SecondDefaults;
+}
+
+// An environment variable set for a scope (unset for a null value), then as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
 
 } // namespace
 
@@ -44,6 +80,8 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void locates_data();
     void locates();
+    void startsFromTheFirstFileFound_data();
+    void startsFromTheFirstFileFound();
     void batchWritesAsKeyByKey_data();
     void batchWritesAsKeyByKey();
     void leavesWhatIsNoRegularFile_data();
@@ -250,7 +288,9 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
 }
 
 void tst_ProfileFile::locates_data() {
-    QTest::addColumn<QString>("programDir"); // "writable", "missing", "file" or "read-only"
+    // "writable", "missing", "file", "read-only", or "installed": a writable folder with the
+    // data folder of an installed program beside it.
+    QTest::addColumn<QString>("programDir");
     QTest::addColumn<QString>("configHome"); // "absolute", "unset" or "relative"
     QTest::addColumn<bool>("beside");
 
@@ -264,6 +304,10 @@ void tst_ProfileFile::locates_data() {
                                         << "unset" << false;
     QTest::newRow("relative XDG_CONFIG_HOME is ignored") << "missing"
                                                          << "relative" << false;
+    QTest::newRow("installed program") << "installed"
+                                       << "absolute" << false;
+    QTest::newRow("installed program, no XDG_CONFIG_HOME") << "installed"
+                                                           << "unset" << false;
     if (geteuid() != 0)
         QTest::newRow("read-only program folder") << "read-only"
                                                   << "absolute" << false;
@@ -279,26 +323,22 @@ void tst_ProfileFile::locates() {
     QVERIFY(QDir().mkpath(home));
 
     const QString program = scratch.path("program");
-    if (programDir == "writable" || programDir == "read-only") QVERIFY(QDir().mkpath(program));
+    if (programDir == "writable" || programDir == "read-only" || programDir == "installed")
+        QVERIFY(QDir().mkpath(program));
+    if (programDir == "installed") QVERIFY(QDir().mkpath(installedDataFolder(program)));
     if (programDir == "file") scratch.write("not a folder", "program");
     if (programDir == "read-only")
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
 
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("HOME", home.toLocal8Bit());
-    if (configHome == "absolute") qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    if (configHome == "unset") qunsetenv("XDG_CONFIG_HOME");
-    if (configHome == "relative") qputenv("XDG_CONFIG_HOME", "relative/config");
-
-    const QString located = locate(program, "Melotrix.ini");
-
-    qputenv("HOME", savedHome);
-    if (hadConfig)
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    QString located;
+    {
+        const ScopedVariable homeVariable("HOME", home);
+        const ScopedVariable configVariable("XDG_CONFIG_HOME", configHome == "absolute" ? config
+                                                               : configHome == "relative"
+                                                                   ? "relative/config"
+                                                                   : QString());
+        located = locate(program, "Melotrix.ini");
+    }
 
     const QString expectedFolder = beside ? program
                                    : configHome == "absolute"
@@ -307,6 +347,93 @@ void tst_ProfileFile::locates() {
     QCOMPARE(located, QDir(expectedFolder).filePath("Melotrix.ini"));
     QVERIFY(QFileInfo(expectedFolder).isDir());
     QVERIFY(write(located, "A", "k", "1"));
+    if (!beside) QVERIFY(!QFileInfo::exists(QDir(program).filePath("Melotrix.ini")));
+}
+
+// A new user's file starts as a copy of the first file found: beside a program that is not
+// installed but cannot keep its file there, then the administrator's defaults in the folders
+// of XDG_CONFIG_DIRS in their order. None of those is ever changed.
+void tst_ProfileFile::startsFromTheFirstFileFound_data() {
+    QTest::addColumn<QString>("program");      // "build folder", "read-only" or "installed"
+    QTest::addColumn<bool>("besideFile");      // a Melotrix.ini beside the program
+    QTest::addColumn<QString>("configDirs");   // XDG_CONFIG_DIRS, of folders of the scratch
+    QTest::addColumn<QStringList>("defaults"); // the folders holding melotrix/Melotrix.ini
+    QTest::addColumn<bool>("userFile");        // the user has a file already
+    QTest::addColumn<QByteArray>("expected");  // the located file, NoFile for none
+
+    QTest::newRow("installed: the first folder's defaults")
+        << "installed" << true << "first:second" << QStringList{"first", "second"} << false
+        << FirstDefaults;
+    QTest::newRow("installed: the next folder's when the first has none")
+        << "installed" << false << "first:second" << QStringList{"second"} << false
+        << SecondDefaults;
+    QTest::newRow("installed: a relative folder is none")
+        << "installed" << false << "relative:second" << QStringList{"relative", "second"} << false
+        << SecondDefaults;
+    QTest::newRow("installed: no defaults, no file")
+        << "installed" << true << "first:second" << QStringList{} << false << NoFile;
+    QTest::newRow("installed: the user's own file stays")
+        << "installed" << false << "first" << QStringList{"first"} << true << UsersOwn;
+    QTest::newRow("build folder: its own file, no defaults")
+        << "build folder" << true << "first" << QStringList{"first"} << false << BesideTheProgram;
+    if (geteuid() != 0) {
+        QTest::newRow("read-only folder: the file beside it first")
+            << "read-only" << true << "first" << QStringList{"first"} << false << BesideTheProgram;
+        QTest::newRow("read-only folder without one: the defaults")
+            << "read-only" << false << "first" << QStringList{"first"} << false << FirstDefaults;
+    }
+}
+
+void tst_ProfileFile::startsFromTheFirstFileFound() {
+    QFETCH(QString, program);
+    QFETCH(bool, besideFile);
+    QFETCH(QString, configDirs);
+    QFETCH(QStringList, defaults);
+    QFETCH(bool, userFile);
+    QFETCH(QByteArray, expected);
+    support::TempSettings scratch;
+    const QString programDir = scratch.path("bin");
+    QVERIFY(QDir().mkpath(programDir));
+    if (program == "installed") QVERIFY(QDir().mkpath(installedDataFolder(programDir)));
+    if (besideFile) scratch.write(BesideTheProgram, "bin/Melotrix.ini");
+    for (const QString& folder : defaults) {
+        QVERIFY(QDir().mkpath(scratch.path(folder + "/melotrix")));
+        scratch.write(DefaultsIn(folder), folder + "/melotrix/Melotrix.ini");
+    }
+    if (userFile) {
+        QVERIFY(QDir().mkpath(scratch.path("config/melotrix")));
+        scratch.write(UsersOwn, "config/melotrix/Melotrix.ini");
+    }
+    if (program == "read-only")
+        QVERIFY(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner));
+    QStringList dirs;
+    for (const QString& folder : configDirs.split(':'))
+        dirs << (folder == "relative" ? folder : scratch.path(folder));
+
+    QString located;
+    {
+        const ScopedVariable configHome("XDG_CONFIG_HOME", scratch.path("config"));
+        const ScopedVariable systemConfig("XDG_CONFIG_DIRS", dirs.join(':'));
+        // A relative folder would be found from the current one: the scratch.
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(scratch.folder()));
+        located = locate(programDir, "Melotrix.ini");
+        QVERIFY(QDir::setCurrent(current));
+    }
+
+    const QString expectedFile = program == "build folder"
+                                     ? scratch.path("bin/Melotrix.ini")
+                                     : scratch.path("config/melotrix/Melotrix.ini");
+    QCOMPARE(located, expectedFile);
+    QCOMPARE(QFileInfo::exists(located), !expected.isNull());
+    QCOMPARE(scratch.read(located), expected.isNull() ? QByteArray() : expected);
+    // What the program only reads is as it was.
+    if (besideFile) QCOMPARE(scratch.read("bin/Melotrix.ini"), BesideTheProgram);
+    for (const QString& folder : defaults)
+        QCOMPARE(scratch.read(folder + "/melotrix/Melotrix.ini"), DefaultsIn(folder));
+    if (program == "read-only")
+        QVERIFY(QFile::setPermissions(programDir,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 void tst_ProfileFile::batchWritesAsKeyByKey_data() {

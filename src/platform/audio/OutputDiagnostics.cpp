@@ -94,11 +94,18 @@ void OutputReport::Report(OutputFailure reason, const QStringList& lines) {
     {
         std::lock_guard lock(mutex_);
         if (!reported_.insert(reason).second) return;
+        for (const QString& line : lines)
+            said_ << (line.startsWith(Prefix) ? line.mid(Prefix.size()) : line);
     }
     QString text;
     for (const QString& line : lines)
         text += line + u'\n';
     write_(text);
+}
+
+QString OutputReport::Reasons() const {
+    std::lock_guard lock(mutex_);
+    return said_.join(u'\n');
 }
 
 } // namespace platform

@@ -42,11 +42,15 @@ public:
     using Writer = std::function<void(const QString& text)>;
     explicit OutputReport(Writer write = {}); // none: standard error
     void Report(OutputFailure reason, const QStringList& lines);
+    // The lines of the reasons reported so far, without the program's name in front, for a
+    // window to show the user who started the program from the desktop's menu.
+    QString Reasons() const;
 
 private:
     Writer write_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::set<OutputFailure> reported_;
+    QStringList said_;
 };
 
 } // namespace platform

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#ifndef MELOTRIX_DOCDIR_FROM_BINDIR
-#define MELOTRIX_DOCDIR_FROM_BINDIR "../share/doc/melotrix"
+#ifndef MELOTRIX_DATADIR_FROM_BINDIR
+#define MELOTRIX_DATADIR_FROM_BINDIR "../share/melotrix"
 #endif
 
 namespace platform::Desktop {
@@ -21,8 +21,8 @@ QString ReadmePath(const QString& programFolder) {
     const QString beside = folder.filePath(QStringLiteral("Readme.txt"));
     if (QFileInfo(beside).isFile()) return beside;
     // Relative to the program, so an installed tree still finds it after being moved.
-    const QString installed =
-        QDir::cleanPath(folder.filePath(QStringLiteral(MELOTRIX_DOCDIR_FROM_BINDIR "/Readme.txt")));
+    const QString installed = QDir::cleanPath(
+        folder.filePath(QStringLiteral(MELOTRIX_DATADIR_FROM_BINDIR "/Readme.txt")));
     if (QFileInfo(installed).isFile()) return installed;
     return beside;
 }

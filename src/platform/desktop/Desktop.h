@@ -11,8 +11,9 @@ namespace platform::Desktop {
 bool OpenDocument(const QString& path);
 
 // The program's Readme.txt: beside the program (a build tree, or a program unpacked into one
-// folder), else in the documentation folder of the prefix the program is installed in
-// (bin/../share/doc/melotrix). The path beside the program when neither exists.
+// folder), else in the data folder of the prefix the program is installed in
+// (bin/../share/melotrix), which a system without documentation folders keeps. The path beside
+// the program when neither exists.
 QString ReadmePath(const QString& programFolder);
 
 } // namespace platform::Desktop

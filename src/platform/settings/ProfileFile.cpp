@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -29,6 +30,10 @@
 // encoding keeps every byte through a read and a rewrite. Lines end with LF, CR LF or CR; a rewrite
 // keeps the file's own line ends. Only a regular file (or a link to one) of at most MaxSize bytes
 // is read; anything else in its place is a file that cannot be read, and it is never replaced.
+
+#ifndef MELOTRIX_DATADIR_FROM_BINDIR
+#define MELOTRIX_DATADIR_FROM_BINDIR "../share/melotrix"
+#endif
 
 namespace platform {
 
@@ -324,6 +329,24 @@ void apply(QList<Line>& lines, const QString& lineEnd, const QString& section, c
     lines.insert(at, {keyName + u'=' + value, lineEnd});
 }
 
+// The user's configuration folder; a relative $XDG_CONFIG_HOME counts as none.
+QString configHome() {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        return QDir::homePath() + QStringLiteral("/.config");
+    return config;
+}
+
+// The system's configuration folders, most important first; relative ones count as none.
+QStringList configDirs() {
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty()) return {QStringLiteral("/etc/xdg")};
+    QStringList absolute;
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir)) absolute << dir;
+    return absolute;
+}
+
 } // namespace
 
 QString problem(const QString& file) {
@@ -385,24 +408,33 @@ bool Batch::commit() {
     return true;
 }
 
+QString installedDataFolder(const QString& programDir) {
+    return QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(MELOTRIX_DATADIR_FROM_BINDIR)));
+}
+
 QString locate(const QString& programDir, const QString& name) {
+    const bool installed = QFileInfo(installedDataFolder(programDir)).isDir();
     // The file is replaced by a rename, so the folder itself must be writable; a writable
     // file in a read-only folder could not be replaced that way.
     const QFileInfo folder(programDir);
-    if (folder.isDir() && folder.isWritable()) return QDir(programDir).filePath(name);
+    if (!installed && folder.isDir() && folder.isWritable()) return QDir(programDir).filePath(name);
 
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    const QString own = QDir(config).filePath(QStringLiteral("melotrix"));
+    const QString own = QDir(configHome()).filePath(QStringLiteral("melotrix"));
     QDir().mkpath(own);
     const QString file = QDir(own).filePath(name);
-
-    // An installed program's own file is where the user's settings start.
     struct stat st {};
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 && errno == ENOENT) {
-        const Loaded beside = loadFile(QDir(programDir).filePath(name));
-        if (beside.status == Status::Readable) replaceFile(file, beside.bytes);
+    if (::lstat(QFile::encodeName(file).constData(), &st) == 0 || errno != ENOENT) return file;
+
+    // A new user's settings start from the first file found; none of them is ever written.
+    QStringList starts;
+    if (!installed) starts << QDir(programDir).filePath(name);
+    for (const QString& defaults : configDirs())
+        starts << QDir(defaults).filePath(QStringLiteral("melotrix/") + name);
+    for (const QString& start : starts) {
+        const Loaded loaded = loadFile(start);
+        if (loaded.status != Status::Readable) continue;
+        replaceFile(file, loaded.bytes);
+        break;
     }
     return file;
 }

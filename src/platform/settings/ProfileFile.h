@@ -46,9 +46,17 @@ private:
     std::unique_ptr<Text> text_; // null when the file cannot be read
 };
 
-// name in the program's folder, or in $XDG_CONFIG_HOME/melotrix when that folder is not
-// writable (an installed program); a file there that does not exist yet starts as a copy of
-// the program folder's own.
+// The data folder of an installed program, share/melotrix under its prefix, found from the
+// program's folder (bin/../share/melotrix). The program is installed when it exists; without
+// it the program runs from a build tree or from a folder it was unpacked into.
+QString installedDataFolder(const QString& programDir);
+
+// Where the settings file `name` is:
+// - beside the program when it is not installed and its folder is writable;
+// - else in $XDG_CONFIG_HOME/melotrix (~/.config/melotrix), for every user, the super-user too.
+// A file there that does not exist yet starts as a copy of the first of: the program folder's
+// own (not installed, read-only folder), then `name` in melotrix/ of each folder of
+// $XDG_CONFIG_DIRS (/etc/xdg), the administrator's defaults, which are only ever read.
 QString locate(const QString& programDir, const QString& name);
 
 } // namespace ProfileFile
