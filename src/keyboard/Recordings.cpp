@@ -28,10 +28,10 @@ void SyncFolder(const QString& folder) {
 
 // The nearest folder that exists on the way to folder: where a file made there would go.
 QString ExistingFolder(const QString& folder) {
-    QDir dir(folder);
-    while (!dir.exists() && !dir.isRoot())
-        if (!dir.cdUp()) break;
-    return dir.absolutePath();
+    QString path = QDir(folder).absolutePath();
+    while (!QFileInfo(path).isDir() && !QDir(path).isRoot())
+        path = QFileInfo(path).absolutePath();
+    return path;
 }
 
 // Every step of the write is checked: Qt buffers the writes, so a full disk shows only at the
