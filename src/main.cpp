@@ -83,8 +83,10 @@ int main(int argc, char* argv[]) {
 
     frmMain window(services);
     platform::TermSignals termSignals;
-    QObject::connect(&termSignals, &platform::TermSignals::terminate, &window,
-                     &frmMain::CloseMainWindow);
+    QObject::connect(&termSignals, &platform::TermSignals::terminate, &window, [&window] {
+        window.shell().closedBySignal = true;
+        window.CloseMainWindow();
+    });
     StartStallProbe(&app);
     QTimer::singleShot(0, &window, &frmMain::Form_Load);
     return app.exec();

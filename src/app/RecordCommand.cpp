@@ -29,6 +29,8 @@ void RecordCommand::toggle() {
     }
     if (!keyboard_.State().PianoOn) return;
     keyboard_.GetRecorder().start(keyboard_.State());
+    // Asked once at the start: the take is held in memory and written at the stop.
+    spaceShort_ = Recordings::SpaceIsShort(Recordings::Folder());
     recordingTimer_.start();
     showTime();
 }
@@ -38,7 +40,8 @@ void RecordCommand::showTime() {
     const long long seconds = (keyboard_.GetRecorder().elapsed().count() + 500) / 1000;
     tipBar_.setText(QString("Recording %1:%2")
                         .arg(seconds / 60, 2, 10, QChar('0'))
-                        .arg(seconds % 60, 2, 10, QChar('0')));
+                        .arg(seconds % 60, 2, 10, QChar('0')) +
+                    (spaceShort_ ? QStringLiteral(" - disk almost full") : QString()));
 }
 
 void RecordCommand::stop(bool closing) {
@@ -56,7 +59,8 @@ void RecordCommand::stop(bool closing) {
         tipBar_.setText("Saved " + QFileInfo(saved.path).fileName());
         return;
     }
-    tipBar_.setText("Recording not saved");
+    tipBar_.setText(saved.brief.isEmpty() ? QStringLiteral("Recording not saved")
+                                          : "Recording not saved: " + saved.brief);
     const QString reason = "The recording was not saved: " + saved.error;
     if (closing)
         std::fprintf(stderr, "melotrix: %s\n", qPrintable(reason));

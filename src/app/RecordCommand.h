@@ -1,7 +1,9 @@
 #pragma once
 // RecordCommand: Ctrl+R of the main window. It starts and stops the keyboard's recorder; while
-// a recording runs the tip bar shows "Recording" and the time once a second, and at the stop
-// the recording is written into the recordings folder and the tip bar names the file.
+// a recording runs the tip bar shows "Recording" and the time once a second (and that the disk
+// is almost full, when it was at the start), and at the stop the recording is written into the
+// recordings folder and the tip bar names the file, or says it was not saved and, when it is
+// short, why.
 
 #include <QObject>
 #include <QString>
@@ -36,4 +38,5 @@ private:
     QLabel& tipBar_;
     platform::Alerts& alerts_;
     QTimer recordingTimer_;
+    bool spaceShort_ = false; // the recordings' disk had little room when the take started
 };

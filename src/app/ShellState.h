@@ -18,4 +18,5 @@ struct ShellState : ShellSettings {
     std::int16_t BeatCount = 0;
     bool JukeboxMode = false;
     std::int16_t CurrentMusical = 0;
+    bool closedBySignal = false; // the close comes from a signal: it tells on standard error
 };

@@ -6,6 +6,7 @@
 #include "platform/modRandom.h"
 #include "ui/clsCommonDialog.h"
 
+#include "CloseMessages.h"
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
 #include "MainMenu.h"
@@ -380,7 +381,8 @@ void frmMain::LoadMainSettings() {
 void frmMain::SaveMainSettings() {
     const MainSettings s = CurrentSettings();
     // One write for the whole close: the keyboard's channels go with the shell's settings.
-    modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->State());
+    CloseMessages::Say(modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->State()),
+                       *services_.alerts, shell_.closedBySignal);
 }
 
 // A place stored on other screens (one unplugged, another scale) is brought back whole.

@@ -67,6 +67,16 @@ void step(const QString& file, MainSettings& s, const QString& section, const QS
         RepairSettings(file, s);
 }
 
+// A file that will not take this run's changes is said at the start, once.
+void SayUnwritable(const QString& file) {
+    const QString why = platform::ProfileFile::writeProblem(file);
+    if (!why.isEmpty())
+        std::fprintf(stderr,
+                     "melotrix: the settings file %s cannot be written (%s); changes made "
+                     "now will not be kept\n",
+                     qUtf8Printable(file), qUtf8Printable(why));
+}
+
 } // namespace
 
 void LoadSettings(const QString& file, MainSettings& s) {
@@ -76,6 +86,8 @@ void LoadSettings(const QString& file, MainSettings& s) {
                      "melotrix: the settings file %s cannot be read (%s); the defaults "
                      "are used and the file is left as it is\n",
                      qUtf8Printable(file), qUtf8Printable(problem));
+    else
+        SayUnwritable(file);
     step<bool>(file, s, Main, QStringLiteral("OnTop"), ToBoolean, [&](bool v) { s.OnTop = v; });
     step<float>(file, s, Main, QStringLiteral("Left"), ToPixel,
                 [&](float v) { s.Position.setX(v); });
@@ -100,13 +112,15 @@ void SaveSettings(const QString& file, const MainSettings& s) {
     ini.commit();
 }
 
-void SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard) {
+QString SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard) {
     IniBatch ini(file);
     writeMain(ini, s);
     ini.write(Main, ChannelKey, QString::number(keyboard.ChannelIndex));
     for (int n = 1; n <= 16; ++n)
         ini.write(Musicals, QString::number(n), QString::number(keyboard.ChannelMusicals[n - 1]));
-    ini.commit();
+    if (ini.commit()) return {};
+    return QStringLiteral("The settings were not saved: %1 cannot be written (%2).")
+        .arg(file, ini.error());
 }
 
 QPoint WindowPoint(QPointF position) {

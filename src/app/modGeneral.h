@@ -15,7 +15,9 @@ namespace modGeneral {
 // or file, a text that does not convert) leaves its field as it was and writes the full set
 // of current values with SaveSettings, so every key exists afterwards; loading then goes on.
 // A file that cannot be read at all (not a regular file, too large) is said on standard error
-// and left as it is. The window position is left to the caller to apply.
+// and left as it is; so is, once, a file that cannot be written (a read-only folder or mount,
+// an immutable file), whose changes the close would lose. The window position is left to the caller
+// to apply.
 void LoadSettings(const QString& file, MainSettings& s);
 
 // Writes OnTop, Left, Top, KeyUse, Tempo and Time into "Melotrix", then Autoplay, Repeat and
@@ -24,7 +26,9 @@ void SaveSettings(const QString& file, const MainSettings& s);
 
 // The whole close in one replacement of the file: the bytes that SaveSettings followed by the
 // keyboard's SaveChannelMusical give, so the keyboard's own write afterwards changes nothing.
-void SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard);
+// Empty when the file was written, else the message for the user that names the file and the
+// reason; the old file is then left whole.
+QString SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard);
 
 // A stored window position as a point in pixels, rounded (halves to even) and kept within a
 // range in which a window rectangle can still be formed.

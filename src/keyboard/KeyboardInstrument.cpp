@@ -93,6 +93,7 @@ bool KeyboardInstrument::OnPiano() {
 bool KeyboardInstrument::OffPiano() {
     // The demo stops first, so the settings written are the player's, not the demo's.
     if (tmrDemoPlay_.isActive()) OffDemoPlay();
+    // A file that cannot be written is said by the close, which writes these keys too.
     if (s_.PianoOn) modUPianoGeneral::SaveChannelMusical(services_.settingsFile, s_);
     services_.midi->close();
     s_.DeviceOpen = false;

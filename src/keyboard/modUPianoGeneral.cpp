@@ -32,10 +32,12 @@ void LoadChannelMusical(const QString& file, KeyboardState& s) {
     }
 }
 
-void SaveChannelMusical(const QString& file, const KeyboardState& s) {
-    WriteIni(file, Main, ChannelKey, QString::number(s.ChannelIndex));
+bool SaveChannelMusical(const QString& file, const KeyboardState& s) {
+    IniBatch ini(file);
+    ini.write(Main, ChannelKey, QString::number(s.ChannelIndex));
     for (int n = 1; n <= 16; ++n)
-        WriteIni(file, Musicals, QString::number(n), QString::number(s.ChannelMusicals[n - 1]));
+        ini.write(Musicals, QString::number(n), QString::number(s.ChannelMusicals[n - 1]));
+    return ini.commit();
 }
 
 void PauseSeconds(float seconds) {

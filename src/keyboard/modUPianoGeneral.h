@@ -17,8 +17,9 @@ namespace modUPianoGeneral {
 // "Channel" that is not such a number ends the reading: nothing changes.
 void LoadChannelMusical(const QString& file, KeyboardState& s);
 
-// Writes "Channel" from ChannelIndex, then keys "1" to "16" from ChannelMusicals.
-void SaveChannelMusical(const QString& file, const KeyboardState& s);
+// Writes "Channel" from ChannelIndex, then keys "1" to "16" from ChannelMusicals, replacing
+// the file once. False when it could not be written; it is then left as it was.
+bool SaveChannelMusical(const QString& file, const KeyboardState& s);
 
 // Returns after at least `seconds`, running the window's events meanwhile, so the window
 // stays live; handlers can therefore run in the middle of the caller's work.

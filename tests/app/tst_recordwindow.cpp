@@ -7,6 +7,8 @@
 #include "keyboard/Klavora.h"
 #include "keyboard/Recorder.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +104,34 @@ private slots:
         QVERIFY2(t->alerts->messages[0].text.startsWith("The recording was not saved: the folder"),
                  qPrintable(t->alerts->messages[0].text));
         QFile::remove(music.filePath("Melotrix"));
+    }
+
+    // A small file system as the music folder: the take says at its start that room is short,
+    // and once it is full the save says so, in the tip bar and with the reason in a message,
+    // and leaves no file under the recording's name.
+    void aFullDiskSaysSoAndLeavesNoFile() {
+        const QString folder = music.filePath("Melotrix");
+        QVERIFY(QDir().mkpath(folder));
+        QProcess mount;
+        mount.setProcessChannelMode(QProcess::ForwardedChannels);
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder});
+        QVERIFY2(mount.waitForFinished(10000) && mount.exitCode() == 0,
+                 "mount -t tmpfs failed: this test makes a full disk of its own as root");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", folder}); });
+        ctrlR();
+        QCOMPARE(tip(), QString("Recording 00:00 - disk almost full"));
+        playANote();
+        QFile filler(QDir(folder).filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {
+        }
+        filler.close();
+        ctrlR();
+        QCOMPARE(tip(), QString("Recording not saved: disk full"));
+        QCOMPARE(t->alerts->messages.size(), 1);
+        QVERIFY2(t->alerts->messages[0].text.contains("No space left on device"),
+                 qPrintable(t->alerts->messages[0].text));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
     }
 };
 

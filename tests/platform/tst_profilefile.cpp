@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
@@ -78,6 +79,8 @@ private slots:
     void keepsOtherKeysOnAWrite();
     void failedWriteLeavesTheOldFile_data();
     void failedWriteLeavesTheOldFile();
+    void aWritableFileHasNoWriteProblem_data();
+    void aWritableFileHasNoWriteProblem();
     void locates_data();
     void locates();
     void startsFromTheFirstFileFound_data();
@@ -238,17 +241,48 @@ void tst_ProfileFile::keepsOtherKeysOnAWrite() {
 
 void tst_ProfileFile::failedWriteLeavesTheOldFile_data() {
     QTest::addColumn<QString>("why");
-    QTest::newRow("folder is a regular file") << "parent";
-    QTest::newRow("disk full while writing") << "full";
-    // The super-user writes into read-only folders, so that case needs an ordinary user.
+    QTest::addColumn<QString>("reason"); // what the writer says, as the system words it
+    QTest::newRow("folder is a regular file") << "parent"
+                                              << "Not a directory";
+    QTest::newRow("disk full while writing") << "full"
+                                             << "File too large";
+    // The super-user writes into read-only folders, so those cases need an ordinary user; what
+    // stops the super-user too needs the super-user to make.
     if (geteuid() != 0) {
-        QTest::newRow("read-only folder") << "read-only folder";
-        QTest::newRow("read-only file") << "read-only file";
+        QTest::newRow("read-only folder") << "read-only folder"
+                                          << "Permission denied";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "Permission denied";
+    } else {
+        QTest::newRow("read-only mount") << "read-only mount"
+                                         << "Read-only file system";
+        QTest::newRow("immutable file") << "immutable file"
+                                        << "Operation not permitted";
+        QTest::newRow("full file system") << "full file system"
+                                          << "No space left on device";
     }
 }
 
+namespace {
+bool Run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// What a case puts in the folder's way, taken away again at the end of the test.
+struct Obstacle {
+    QStringList undo; // program and arguments
+    ~Obstacle() {
+        if (!undo.isEmpty()) Run(undo.first(), undo.mid(1));
+    }
+};
+} // namespace
+
 void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     QFETCH(QString, why);
+    QFETCH(QString, reason);
     support::TempSettings scratch;
     const QByteArray old = "[A]\nk=old\n";
     const QString folder = scratch.path("folder");
@@ -256,35 +290,81 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     const QString file = scratch.path("folder/Melotrix.ini");
     scratch.write(old, "folder/Melotrix.ini");
 
-    bool written = true;
+    QString target = file;
+    QString value = "new";
+    Obstacle obstacle;
     if (why == "parent") {
         // A path under the file itself: nothing can be created there.
-        written = write(QDir(file).filePath("Melotrix.ini"), "A", "k", "new");
+        target = QDir(file).filePath("Melotrix.ini");
     } else if (why == "full") {
+        value = QString(4000, u'x');
+    } else if (why == "read-only folder") {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        obstacle.undo = QStringList{"chmod", "700", folder};
+    } else if (why == "read-only file") {
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+    } else if (why == "read-only mount") {
+        QVERIFY2(Run("mount", {"--bind", "-o", "ro", folder, folder}), "mount --bind failed");
+        obstacle.undo = QStringList{"umount", folder};
+    } else if (why == "immutable file") {
+        QVERIFY2(Run("chattr", {"+i", file}), "chattr +i failed");
+        obstacle.undo = QStringList{"chattr", "-i", file};
+    } else if (why == "full file system") {
+        // A small file system holding the old file and a filler that takes the rest.
+        QVERIFY2(Run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}),
+                 "mount -t tmpfs failed");
+        obstacle.undo = QStringList{"umount", folder};
+        scratch.write(old, "folder/Melotrix.ini");
+        QFile filler(QDir(folder).filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {
+        }
+        filler.close();
+        value = QString(8000, u'x');
+    }
+
+    platform::ProfileFile::Batch batch(target);
+    batch.write("A", "k", value);
+    bool written = true;
+    if (why == "full") {
         // A file size limit makes the write run out of room half-way, as a full disk does.
-        const QString big(4000, u'x');
         auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         rlimit small = saved;
         small.rlim_cur = 1000;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        written = write(file, "A", "k", big);
+        written = batch.commit();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
-    } else if (why == "read-only folder") {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        written = write(file, "A", "k", "new");
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    } else if (why == "read-only file") {
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
-        written = write(file, "A", "k", "new");
+    } else {
+        written = batch.commit();
     }
 
     QVERIFY(!written);
+    QVERIFY2(batch.error().contains(reason), qPrintable(batch.error()));
     QCOMPARE(scratch.read("folder/Melotrix.ini"), old);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList{"Melotrix.ini"});
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.removeAll("filler");
+    QCOMPARE(left, QStringList{"Melotrix.ini"});
+    // What could be known before the write is said by writeProblem() too.
+    if (why != "full" && why != "full file system")
+        QVERIFY2(platform::ProfileFile::writeProblem(target).contains(reason),
+                 qPrintable(platform::ProfileFile::writeProblem(target)));
+}
+
+void tst_ProfileFile::aWritableFileHasNoWriteProblem_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("file there") << true;
+    QTest::newRow("file not there yet") << false;
+}
+
+void tst_ProfileFile::aWritableFileHasNoWriteProblem() {
+    QFETCH(bool, exists);
+    if (exists) settings_.write("[A]\nk=1\n");
+    QCOMPARE(platform::ProfileFile::writeProblem(path()), QString());
+    QCOMPARE(QDir(settings_.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             exists ? QStringList{"Melotrix.ini"} : QStringList{}); // the try left nothing
 }
 
 void tst_ProfileFile::locates_data() {

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -82,6 +84,11 @@ private:
     QByteArray before_;
     bool ok_ = false;
 };
+
+// A closed terminal's SIGHUP reaches the program even when the test runs under nohup.
+void ResetSignals(harness::Program& program) {
+    program.process().setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
+}
 
 // The popup menu's "Jukebox", then the open button and the file's path typed into the dialog.
 bool OpenInJukebox(harness::Program& program, const QString& file) {
@@ -173,20 +180,34 @@ private slots:
         QFAIL(qPrintable(faults.join("; ")));
     }
 
-    // SIGTERM during a recording: the file is written first, the key still held ended there.
+    // Every closing signal during a recording: the file is written first, the key still held
+    // ended there and at the monitor, the settings saved.
+    void aCloseDuringARecordingWritesIt_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGQUIT") << SIGQUIT;
+    }
     void aCloseDuringARecordingWritesIt() {
+        QFETCH(int, signal);
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         harness::MidiDump dump;
         harness::Program program;
         program.writeSettings(Settings);
+        ResetSignals(program);
         QVERIFY2(harness::StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
         CtrlR();
         QTest::qWait(100);
         harness::Program::xdotool({"keydown", "z"});
+        harness::Program::xdotool({"windowmove", program.windowId(), "200", "210"}); // to be saved
         QTest::qWait(300);
-        QVERIFY(program.stop(SIGTERM));
+        dump.clear();
+        QVERIFY(program.stop(signal));
         harness::Program::xdotool({"keyup", "z"});
         QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(harness::HexMessages(dump.waitForMessages(1)).contains("80 30 00"),
+                 qPrintable(harness::HexMessages(dump.messages()).join(" | ")));
+        QVERIFY2(program.readSettings().contains("Left=200"), program.readSettings().constData());
         const QString file = WaitForRecording(folder, 0);
         QVERIFY2(!file.isEmpty(), "no recording in the folder");
         QFile f(file);
@@ -199,6 +220,36 @@ private slots:
                 notes << QString::fromLatin1(e.bytes.toHex(' '));
         QCOMPARE(notes, (QStringList{"90 30 40", "80 30 00"}));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary
+    }
+
+    // A full disk under the recordings at the close: it says why the take was not saved, and
+    // no file, whole or not, stands under its name.
+    void aFullDiskAtTheCloseSavesNothingAndSaysWhy() {
+        HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY2(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) ==
+                     0,
+                 "mount -t tmpfs failed: this test makes a full disk of its own as root");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", folder}); });
+        harness::MidiDump dump;
+        harness::Program program;
+        program.writeSettings(Settings);
+        QVERIFY2(harness::StartPlaying(program, dump), qPrintable(dump.error() + program.error()));
+        CtrlR();
+        QTest::qWait(100);
+        harness::Program::xdotool({"key", "z"});
+        QFile filler(QDir(folder).filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {
+        }
+        filler.close();
+        QVERIFY(program.stop(SIGTERM));
+        QCOMPARE(program.process().exitCode(), 0);
+        const QString output = program.output();
+        QVERIFY2(output.contains("The recording was not saved") &&
+                     output.contains("No space left on device"),
+                 qPrintable(output));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
     }
 };
 

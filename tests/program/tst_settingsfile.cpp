@@ -2,6 +2,7 @@
 
 #include "Program.h"
 
+#include <QProcess>
 #include <QtTest>
 #include <csignal>
 
@@ -43,6 +44,47 @@ QRect DisplayRect() {
 
 QString Text(const QRect& r) {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool Run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// What a test puts in the settings file's way, taken away at its end (also when it fails).
+struct Obstacle {
+    QStringList undo; // program and arguments
+    void clear() {
+        if (!undo.isEmpty()) Run(undo.first(), undo.mid(1));
+        undo.clear();
+    }
+    ~Obstacle() { clear(); }
+};
+
+// Makes the settings file unwritable in one of the ways the super-user meets too.
+bool Block(const QString& how, const harness::Program& program, Obstacle& obstacle) {
+    const QString file = program.settingsFile();
+    if (how == "read-only mount") {
+        obstacle.undo = QStringList{"umount", "-l", program.folder()};
+        return Run("mount", {"--bind", "-o", "ro", program.folder(), program.folder()});
+    }
+    if (how == "immutable file") {
+        obstacle.undo = QStringList{"chattr", "-i", file};
+        return Run("chattr", {"+i", file});
+    }
+    // A folder in the file's place.
+    obstacle.undo = QStringList{"rmdir", file};
+    return QFile::remove(file) && QDir().mkdir(file);
+}
+
+// The lines of the program's output that say a settings file cannot be written.
+QStringList Unwritten(const QString& output) {
+    QStringList lines;
+    for (const QString& line : output.split('\n'))
+        if (line.contains("cannot be written") && line.contains("settings")) lines << line;
+    return lines;
 }
 } // namespace
 
@@ -115,6 +157,84 @@ private slots:
         QCOMPARE(window.topLeft(), QPoint(2 * 160, 2 * 300)); // sideways only
         QVERIFY(second.stop(SIGTERM));
         QVERIFY(Lines(second.readSettings()).contains("Left=160"));
+    }
+
+    // The settings made unwritable while the program runs: the close by a signal says so once
+    // on standard error, naming the file and the reason, and the old file stays whole.
+    void aFileThatCannotBeReplacedAtTheCloseIsSaidOnce_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only mount") << "read-only mount"
+                                         << "Read-only file system";
+        QTest::newRow("immutable file") << "immutable file"
+                                        << "Operation not permitted";
+        QTest::newRow("folder in its place") << "folder"
+                                             << "it is not a regular file";
+    }
+    void aFileThatCannotBeReplacedAtTheCloseIsSaidOnce() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        harness::Program program;
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        const QByteArray before = program.readSettings();
+        QVERIFY(!before.isEmpty());
+        Obstacle obstacle;
+        QVERIFY2(Block(how, program, obstacle), "the file could not be made unwritable");
+        harness::Program::xdotool({"windowmove", program.windowId(), "120", "130"}); // to be saved
+        QTest::qWait(300);
+        QVERIFY(program.stop(SIGTERM));
+        QCOMPARE(program.process().exitCode(), 0);
+        const QStringList said = Unwritten(program.output());
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(program.settingsFile()) && said[0].contains(reason),
+                 qPrintable(said[0]));
+        obstacle.clear();
+        if (how != "folder") QCOMPARE(program.readSettings(), before);
+    }
+
+    // Closed by the user, the same is said in a message box, which the close waits for.
+    void aFileThatCannotBeReplacedAtTheUsersCloseIsShown() {
+        harness::Program program;
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        Obstacle obstacle;
+        QVERIFY(Block("immutable file", program, obstacle));
+        harness::Program::xdotool({"windowmove", program.windowId(), "120", "130"}); // to be saved
+        QTest::qWait(300);
+        harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+        harness::Program::xdotool({"key", "Escape"});
+        const QString pid = QString::number(program.process().processId());
+        QString box;
+        for (int i = 0; i < 100 && box.isEmpty(); ++i, QTest::qWait(100))
+            for (const QByteArray& id :
+                 harness::Program::xdotool(
+                     {"search", "--onlyvisible", "--pid", pid, "--name", "^Melotrix$"})
+                     .split('\n'))
+                if (!id.isEmpty() && QString::fromLatin1(id) != program.windowId())
+                    box = QString::fromLatin1(id);
+        QVERIFY2(!box.isEmpty(), "no message box");
+        QVERIFY2(program.process().state() == QProcess::Running, "the close did not wait");
+        QTest::qWait(300); // shown, then given the keys
+        harness::Program::xdotool({"windowfocus", "--sync", box});
+        QTest::qWait(150);
+        harness::Program::xdotool({"key", "Return"});
+        QVERIFY(program.process().waitForFinished(10000));
+        QCOMPARE(Unwritten(program.output()), QStringList()); // shown, not printed
+    }
+
+    // A file that cannot be written when the program starts is said then, once.
+    void aFileThatCannotBeWrittenAtTheStartIsSaidOnce() {
+        harness::Program program;
+        program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n");
+        Obstacle obstacle;
+        QVERIFY(Block("immutable file", program, obstacle));
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        QTest::qWait(500);
+        const QStringList said = Unwritten(program.output());
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(program.settingsFile()) &&
+                     said[0].contains("Operation not permitted"),
+                 qPrintable(said[0]));
+        QVERIFY(program.stop(SIGTERM));
     }
 };
 

@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 constexpr int kRequestMs = 20; // the server asks for this much at a time: a write's longest wait
+// How often a stream without a server looks for it again: a refused connection is cheap, and
+// the sound comes back this soon after the server.
+constexpr std::chrono::milliseconds RejoinInterval{250};
 } // namespace
 
 int PcmStream::frameBytes() const {
@@ -26,7 +29,17 @@ void PcmStream::begin() {
     close();
     if (!connect()) release();
     start_ = Clock::now();
+    nextRejoin_ = start_ + RejoinInterval;
     written_ = 0;
+}
+
+// Paced by the clock, the stream looks for the server now and then; found, the frames from
+// here on play there, the ones written meanwhile counted as heard.
+void PcmStream::rejoin() {
+    const Clock::time_point now = Clock::now();
+    if (now < nextRejoin_) return;
+    nextRejoin_ = now + RejoinInterval;
+    if (!connect()) release();
 }
 
 bool PcmStream::connect() {
@@ -68,6 +81,7 @@ bool PcmStream::connect() {
 }
 
 void PcmStream::write(const void* data, qint64 frames) {
+    if (!loop_) rejoin();
     if (loop_) {
         const auto* bytes = static_cast<const char*>(data);
         std::size_t left = std::size_t(frames) * std::size_t(frameBytes());
@@ -137,6 +151,7 @@ void PcmStream::close() {
 void PcmStream::lose() {
     release();
     start_ = Clock::now() - duration(written_);
+    nextRejoin_ = Clock::now() + RejoinInterval;
 }
 
 void PcmStream::release() {

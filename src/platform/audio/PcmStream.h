@@ -1,8 +1,9 @@
 #pragma once
 // One blocking playback stream of PCM to the audio server, for players that decode on a thread
 // of their own (CD audio, wave files) and need to know what has been heard. With no server the
-// stream only counts, and the player paces itself by due(). One player thread uses it; a
-// write returns once the server took the frames, so a short write is a short wait.
+// stream only counts, and the player paces itself by due(); it joins the server again as soon
+// as one answers (a restarted server), from the frame it has come to. One player thread uses
+// it; a write returns once the server took the frames, so a short write is a short wait.
 
 #include <QtGlobal>
 
@@ -34,7 +35,8 @@ public:
 
     // Connects to the server (none is spawned); without one the stream counts at the clock.
     void begin();
-    // Waits for room. A server that goes makes the stream a clock from what was written.
+    // Waits for room. A server that goes makes the stream a clock from what was written; one
+    // that answers again takes the frames from then on.
     void write(const void* data, qint64 frames);
     // Frames written and not heard yet.
     qint64 latency();
@@ -51,7 +53,8 @@ public:
 private:
     bool connect();
     void release();
-    void lose(); // the server went: from now on the clock
+    void lose();   // the server went: from now on the clock
+    void rejoin(); // a clock-paced stream tries the server again, at most every RejoinInterval
     Clock::duration duration(qint64 frames) const;
     static void onContextState(pa_context* context, void* self);
     static void onStreamEvent(pa_stream* stream, void* self);
@@ -63,6 +66,7 @@ private:
     pa_stream* stream_ = nullptr;
     pa_operation* draining_ = nullptr;
     Clock::time_point start_;
+    Clock::time_point nextRejoin_;
     qint64 written_ = 0;
 };
 

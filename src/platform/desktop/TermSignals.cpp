@@ -8,6 +8,10 @@
 namespace platform {
 
 namespace {
+// Every signal that asks a program to end: a kill, Ctrl+C, a closed terminal or a logout,
+// Ctrl+\. Each ends it through the same close, so none loses a recording or the settings.
+constexpr int ClosingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
 // The handler may only write to a descriptor; this is the one process-wide slot it needs.
 int g_signalWriteFd = -1;
 
@@ -32,13 +36,18 @@ TermSignals::TermSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : ClosingSignals) {
+        struct sigaction before {};
+        // A signal the starter ignores (nohup's SIGHUP) stays ignored.
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+        handled_ |= 1u << signal;
+    }
 }
 
 TermSignals::~TermSignals() {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (int signal : ClosingSignals)
+        if (handled_ & (1u << signal)) ::signal(signal, SIG_DFL);
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// Turns SIGTERM and SIGINT into a Qt signal on the event loop, so they end the program
-// through its normal shutdown.
+// Turns SIGTERM, SIGINT, SIGHUP and SIGQUIT into a Qt signal on the event loop, so they end
+// the program through its normal shutdown. One that the starter ignores (nohup) stays ignored.
 
 #include <QObject>
 
@@ -19,6 +19,7 @@ signals:
 
 private:
     QSocketNotifier* notifier_ = nullptr;
+    unsigned handled_ = 0; // bit n: signal n is ours
 };
 
 } // namespace platform

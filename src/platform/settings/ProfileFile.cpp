@@ -240,6 +240,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC; // no error, yet nothing more fits
         if (n <= 0) return false;
         done += n;
     }
@@ -254,28 +255,35 @@ void syncFolder(const QString& folder) {
     ::close(fd);
 }
 
+// Opens the new file's descriptor in folder: unnamed where the system allows it (so a kill
+// leaves nothing behind), else under temp. -1 with errno set when neither can be made.
+int openNew(const QString& folder, const QByteArray& temp, bool& named) {
+    named = false;
+    int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    named = true;
+    return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
 // Replaces target with bytes so that, whenever the process dies, the target holds the old
-// bytes or the new ones. The new file is written unnamed where the system allows it (so a
-// kill leaves nothing behind), named only for the instant before the rename; a named temp
-// left by a killed writer is removed by the next write.
-bool replaceFile(const QString& target, const QByteArray& bytes) {
+// bytes or the new ones; the new file is named only for the instant before the rename, and a
+// named temp left by a killed writer is removed by the next write. Empty when it was replaced,
+// else why not; the old file is then untouched.
+QString replaceFile(const QString& target, const QByteArray& bytes) {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     const QByteArray targetPath = QFile::encodeName(target);
 
     struct stat old {};
     const bool exists = ::stat(targetPath.constData(), &old) == 0;
-    if (exists && ::access(targetPath.constData(), W_OK) != 0) return false; // read-only file
+    // A read-only or immutable file, or one on a read-only mount.
+    if (exists && ::access(targetPath.constData(), W_OK) != 0) return systemText(errno);
 
     const QByteArray temp = QFile::encodeName(tempPath(folder, info.fileName(), ::getpid()));
     ::unlink(temp.constData());
     bool named = false;
-    int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        named = true;
-    }
-    if (fd < 0) return false;
+    const int fd = openNew(folder, temp, named);
+    if (fd < 0) return systemText(errno);
     if (exists) ::fchmod(fd, old.st_mode & 07777);
 
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -287,13 +295,14 @@ bool replaceFile(const QString& target, const QByteArray& bytes) {
     }
     // Renamed at once after the link, so the name stands for as short a time as can be.
     ok = ok && ::rename(temp.constData(), targetPath.constData()) == 0;
+    const int error = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         if (named) ::unlink(temp.constData());
-        return false;
+        return systemText(error);
     }
     syncFolder(folder);
-    return true;
+    return {};
 }
 
 // The file a write replaces: the target of a link, so that the link stays.
@@ -366,6 +375,24 @@ QString read(const QString& file, const QString& section, const QString& key, in
     return stripQuotes(*value).left(bufferSize - 1);
 }
 
+QString writeProblem(const QString& file) {
+    const QFileInfo target(replacedPath(file));
+    const QByteArray path = QFile::encodeName(target.absoluteFilePath());
+    const QString folder = target.absolutePath();
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && ::access(path.constData(), W_OK) != 0)
+        return systemText(errno);
+    // What replaceFile needs of the folder, tried rather than read from its mode: the mode
+    // says nothing to root, nor of a read-only mount or an immutable folder.
+    const QByteArray temp = QFile::encodeName(tempPath(folder, target.fileName(), ::getpid()));
+    bool named = false;
+    const int fd = openNew(folder, temp, named);
+    if (fd < 0) return systemText(errno);
+    ::close(fd);
+    if (named) ::unlink(temp.constData());
+    return {};
+}
+
 bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
     Batch batch(file);
     batch.write(section, key, value);
@@ -380,7 +407,10 @@ struct Batch::Text {
 
 Batch::Batch(const QString& file) : file_(file) {
     const Loaded loaded = loadFile(file);
-    if (loaded.status == Status::Unreadable) return; // never replace what we could not see
+    if (loaded.status == Status::Unreadable) { // never replace what we could not see
+        error_ = loaded.problem;
+        return;
+    }
     text_ = std::make_unique<Text>();
     text_->original = QString::fromLatin1(loaded.bytes);
     text_->lines = splitLines(text_->original);
@@ -394,7 +424,8 @@ void Batch::write(const QString& section, const QString& key, const QString& val
 }
 
 bool Batch::commit() {
-    if (!text_) return false;
+    if (!text_) return false; // error_ says why since the construction
+    error_.clear();
     const QFileInfo target(replacedPath(file_));
     removeStaleTemps(target.absolutePath(), target.fileName());
     QString text;
@@ -402,8 +433,12 @@ bool Batch::commit() {
         text += line.text + line.end;
     if (text == text_->original) return true; // nothing to change: the file stays untouched
     const QByteArray bytes = text.toLatin1();
-    if (bytes.size() > MaxSize) return false; // the next start could not read it
-    if (!replaceFile(replacedPath(file_), bytes)) return false;
+    if (bytes.size() > MaxSize) { // the next start could not read it
+        error_ = QStringLiteral("it would be larger than 1 MB");
+        return false;
+    }
+    error_ = replaceFile(replacedPath(file_), bytes);
+    if (!error_.isEmpty()) return false;
     text_->original = text;
     return true;
 }

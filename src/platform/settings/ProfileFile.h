@@ -22,6 +22,11 @@ QString problem(const QString& file);
 // The value of key in section, at most bufferSize - 1 characters; empty when missing.
 QString read(const QString& file, const QString& section, const QString& key, int bufferSize = 255);
 
+// Why the file cannot be replaced now (its folder or the file itself not writable, a
+// read-only mount, an immutable file), as the system says it; empty when it can. Tried by
+// making an unnamed file in the folder, which leaves nothing behind.
+QString writeProblem(const QString& file);
+
 // Writes the key, creating the file, the section or the key as needed. False when the
 // file could not be written; the old file is then left as it was.
 bool write(const QString& file, const QString& section, const QString& key, const QString& value);
@@ -37,13 +42,17 @@ public:
     Batch& operator=(const Batch&) = delete;
 
     void write(const QString& section, const QString& key, const QString& value);
-    // False when the file could not be read or written; it is then left as it was.
+    // False when the file could not be read or written; it is then left as it was, and
+    // error() says why.
     bool commit();
+    // Why the last commit failed (or why the file could not be read); empty after a success.
+    QString error() const { return error_; }
 
 private:
     struct Text;
     QString file_;
     std::unique_ptr<Text> text_; // null when the file cannot be read
+    QString error_;
 };
 
 // The data folder of an installed program, share/melotrix under its prefix, found from the

@@ -29,9 +29,9 @@ std::optional<double> toNumber(const QString& text) {
 
 } // namespace
 
-void WriteIni(const QString& file, const QString& section, const QString& key,
+bool WriteIni(const QString& file, const QString& section, const QString& key,
               const QString& value) {
-    platform::ProfileFile::write(file, section, key, value);
+    return platform::ProfileFile::write(file, section, key, value);
 }
 
 QString ReadIni(const QString& file, const QString& section, const QString& key) {

@@ -13,8 +13,8 @@
 namespace modUIniReadWrite {
 
 // Writes the key with its value, creating the file, the section or the key as needed. A file
-// that cannot be written stays as it was; nothing is reported.
-void WriteIni(const QString& file, const QString& section, const QString& key,
+// that cannot be written stays as it was, and the answer is false.
+bool WriteIni(const QString& file, const QString& section, const QString& key,
               const QString& value);
 
 // The key's value through a 255-character buffer: at most 254 characters, empty when the
