@@ -1,6 +1,7 @@
 #include "VolumeBars.h"
 
 #include "Tips.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "modClipCousor.h"
 #include "platform/input/MouseCodes.h"
@@ -31,14 +32,14 @@ void RefreshVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavor
 void ApplyVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, Klavora& keyboard) {
     switch (index) {
     case PianoVolumeBar:
-        keyboard.ChangeVolume(values.PianoVolumeValue);
+        keyboard.instrument().ChangeVolume(values.PianoVolumeValue);
         break;
     case MidiVolumeBar:
-        keyboard.ChangeMidiVolume(values.MidiVolumeValue);
-        keyboard.ChangeVolume(values.PianoVolumeValue);
+        keyboard.instrument().ChangeMidiVolume(values.MidiVolumeValue);
+        keyboard.instrument().ChangeVolume(values.PianoVolumeValue);
         break;
     case BenderBar:
-        keyboard.ChangeBender(values.BenderValue);
+        keyboard.instrument().ChangeBender(values.BenderValue);
         break;
     default:
         break;

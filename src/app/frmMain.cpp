@@ -16,6 +16,7 @@
 #include "SkinPainter.h"
 #include "VolumeBars.h"
 #include "WindowPlacement.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/MusicalNames.h"
 #include "media/JukeboxPanel.h"
@@ -29,7 +30,6 @@
 #include "modOnTop.h"
 #include "platform/PropertyBag.h"
 #include "platform/Services.h"
-#include "platform/input/KeyRepeat.h"
 #include "ui/clsComboBox32.h"
 #include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
@@ -68,7 +68,6 @@ void frmMain::PrepareFirstPaint() {
 // The selector and the jukebox list draw with selectorStyle_, a member that goes before the
 // child widgets do.
 frmMain::~frmMain() {
-    qApp->removeEventFilter(this);
     delete cboMusical;
     delete lstJukebox;
     lstJukebox = nullptr;
@@ -182,8 +181,8 @@ void frmMain::BuildWidgets() {
     };
     metronome_ = new Metronome(shell_, *services_.sound, display, this);
     recording_ = new RecordCommand(
-        *Klavora1, [this] { return int(shell_.Tempo); }, *lblpiano[StatusLabel::TipBar],
-        *services_.alerts, this);
+        Klavora1->instrument(), [this] { return int(shell_.Tempo); },
+        *lblpiano[StatusLabel::TipBar], *services_.alerts, this);
     option_ = new frmOption(services_, this);
     connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
     // The CD's status yields to the recording's while one runs.
@@ -241,9 +240,9 @@ void frmMain::BuildJukebox() {
 }
 
 void frmMain::WireEvents() {
-    qApp->installEventFilter(this); // key preview
-    keyGate_ = std::make_unique<platform::KeyRepeatGate>(
-        this, [this](int key, int shift) { Form_KeyUp(key, shift); });
+    // The window's keys reach the keyboard's key gate first: the command keys run there.
+    Klavora1->SetCommandKeys([this](int key, int shift) { Form_KeyDown(key, shift); },
+                             [this](int key, int shift) { Form_KeyUp(key, shift); });
     for (GlyphButton* b : lblButton) {
         connect(b, &GlyphButton::MouseDown, this,
                 [this](int i, std::int16_t button) { lblButton_MouseDown(i, button); });
@@ -321,7 +320,7 @@ void frmMain::Form_Load() {
     ShowMainWindow();
     // The animation lets events run: a close that came meanwhile has shut the program down.
     if (unloaded_) return;
-    const bool switchedOn = Klavora1->OnPiano();
+    const bool switchedOn = Klavora1->instrument().OnPiano();
     if (unloaded_) return; // closed while its message showed
     if (!switchedOn) {
         services_.alerts->message("Couldn't open Melotrix.", "Melotrix",
@@ -367,7 +366,7 @@ void frmMain::LoadMainSettings() {
 void frmMain::SaveMainSettings() {
     const MainSettings s = CurrentSettings();
     // One write for the whole close: the keyboard's channels go with the shell's settings.
-    modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->State());
+    modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->instrument().state());
 }
 
 // A place stored on other screens (one unplugged, another scale) is brought back whole.
@@ -393,7 +392,7 @@ void frmMain::FillMusicalList() {
         cboMusical->setCurrentIndex(-1);
     }
     ShowChannel();
-    shell_.CurrentMusical = Klavora1->GetChannelMusical();
+    shell_.CurrentMusical = Klavora1->ChannelMusical();
     cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
     musicalListFlat_->OnPaint();
 }
@@ -424,7 +423,7 @@ void frmMain::Form_Unload() {
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome_->Shutdown();
-    Klavora1->OffPiano();
+    Klavora1->instrument().OffPiano();
     for (clsComboBox32* flat : {musicalListFlat_.get(), musicalFocusFlat_.get()})
         if (flat) flat->Destroy();
     tmrMidiVolumeSet.stop();

@@ -41,9 +41,6 @@ class modButtonDownUp;
 class modClipCousor;
 class RecordCommand;
 namespace platform {
-class KeyRepeatGate;
-}
-namespace platform {
 struct Services;
 }
 
@@ -107,7 +104,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend struct StripButtons;      // its rows name the buttons' commands below
@@ -205,5 +201,4 @@ private:
     platform::Services& services_;
     ShellState shell_;
     bool unloaded_ = false;
-    std::unique_ptr<platform::KeyRepeatGate> keyGate_; // real key-ups of the command keys
 };

@@ -16,6 +16,7 @@
 #include "StripButtons.h"
 #include "Tips.h"
 #include "VolumeBars.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -117,12 +117,12 @@ void frmMain::ShowOctave() {
 }
 
 void frmMain::PrevDeviceCommand() {
-    Klavora1->PrevDevice();
+    Klavora1->instrument().PrevDevice();
     ShowDeviceName();
 }
 
 void frmMain::NextDeviceCommand() {
-    Klavora1->NextDevice();
+    Klavora1->instrument().NextDevice();
     ShowDeviceName();
 }
 
@@ -134,7 +134,7 @@ void frmMain::NextChannelCommand() {
 }
 
 void frmMain::StepChannelCommand(bool next) {
-    next ? Klavora1->NextChannel() : Klavora1->PrevChannel();
+    next ? Klavora1->instrument().NextChannel() : Klavora1->instrument().PrevChannel();
     ShowChannel();
     if (Klavora1->Channel() == Midi::DrumChannel) {
         cboMusical->setCurrentIndex(Midi::DrumSetIndex);
@@ -142,27 +142,27 @@ void frmMain::StepChannelCommand(bool next) {
     }
     shell_.CurrentMusical = Klavora1->ChannelMusical();
     cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
-    Klavora1->ChangeMusical(shell_.CurrentMusical);
+    Klavora1->instrument().ChangeMusical(shell_.CurrentMusical);
 }
 
 void frmMain::OctaveDownCommand() {
-    Klavora1->DownOctave();
+    Klavora1->instrument().DownOctave();
     ShowOctave();
 }
 
 void frmMain::OctaveUpCommand() {
-    Klavora1->UpOctave();
+    Klavora1->instrument().UpOctave();
     ShowOctave();
 }
 
 void frmMain::SpeakerLeftCommand() {
-    Klavora1->LeftPan();
+    Klavora1->instrument().LeftPan();
 }
 void frmMain::SpeakerCenterCommand() {
-    Klavora1->CenterPan();
+    Klavora1->instrument().CenterPan();
 }
 void frmMain::SpeakerRightCommand() {
-    Klavora1->RightPan();
+    Klavora1->instrument().RightPan();
 }
 
 void frmMain::OnTopCommand() {
@@ -286,11 +286,9 @@ void frmMain::ClearHoverOutside() {
 
 void frmMain::ShowMainMenu() {
     // Keys held now are let go first, and their repeats stay out of the menu.
-    std::vector<int> held = keyGate_->letGoAll();
-    for (int key : Klavora1->LetGoHeldKeys())
-        held.push_back(key);
+    const std::vector<int> held = Klavora1->LetGoHeldKeys(Klavora::LetGo::WithCommandKeyUps);
     platform::ShowMenuWithKeysLetGo(*mnuFile, QCursor::pos(), platform::MenuShow::Popup, held,
-                                    [this] { keyGate_->forgetReleased(); });
+                                    [this] { Klavora1->ForgetReleasedKeys(); });
 }
 
 void frmMain::mnuJukebox_Click() {
@@ -314,7 +312,7 @@ void frmMain::SwitchJukeboxMode() {
     };
     if (!shell_.JukeboxMode) {
         recording_->stop(); // written before the keyboard goes, so the jukebox finds it
-        Klavora1->OffPiano();
+        Klavora1->instrument().OffPiano();
         lblJukeboxTip->setText("Jukebox");
         shell_.JukeboxMode = true;
         setKeyboardControls(false);
@@ -323,7 +321,7 @@ void frmMain::SwitchJukeboxMode() {
     }
     shell_.JukeboxMode = false;
     jukebox_->UnloadJukebox(); // the media closed, the list cleared, nothing loaded
-    Klavora1->OnPiano();
+    Klavora1->instrument().OnPiano();
     lblpiano[L::DeviceName]->setText(Midi::MapperCaption);
     lblpiano[L::OctaveName]->setText("BASE");
     setKeyboardControls(true);
@@ -457,7 +455,7 @@ void frmMain::cboMusical_Click() {
         return;
     }
     shell_.CurrentMusical = static_cast<std::int16_t>(cboMusical->currentIndex() + 1);
-    Klavora1->ChangeMusical(shell_.CurrentMusical);
+    Klavora1->instrument().ChangeMusical(shell_.CurrentMusical);
     ShowChannel();
     Klavora1->PianoSetFocus();
 }
@@ -486,7 +484,7 @@ void frmMain::mnuAbout_Click() {
     if (aboutShown_) return;
     aboutShown_ = true;
     if (!shell_.JukeboxMode && Klavora1->GetDeviceStatus() == Klavora::DeviceStatus::Ready)
-        Klavora1->OnDemoPlay();
+        Klavora1->instrument().OnDemoPlay();
     if (unloaded_) return; // the program closed during that pause
     cboMusical->setEnabled(false);
     frmAboutHooks hooks;
@@ -496,7 +494,7 @@ void frmMain::mnuAbout_Click() {
     };
     hooks.JukeboxMode = [this] { return shell_.JukeboxMode; };
     hooks.DemoPlay = [this] { return Klavora1->DemoPlay(); };
-    hooks.OffDemoPlay = [this] { Klavora1->OffDemoPlay(); };
+    hooks.OffDemoPlay = [this] { Klavora1->instrument().OffDemoPlay(); };
     hooks.AttachMusicalCombo = [this] { AttachMusicalCombo(); };
     frmAbout about(*services_.alerts, hooks, MELOTRIX_VERSION_MAJOR, MELOTRIX_VERSION_MINOR, this);
     about.exec();
@@ -524,7 +522,7 @@ void frmMain::Form_KeyDown(int key, int shift) {
             CloseMainWindow();
             return;
         case Command::Mute:
-            Klavora1->MuteKeyStopNote();
+            Klavora1->instrument().MuteKeyStopNote();
             break;
         // The device and octave keys do what their buttons do, without the release handler.
         case Command::PrevDevice:
@@ -546,11 +544,11 @@ void frmMain::Form_KeyDown(int key, int shift) {
             RunButtonCommand(B::OctaveUp);
             break;
         case Command::PrevMusical:
-            Klavora1->PrevMusical();
+            Klavora1->instrument().PrevMusical();
             cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);
             break;
         case Command::NextMusical:
-            Klavora1->NextMusical();
+            Klavora1->instrument().NextMusical();
             cboMusical->setCurrentIndex(Klavora1->ChannelMusical() - 1);
             break;
         case Command::Readme:
@@ -570,10 +568,10 @@ void frmMain::Form_KeyUp(int key, int shift) {
     if (shell_.JukeboxMode) return;
     if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
         metronome_->Resume();
-        Klavora1->ChangeMusical(DigitMusical);
+        Klavora1->instrument().ChangeMusical(DigitMusical);
         DigitPending = false;
     } else if (IsMainDigit(key) && DigitPending) {
-        Klavora1->ChangeMusical(DigitMusical); // Shift was let go first
+        Klavora1->instrument().ChangeMusical(DigitMusical); // Shift was let go first
         DigitPending = false;
     }
     DigitSelecting = false;
@@ -596,25 +594,4 @@ void frmMain::Form_KeyUp(int key, int shift) {
 void frmMain::OpenReadme(int /*kind*/) {
     platform::Desktop::OpenDocument(
         platform::Desktop::ReadmePath(QApplication::applicationDirPath()));
-}
-
-// ---- event routing ----
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        // Key preview: the window sees the key first, once, and never swallows it.
-        if (watched != QApplication::focusWidget() && watched != this) return false;
-        if (!isAncestorOf(static_cast<QWidget*>(watched)) && watched != this) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int code = platform::KeyCodes::FromKeyEvent(*key);
-        const int shift =
-            platform::KeyCodes::ShiftState(key->modifiers(), code, type == QEvent::KeyPress);
-        // A repeat's release is not a key-up: the gate runs Form_KeyUp for real ones only.
-        if (type == QEvent::KeyRelease)
-            keyGate_->release(code, shift, *key);
-        else if (keyGate_->press(code, *key) != platform::KeyRepeat::Press::Muted)
-            Form_KeyDown(code, shift);
-    }
-    return false;
 }

@@ -9,6 +9,7 @@
 #include "frmMainTestAccess.h"
 #include "keyboard/KeyAccessibility.h"
 #include "keyboard/KeyView.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "ui/ActvLabel.h"
 #include "ui/Label3D.h"
@@ -177,7 +178,7 @@ private slots:
 
     // On the drum channel a key's name adds the drum its note strikes.
     void drumKeysNameTheirDrums() {
-        window().keyboard()->ChangeChannel(9); // channel 10
+        window().keyboard()->instrument().ChangeChannel(9); // channel 10
         QCOMPARE(face(key(0))->text(QAccessible::Name), QString("C3 [Hi-Mid Tom]"));
         QCOMPARE(face(key(48))->text(QAccessible::Name), QString("C7")); // note 96: no drum
     }

@@ -74,7 +74,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             click(B::NextChannel);
         QCOMPARE(text(L::ChannelNumber), QString("9"));
-        keyboard()->ChangeMusical(41); // channel 9 plays a violin
+        keyboard()->instrument().ChangeMusical(41); // channel 9 plays a violin
         t->midi->sent.clear();
         click(B::NextChannel);
         QCOMPARE(text(L::ChannelNumber), QString("10"));
@@ -88,13 +88,13 @@ private slots:
     }
 
     void anyChoiceOnChannelTenSnapsToTheDrumSet() {
-        keyboard()->ChangeChannel(9);
+        keyboard()->instrument().ChangeChannel(9);
         selector()->setCurrentIndex(40);
         QCOMPARE(selector()->currentText(), QString("129:Drum Set"));
         QCOMPARE(keyboard()->ChannelMusical(), 1);
-        keyboard()->ChangeChannel(10); // on to channel 11, with its own instrument
+        keyboard()->instrument().ChangeChannel(10); // on to channel 11, with its own instrument
         keyboard()->setChannelMusical(57);
-        keyboard()->ChangeChannel(9);
+        keyboard()->instrument().ChangeChannel(9);
         click(B::NextChannel);
         QCOMPARE(text(L::ChannelNumber), QString("11"));
         QCOMPARE(selector()->currentText(), QString("57:Trumpet"));

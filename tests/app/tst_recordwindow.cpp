@@ -2,8 +2,10 @@
 // after it, the file it writes, and the ends that write it (jukebox mode, the close).
 
 #include "Doubles.h"
+#include "Keys.h"
 #include "app/frmMain.h"
 #include "frmMainTestAccess.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/Recorder.h"
 
@@ -25,8 +27,8 @@ class TestRecordWindow : public QObject {
     QString tip() const { return window().label(StatusLabel::TipBar)->text(); }
     void ctrlR() { w->Form_KeyUp('R', CtrlOnly); }
     void playANote() {
-        window().keyboard()->KeyDown('Z', 0);
-        window().keyboard()->KeyUp('Z', 0);
+        keys::Press(window().keyboard(), Qt::Key_Z);
+        keys::Release(window().keyboard(), Qt::Key_Z);
     }
     QStringList recordings() const {
         return QDir(music.filePath("Melotrix")).entryList(QDir::Files | QDir::Hidden);
@@ -64,7 +66,7 @@ private slots:
 
     void aRecordingWithoutANoteWritesNothing() {
         ctrlR();
-        window().keyboard()->ChangeBender(100);
+        window().keyboard()->instrument().ChangeBender(100);
         ctrlR();
         QCOMPARE(tip(), QString("Nothing recorded"));
         QVERIFY(!QFileInfo::exists(music.filePath("Melotrix")));
@@ -86,7 +88,7 @@ private slots:
             window().jukeboxMenu()->trigger();
         QCOMPARE(recordings().size(), 1);
         ctrlR(); // in jukebox mode, or closed: no new recording
-        QVERIFY(!window().keyboard()->GetRecorder().recording());
+        QVERIFY(!window().keyboard()->instrument().recorder().recording());
     }
 
     // A folder that cannot be made: the user is told why, in the tip bar and a message.

@@ -6,6 +6,7 @@
 #include "Harness.h"
 #include "app/VolumeBars.h"
 #include "app/modClipCousor.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioVolume.h"
@@ -74,7 +75,7 @@ private slots:
         VolumeBars volumeBars(bars, values, *keyboard, tip, clip, up, down, {});
         skin.show();
 
-        QVERIFY(keyboard->OnPiano());
+        QVERIFY(keyboard->instrument().OnPiano());
         QVERIFY2(alertsSeen->messages.isEmpty(),
                  qPrintable("the built-in synthesizer did not open: " +
                             alertsSeen->messages.value(0).text));
@@ -84,8 +85,9 @@ private slots:
 
         Drag(bars[PianoVolumeBar], 10, 2); // full velocity
         QCOMPARE(keyboard->Volume(), std::int16_t(127));
-        keyboard->ChangeMusical(17); // a drawbar organ holds its level while the key is down
-        keyboard->DemoStartNote(24);
+        keyboard->instrument().ChangeMusical(
+            17); // a drawbar organ holds its level while the key is down
+        keyboard->instrument().DemoStartNote(24);
 
         QString error;
         const harness::Level before = Listen(error);
@@ -109,8 +111,8 @@ private slots:
         QVERIFY2(after.peak > 0.02,
                  qPrintable(QString("peak %1 back at full MIDI volume").arg(after.peak)));
 
-        keyboard->DemoStopNote(24);
-        keyboard->OffPiano();
+        keyboard->instrument().DemoStopNote(24);
+        keyboard->instrument().OffPiano();
     }
 };
 

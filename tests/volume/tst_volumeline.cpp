@@ -4,6 +4,7 @@
 #include "Doubles.h"
 #include "Keys.h"
 #include "app/VolumeBars.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "volume/VolumeBar.h"
 #include "volume/modVolumeLine.h"
@@ -153,7 +154,7 @@ private slots:
         QFETCH(int, applied);
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         VolumeLineState values;
         VolumeBar bar(index);
         QLabel label;
@@ -167,7 +168,7 @@ private slots:
     void appliedBenderSendsExactlyNoBend() {
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         VolumeLineState values;
         VolumeBar bar(BenderBar);
         QLabel label;
@@ -180,7 +181,7 @@ private slots:
     void midiVolumeAlsoAppliesTheVelocityBar() {
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(k.Volume(), std::int16_t(64));
         VolumeLineState values;
         VolumeBar b0(0), b1(1), b2(2);
@@ -204,10 +205,10 @@ private slots:
         QFETCH(int, set);
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
-        if (index == PianoVolumeBar) k.ChangeVolume(std::int16_t(set));
-        if (index == MidiVolumeBar) k.ChangeMidiVolume(std::int16_t(set));
-        if (index == BenderBar) k.ChangeBender(std::int16_t(set));
+        QVERIFY(k.instrument().OnPiano());
+        if (index == PianoVolumeBar) k.instrument().ChangeVolume(std::int16_t(set));
+        if (index == MidiVolumeBar) k.instrument().ChangeMidiVolume(std::int16_t(set));
+        if (index == BenderBar) k.instrument().ChangeBender(std::int16_t(set));
         VolumeLineState values;
         VolumeBar bar(index);
         SetVolumeBarFromY(values, index, 2, bar, nullptr, false, true);
