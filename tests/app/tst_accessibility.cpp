@@ -2,11 +2,9 @@
 // interfaces: roles, names and values, and the actions of a key, a button and a bar, on
 // recording services; the About box's labels and buttons.
 
-#include "Doubles.h"
+#include "MainWindowRig.h"
 #include "app/Accessibility.h"
 #include "app/GlyphButton.h"
-#include "app/frmMain.h"
-#include "frmMainTestAccess.h"
 #include "keyboard/KeyAccessibility.h"
 #include "keyboard/KeyView.h"
 #include "keyboard/KeyboardInstrument.h"
@@ -24,13 +22,9 @@ using doubles::MessageTexts;
 namespace B = StripButton;
 namespace L = StatusLabel;
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public QObject, MainWindowRig {
     Q_OBJECT
 
-    std::unique_ptr<doubles::TestServices> t;
-    std::unique_ptr<frmMain> w;
-
-    frmMainTestAccess window() const { return {*w}; }
     // The key widget of key index `key` in the set shown.
     QWidget* key(int index) const {
         for (PianoKey* k : window().keyboard()->findChildren<PianoKey*>())
@@ -49,13 +43,7 @@ class TestAccessibility : public QObject {
 
 private slots:
     void initTestCase() { Accessibility::Install(); }
-    void init() {
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        t->midi->sent.clear();
-    }
+    void init() { start(); }
     void cleanup() { w.reset(); }
 
     void rolesAndNames_data() {

@@ -1,11 +1,9 @@
 // The main window on recording services: start-up, the control strip's commands, the
 // selector following the channel, tips.
 
-#include "Doubles.h"
 #include "KlavoraTestAccess.h"
+#include "MainWindowRig.h"
 #include "app/GlyphButton.h"
-#include "app/frmMain.h"
-#include "frmMainTestAccess.h"
 #include "keyboard/Klavora.h"
 #include "platform/input/MouseCodes.h"
 
@@ -34,13 +32,9 @@ public:
 };
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, MainWindowRig {
     Q_OBJECT
 
-    std::unique_ptr<doubles::TestServices> t;
-    std::unique_ptr<frmMain> w;
-
-    frmMainTestAccess window() const { return {*w}; }
     GlyphButton* button(int index) const { return window().button(index); }
     QString text(int label) const { return window().label(label)->text(); }
     QComboBox* selector() const { return window().selector(); }
@@ -50,13 +44,7 @@ class TestMainWindow : public QObject {
     QString tip() const { return text(L::TipBar); }
 
 private slots:
-    void init() {
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        t->midi->sent.clear();
-    }
+    void init() { start(); }
     void cleanup() { w.reset(); }
 
     void startUpState() {
@@ -140,10 +128,8 @@ private slots:
     }
     void closeDuringTheOpeningAnimationEndsStartUp() {
         QFETCH(int, way);
-        w.reset();
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        frmMain* form = w.get();
+        newServices();
+        frmMain* form = &make();
         bool during = false;
         QTimer::singleShot(20, form, [&, form] {
             during = !form->isVisible(); // the animation is still running
@@ -176,14 +162,12 @@ private slots:
                 if (form) form->CloseMainWindow(); // SIGTERM while the box is up
             }
         };
-        w.reset();
-        t = std::make_unique<doubles::TestServices>();
+        newServices();
         auto alerts = std::make_unique<ClosingAlerts>();
         ClosingAlerts* closing = alerts.get();
         t->services.alerts = std::move(alerts);
         t->midi->failing << -1; // the mapper does not open
-        w = std::make_unique<frmMain>(t->services);
-        closing->form = w.get();
+        closing->form = &make();
         w->Form_Load();
         QCOMPARE(closing->messages.size(), 1);
         QVERIFY(w->unloaded());
@@ -314,14 +298,13 @@ private slots:
     // A command that fails half-way (here it runs out of memory while sending) is reported
     // and closes the window. The layers themselves never throw; they report by their results.
     void failingCommandIsReportedAndCloses() {
-        w.reset();
-        t = std::make_unique<doubles::TestServices>();
+        newServices();
         auto midi = std::make_unique<OutOfMemoryMidi>();
         OutOfMemoryMidi* failing = midi.get();
         t->services.midi = std::move(midi);
         t->midi = nullptr;
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
+        make();
+        load();
         failing->outOfMemory = true;
         click(B::SpeakerLeft);
         QCOMPARE(t->alerts->messages.size(), 1);

@@ -1,10 +1,8 @@
 // Ctrl+R in the main window on recording services: the tip bar while a recording runs and
 // after it, the file it writes, and the ends that write it (jukebox mode, the close).
 
-#include "Doubles.h"
 #include "Keys.h"
-#include "app/frmMain.h"
-#include "frmMainTestAccess.h"
+#include "MainWindowRig.h"
 #include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/Recorder.h"
@@ -16,14 +14,11 @@ namespace {
 constexpr int CtrlOnly = 2;
 }
 
-class TestRecordWindow : public QObject {
+class TestRecordWindow : public QObject, MainWindowRig {
     Q_OBJECT
 
     QTemporaryDir music;
-    std::unique_ptr<doubles::TestServices> t;
-    std::unique_ptr<frmMain> w;
 
-    frmMainTestAccess window() const { return {*w}; }
     QString tip() const { return window().label(StatusLabel::TipBar)->text(); }
     void ctrlR() { w->Form_KeyUp('R', CtrlOnly); }
     void playANote() {
@@ -38,9 +33,7 @@ private slots:
     void initTestCase() { qputenv("XDG_MUSIC_DIR", music.path().toUtf8()); }
     void init() {
         QDir(music.filePath("Melotrix")).removeRecursively();
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
+        start();
     }
     void cleanup() { w.reset(); }
 
