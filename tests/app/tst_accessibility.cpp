@@ -173,7 +173,7 @@ private slots:
 
     // In jukebox mode the keyboard's buttons and the bars are disabled: they take nothing.
     void disabledControlsTakeNothing() {
-        w->mnuJukebox_Click();
+        w->jukeboxCommands().mnuJukebox_Click();
         QAccessibleInterface* up = face(window().button(B::OctaveUp));
         QVERIFY(up->state().disabled);
         QVERIFY(!up->actionInterface()->actionNames().contains(
@@ -191,7 +191,7 @@ private slots:
         for (QWidget* part : parts)
             QVERIFY(face(part)->state().invisible);
         QVERIFY(!face(window().button(B::OctaveUp))->state().invisible);
-        w->mnuJukebox_Click();
+        w->jukeboxCommands().mnuJukebox_Click();
         for (QWidget* part : parts)
             QVERIFY(!face(part)->state().invisible);
         QCOMPARE(face(window().jukeboxTitle())->text(QAccessible::Name), QString("Jukebox"));

@@ -134,10 +134,10 @@ private slots:
         QTimer::singleShot(20, form, [&, form] {
             during = !form->isVisible(); // the animation is still running
             if (way == 0) {
-                form->lblButton_MouseDown(B::Close, platform::LeftButton);
-                form->lblButton_MouseUp(B::Close, platform::LeftButton);
+                form->strip().lblButton_MouseDown(B::Close, platform::LeftButton);
+                form->strip().lblButton_MouseUp(B::Close, platform::LeftButton);
             } else if (way == 1) {
-                form->Form_KeyDown(27, 0);
+                form->strip().Form_KeyDown(27, 0);
             } else {
                 form->CloseMainWindow();
             }
@@ -253,15 +253,15 @@ private slots:
         t->midi->sent.clear();
         const int digitThree = '3', keypad2 = 98, space = 32, esc = 27, f1 = 112;
         for (int key : {esc, space, keypad2, f1})
-            w->Form_KeyDown(key, 0);
-        w->Form_KeyDown(digitThree, 1);
-        w->Form_KeyUp(digitThree, 1);
-        w->Form_KeyUp('K', 2);
+            w->strip().Form_KeyDown(key, 0);
+        w->strip().Form_KeyDown(digitThree, 1);
+        w->strip().Form_KeyUp(digitThree, 1);
+        w->strip().Form_KeyUp('K', 2);
         QVERIFY(!w->unloaded());
         QCOMPARE(selector()->currentIndex(), 0);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
         QVERIFY(t->midi->sent.isEmpty());
-        w->Form_KeyDown(115, 4); // Alt+F4
+        w->strip().Form_KeyDown(115, 4); // Alt+F4
         QVERIFY(w->unloaded());
     }
 
@@ -279,19 +279,19 @@ private slots:
     void shiftDigitChoosesOnRelease() {
         t->midi->sent.clear();
         const int three = '3';
-        w->Form_KeyDown(three, 1);
-        w->Form_KeyDown(three, 1); // auto-repeat moves the selector on
+        w->strip().Form_KeyDown(three, 1);
+        w->strip().Form_KeyDown(three, 1); // auto-repeat moves the selector on
         QCOMPARE(selector()->currentIndex(), 12);
         QVERIFY(t->midi->sent.isEmpty()); // the sound changes on release only
-        w->Form_KeyUp(three, 0);          // Shift let go first
+        w->strip().Form_KeyUp(three, 0);  // Shift let go first
         QCOMPARE(keyboard()->ChannelMusical(), 13);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 78 7f", "c0 0c"}));
     }
 
     void keypadStepsTheInstrument() {
-        w->Form_KeyDown(102, 0); // keypad 6
+        w->strip().Form_KeyDown(102, 0); // keypad 6
         QCOMPARE(selector()->currentText(), QString("2:Bright Acoustic Piano"));
-        w->Form_KeyDown(100, 0); // keypad 4
+        w->strip().Form_KeyDown(100, 0); // keypad 4
         QCOMPARE(keyboard()->ChannelMusical(), 1);
     }
 

@@ -20,7 +20,7 @@ class TestRecordWindow : public QObject, MainWindowRig {
     QTemporaryDir music;
 
     QString tip() const { return window().label(StatusLabel::TipBar)->text(); }
-    void ctrlR() { w->Form_KeyUp('R', CtrlOnly); }
+    void ctrlR() { w->strip().Form_KeyUp('R', CtrlOnly); }
     void playANote() {
         keys::Press(window().keyboard(), Qt::Key_Z);
         keys::Release(window().keyboard(), Qt::Key_Z);
@@ -76,7 +76,7 @@ private slots:
         ctrlR();
         playANote();
         if (close)
-            w->Form_KeyDown(27, 0); // Esc
+            w->strip().Form_KeyDown(27, 0); // Esc
         else
             window().jukeboxMenu()->trigger();
         QCOMPARE(recordings().size(), 1);
