@@ -1,6 +1,7 @@
 // The main window on recording services: start-up, the control strip's commands, the
 // selector following the channel, tips.
 
+#include "Keys.h"
 #include "KlavoraTestAccess.h"
 #include "MainWindowRig.h"
 #include "app/GlyphButton.h"
@@ -42,6 +43,12 @@ class TestMainWindow : public QObject, MainWindowRig {
     void click(int index) { QTest::mouseClick(button(index), Qt::LeftButton, {}, QPoint(3, 3)); }
     void hover(int index) { QTest::mouseMove(button(index), QPoint(4, 4)); }
     QString tip() const { return text(L::TipBar); }
+    // The window in front with the keyboard's focus, as the keys find it.
+    void activate() {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(keyboard()->hasFocus());
+    }
 
 private slots:
     void init() { start(); }
@@ -320,6 +327,52 @@ private slots:
         click(B::SpeakerRight);
         click(B::SpeakerCenter);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 0a 00", "b0 0a 7f", "b0 0a 40"}));
+    }
+
+    // The window's keys as X sends them, held with auto-repeat: a command key runs again on
+    // each repeat's press, its key-up once, at the real release; a note sounds once.
+    void heldKeysReachTheCommandsAndTheNotesOnce() {
+        activate();
+        Klavora* k = keyboard();
+        using keys::Press;
+        using keys::Release;
+        Press(k, Qt::Key_Control, Qt::ControlModifier);
+        Press(k, Qt::Key_K, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) {
+            Release(k, Qt::Key_K, Qt::ControlModifier, true);
+            Press(k, Qt::Key_K, Qt::ControlModifier, true);
+        }
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Digital")); // Ctrl+K acts on its key-up
+        Release(k, Qt::Key_K, Qt::ControlModifier);
+        Release(k, Qt::Key_Control);
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Normal"));
+        t->midi->sent.clear();
+        Press(k, Qt::Key_5, Qt::KeypadModifier); // octave up, and up again on its repeat
+        Release(k, Qt::Key_5, Qt::KeypadModifier, true);
+        Press(k, Qt::Key_5, Qt::KeypadModifier, true);
+        Release(k, Qt::Key_5, Qt::KeypadModifier);
+        QCOMPARE(text(L::OctaveName), QString("2 UP"));
+        t->midi->sent.clear();
+        Press(k, Qt::Key_Z); // at "2 UP" note 72, with the key pressure of its own note
+        Release(k, Qt::Key_Z, {}, true);
+        Press(k, Qt::Key_Z, {}, true);
+        Release(k, Qt::Key_Z);
+        QCOMPARE(MessageTexts(t->midi->sent),
+                 (QStringList{"90 48 40", "a0 48 40", "a0 48 40", "80 48 00"}));
+    }
+
+    // A key of the window while another of its widgets has the focus runs its command there
+    // and plays no note; the command keys give the keyboard the focus back.
+    void keysElsewhereInTheWindowPlayNoNote() {
+        activate();
+        window().jukeboxList()->setFocus();
+        QVERIFY(!keyboard()->hasFocus());
+        t->midi->sent.clear();
+        QTest::keyClick(window().jukeboxList(), Qt::Key_Z);
+        QVERIFY2(t->midi->sent.isEmpty(), qPrintable(MessageTexts(t->midi->sent).join(" | ")));
+        QTest::keyClick(window().jukeboxList(), Qt::Key_5, Qt::KeypadModifier);
+        QCOMPARE(text(L::OctaveName), QString("1 UP"));
+        QVERIFY(keyboard()->hasFocus());
     }
 };
 
