@@ -3,7 +3,6 @@
 #include "Accessibility.h"
 #include "CommandKeys.h"
 #include "GlyphButton.h"
-#include "JukeboxCommands.h"
 #include "Metronome.h"
 #include "RecordCommand.h"
 #include "SkinPainter.h"

@@ -2,7 +2,6 @@
 // and shutdown, the settings.
 
 #include "frmMain.h"
-#include "platform/midi/Midi.h"
 #include "platform/modRandom.h"
 
 #include "GlyphButton.h"
@@ -43,7 +42,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <cmath>
 
 frmMain::frmMain(platform::Services& services)
     : services_(services), strip_(std::make_unique<StripCommands>(*this)),
@@ -71,6 +69,7 @@ void frmMain::PrepareFirstPaint() {
 // The selector and the jukebox list draw with selectorStyle_, a member that goes before the
 // child widgets do.
 frmMain::~frmMain() {
+    Klavora1->SetCommandKeys({}, {}); // the parts go before the keyboard does
     delete cboMusical;
     delete lstJukebox;
     lstJukebox = nullptr;

@@ -39,9 +39,9 @@ public:
     bool OnPiano();
     bool OffPiano();
 
-    // Instruments, devices, channels and sound values. Each of these but ChangeMidiVolume ends
-    // asking the control for the focus (FocusWanted), and ChangeMusical only when it ran to
-    // the end: the keys play on after a button, a bar or a command key.
+    // Instruments, devices, channels and sound values. The changes up to RightPan but
+    // ChangeMidiVolume end asking the control for the focus (FocusWanted), ChangeMusical only
+    // when it ran to the end: the keys play on after a button, a bar or a command key.
     void ChangeMusical(std::int16_t MusicalNumber);
     void PrevMusical();
     void NextMusical();
