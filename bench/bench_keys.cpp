@@ -4,6 +4,7 @@
 //   build/bench/bench_keys      (runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
 #include "PaintMeter.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioVolume.h"
@@ -42,7 +43,7 @@ void BM_KeyPressRepaint(benchmark::State& state) {
     Klavora k(services);
     k.resize(466, 74);
     k.setKeyStyle(static_cast<std::int32_t>(state.range(0)));
-    k.OnPiano();
+    k.instrument().OnPiano();
     k.show();
     PaintMeter::Flush();
     PaintMeter meter(&k);
@@ -74,7 +75,7 @@ void BM_MouseSlideRepaint(benchmark::State& state) {
     Klavora k(services);
     k.resize(466, 74);
     k.setKeyStyle(static_cast<std::int32_t>(state.range(0)));
-    k.OnPiano();
+    k.instrument().OnPiano();
     k.show();
     PaintMeter::Flush();
     // The key widgets carry their names from the form: Key(n) and picKey(n).

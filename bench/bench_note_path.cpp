@@ -1,7 +1,8 @@
 // The program's own path from a note request to the MIDI layer's send: a computer key going
-// down and up on the keyboard control (slot lookup, key state, message building), ending
-// in a sink that only counts, so the figure is ours and not a synthesizer's.
+// down and up on the keyboard control (key code, repeat gate, slot lookup, key state, message
+// building), ending in a sink that only counts, so the figure is ours and not a synthesizer's.
 
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioVolume.h"
@@ -9,6 +10,7 @@
 #include "platform/midi/MidiOutput.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -36,7 +38,7 @@ struct Fixture {
         services.midi = std::make_unique<CountingOutput>();
         services.settingsFile = dir.filePath("Melotrix.ini");
         keyboard = std::make_unique<Klavora>(services);
-        keyboard->OnPiano();
+        keyboard->instrument().OnPiano();
         keyboard->setKeyPlaying(false); // the notes only: no repaint in the measured path
     }
     QTemporaryDir dir;
@@ -47,9 +49,11 @@ struct Fixture {
 // Z down (note on and key pressure) and up (note off): three messages.
 void BM_ComputerKeyNote(benchmark::State& state) {
     Fixture f;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, "z");
     for (auto _ : state) {
-        f.keyboard->KeyDown('Z', 0);
-        f.keyboard->KeyUp('Z', 0);
+        QApplication::sendEvent(f.keyboard.get(), &down);
+        QApplication::sendEvent(f.keyboard.get(), &up);
     }
     state.SetItemsProcessed(state.iterations() * 3);
     state.counters["ns_per_message"] = benchmark::Counter(
@@ -61,8 +65,8 @@ BENCHMARK(BM_ComputerKeyNote);
 void BM_KeyNoteOnOff(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        f.keyboard->KeyNoteOn(12);
-        f.keyboard->KeyNoteOff(12);
+        f.keyboard->instrument().KeyNoteOn(12);
+        f.keyboard->instrument().KeyNoteOff(12);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }

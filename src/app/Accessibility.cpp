@@ -1,8 +1,10 @@
 #include "Accessibility.h"
 
 #include "GlyphButton.h"
+#include "JukeboxCommands.h"
 #include "StatusLabels.h"
 #include "StripButtons.h"
+#include "StripCommands.h"
 #include "Tips.h"
 #include "frmMain.h"
 #include "keyboard/KeyAccessibility.h"
@@ -27,7 +29,7 @@ frmMain* MainWindow(const QWidget* widget) {
 
 // A tip as the tip bar would show it now; outside a main window, its text for the start state.
 QString TipOf(const QWidget* widget, int tip) {
-    if (const frmMain* main = MainWindow(widget)) return main->TipText(tip);
+    if (const frmMain* main = MainWindow(widget)) return main->strip().TipText(tip);
     return Tips::TipText(tip, TipState{});
 }
 
@@ -85,8 +87,8 @@ public:
         const double length = m ? m->Length() : 0;
         if (!main || length <= 0 || !widget()->isEnabled()) return;
         const float x = float(std::clamp(value.toDouble() / length, 0.0, 1.0) * PositionBar::Width);
-        main->picPosition_MouseDown(platform::LeftButton, x);
-        main->picPosition_MouseUp(platform::LeftButton, x);
+        main->jukeboxCommands().picPosition_MouseDown(platform::LeftButton, x);
+        main->jukeboxCommands().picPosition_MouseUp(platform::LeftButton, x);
     }
     QVariant maximumValue() const override {
         MMedia* m = media();
@@ -126,7 +128,7 @@ public:
     void doAction(const QString& actionName) override {
         frmMain* main = MainWindow(button());
         if (actionName != pressAction() || !main) return;
-        main->ClickButton(button()->index());
+        main->strip().ClickButton(button()->index());
     }
 };
 

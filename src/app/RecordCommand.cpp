@@ -1,7 +1,7 @@
 #include "RecordCommand.h"
 
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/KeyboardState.h"
-#include "keyboard/Klavora.h"
 #include "keyboard/Recorder.h"
 #include "keyboard/Recordings.h"
 #include "platform/desktop/Alerts.h"
@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <cstdio>
 
-RecordCommand::RecordCommand(Klavora& keyboard, std::function<int()> tempo, QLabel& tipBar,
-                             platform::Alerts& alerts, QObject* parent)
+RecordCommand::RecordCommand(KeyboardInstrument& keyboard, std::function<int()> tempo,
+                             QLabel& tipBar, platform::Alerts& alerts, QObject* parent)
     : QObject(parent), keyboard_(keyboard), tempo_(std::move(tempo)), tipBar_(tipBar),
       alerts_(alerts) {
     recordingTimer_.setInterval(1000);
@@ -19,7 +19,7 @@ RecordCommand::RecordCommand(Klavora& keyboard, std::function<int()> tempo, QLab
 }
 
 bool RecordCommand::running() const {
-    return keyboard_.GetRecorder().recording();
+    return keyboard_.recorder().recording();
 }
 
 void RecordCommand::toggle() {
@@ -27,8 +27,8 @@ void RecordCommand::toggle() {
         stop();
         return;
     }
-    if (!keyboard_.State().PianoOn) return;
-    keyboard_.GetRecorder().start(keyboard_.State());
+    if (!keyboard_.state().PianoOn) return;
+    keyboard_.recorder().start(keyboard_.state());
     // Asked once at the start: the take is held in memory and written at the stop.
     spaceShort_ = Recordings::SpaceIsShort(Recordings::Folder());
     recordingTimer_.start();
@@ -37,7 +37,7 @@ void RecordCommand::toggle() {
 
 // mm:ss to the nearest second: the timer's tick may come a little before the second is full.
 void RecordCommand::showTime() {
-    const long long seconds = (keyboard_.GetRecorder().elapsed().count() + 500) / 1000;
+    const long long seconds = (keyboard_.recorder().elapsed().count() + 500) / 1000;
     tipBar_.setText(QString("Recording %1:%2")
                         .arg(seconds / 60, 2, 10, QChar('0'))
                         .arg(seconds % 60, 2, 10, QChar('0')) +
@@ -45,7 +45,7 @@ void RecordCommand::showTime() {
 }
 
 void RecordCommand::stop(bool closing) {
-    Recorder& recorder = keyboard_.GetRecorder();
+    Recorder& recorder = keyboard_.recorder();
     if (!recorder.recording()) return;
     recordingTimer_.stop();
     const QDateTime started = recorder.startedAt();

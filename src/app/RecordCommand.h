@@ -11,7 +11,7 @@
 #include <functional>
 
 class QLabel;
-class Klavora;
+class KeyboardInstrument;
 namespace platform {
 class Alerts;
 }
@@ -20,7 +20,7 @@ class RecordCommand : public QObject {
     Q_OBJECT
 public:
     // tempo: the metronome's tempo when asked, the file's tempo.
-    RecordCommand(Klavora& keyboard, std::function<int()> tempo, QLabel& tipBar,
+    RecordCommand(KeyboardInstrument& keyboard, std::function<int()> tempo, QLabel& tipBar,
                   platform::Alerts& alerts, QObject* parent = nullptr);
 
     // Starts a recording while the keyboard is on, or stops the one that runs.
@@ -33,7 +33,7 @@ public:
 private:
     void showTime();
 
-    Klavora& keyboard_;
+    KeyboardInstrument& keyboard_;
     std::function<int()> tempo_;
     QLabel& tipBar_;
     platform::Alerts& alerts_;

@@ -3,7 +3,8 @@
 // Each row holds a button's place on the skin (skin pixels), design caption, face, tip, the
 // command its left-button release runs, what a left press does besides the press look, and
 // whether it still acts in jukebox mode. The window builds the buttons, the glyph painter
-// draws them, the tips name them and the release handler runs them from this table.
+// draws them, the tips name them and the release handler (StripCommands) runs them from this
+// table.
 
 #include "GlyphPainter.h"
 #include "Tips.h"
@@ -50,7 +51,9 @@ enum Index : int {
 } // namespace StripButton
 
 struct StripButtonRow {
-    using Handler = void (frmMain::*)();
+    // A command of the window's: one of its parts' (StripCommands, JukeboxCommands,
+    // WindowCommands) or its close.
+    using Handler = void (*)(frmMain&);
 
     QRect place;
     const char* caption; // design caption: a character of its symbol face, or a word
@@ -61,7 +64,7 @@ struct StripButtonRow {
     Handler press;   // run by a left press besides the press look; none: nothing more
 };
 
-// The table. frmMain befriends it, so the rows name the window's own command handlers.
+// The table; its rows name the commands of the window's parts.
 struct StripButtons {
     static const std::array<StripButtonRow, StripButton::Count> Rows;
 };

@@ -1,25 +1,26 @@
-// frmMain, part one: building the window, start-up and shutdown. The window's event
-// handlers and the glyph buttons' commands are the same class's, in frmMainEvents.cpp.
+// frmMain: building the window and wiring its widgets to the handlers of its parts, start-up
+// and shutdown, the settings.
 
 #include "frmMain.h"
-#include "platform/midi/Midi.h"
 #include "platform/modRandom.h"
-#include "ui/clsCommonDialog.h"
 
 #include "CloseMessages.h"
 #include "GlyphButton.h"
 #include "GlyphPainter.h"
+#include "JukeboxCommands.h"
 #include "MainMenu.h"
 #include "MainSettings.h"
 #include "Metronome.h"
 #include "RecordCommand.h"
 #include "SkinLayout.h"
 #include "SkinPainter.h"
+#include "StripCommands.h"
 #include "Tips.h"
+#include "WindowCommands.h"
 #include "WindowPlacement.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/KlavoraVolume.h"
-#include "keyboard/MusicalNames.h"
 #include "media/JukeboxPanel.h"
 #include "media/MMedia.h"
 #include "media/frmOption.h"
@@ -33,8 +34,6 @@
 #include "platform/Services.h"
 #include "platform/audio/OutputDiagnostics.h"
 #include "platform/desktop/LiveToolTip.h"
-#include "platform/input/KeyRepeat.h"
-#include "ui/clsComboBox32.h"
 #include "volume/VolumeBars.h"
 #include "widgets/PointerPictures.h"
 #include "widgets/SystemColors.h"
@@ -48,9 +47,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <cmath>
 
-frmMain::frmMain(platform::Services& services) : services_(services) {
+frmMain::frmMain(platform::Services& services)
+    : services_(services), strip_(std::make_unique<StripCommands>(*this)),
+      jukeboxCommands_(std::make_unique<JukeboxCommands>(*this)),
+      windowCommands_(std::make_unique<WindowCommands>(*this)) {
     setWindowTitle("Melotrix");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(SkinLayout::Window.size());
@@ -73,7 +74,7 @@ void frmMain::PrepareFirstPaint() {
 // The selector and the jukebox list draw with selectorStyle_, a member that goes before the
 // child widgets do.
 frmMain::~frmMain() {
-    qApp->removeEventFilter(this);
+    Klavora1->SetCommandKeys({}, {}); // the parts go before the keyboard does
     delete cboMusical;
     delete lstJukebox;
     lstJukebox = nullptr;
@@ -124,8 +125,8 @@ void frmMain::BuildWidgets() {
     VolumeBars::Hooks hooks;
     hooks.stopRefresh = [this] { tmrMidiVolumeSet.stop(); };
     hooks.startRefresh = [this] { tmrMidiVolumeSet.start(); };
-    hooks.showMainMenu = [this] { ShowMainMenu(); };
-    hooks.clearHoverOutside = [this] { ClearHoverOutside(); };
+    hooks.showMainMenu = [this] { windowCommands_->ShowMainMenu(); };
+    hooks.clearHoverOutside = [this] { strip_->ClearHoverOutside(); };
     hooks.confinePointer = [this](QWidget* bar) {
         clipCursor_->ClipCursorTo(bar, bar->parentWidget(), modClipCousor::OwnClientArea, true);
     };
@@ -192,18 +193,20 @@ void frmMain::BuildWidgets() {
     };
     metronome_ = new Metronome(shell_, *services_.sound, display, this);
     recording_ = new RecordCommand(
-        *Klavora1, [this] { return int(shell_.Tempo); }, *lblpiano[StatusLabel::TipBar],
-        *services_.alerts, this);
+        Klavora1->instrument(), [this] { return int(shell_.Tempo); },
+        *lblpiano[StatusLabel::TipBar], *services_.alerts, this);
     option_ = new frmOption(services_, this);
-    connect(option_, &frmOption::AttachMusicalComboRequested, this, &frmMain::AttachMusicalCombo);
+    connect(option_, &frmOption::AttachMusicalComboRequested, this,
+            [this] { strip_->AttachMusicalCombo(); });
     // The CD's status yields to the recording's while one runs.
     connect(option_, &frmOption::TipText, this, [this](const QString& text) {
         if (!recording_->running()) lblpiano[StatusLabel::TipBar]->setText(text);
     });
     mnuFile = new MainMenu(*option_, this);
     connect(mnuFile, &MainMenu::closeChosen, this, &frmMain::CloseMainWindow, Qt::QueuedConnection);
-    connect(mnuFile, &MainMenu::jukeboxChosen, this, &frmMain::mnuJukebox_Click);
-    connect(mnuFile, &MainMenu::aboutChosen, this, &frmMain::mnuAbout_Click);
+    connect(mnuFile, &MainMenu::jukeboxChosen, this,
+            [this] { jukeboxCommands_->mnuJukebox_Click(); });
+    connect(mnuFile, &MainMenu::aboutChosen, this, [this] { windowCommands_->mnuAbout_Click(); });
     tmrMidiVolumeSet.setInterval(1000);
     WireEvents();
 }
@@ -211,13 +214,12 @@ void frmMain::BuildWidgets() {
 // The media control, the jukebox over it and the jukebox's look: the list, the title and
 // the bar sit in the skin's wells and take the skin's colours.
 void frmMain::BuildJukebox() {
-    commonDialog_ = std::make_unique<clsCommonDialog>();
     Jukebox = new MMedia(services_.media.get(), services_.alerts.get(), this);
     Jukebox->setObjectName("Jukebox");
     jukeboxMedia_ = std::make_unique<JukeboxMediaControl>(*Jukebox);
     jukeboxPanel_ = std::make_unique<JukeboxPanel>(*lstJukebox, *lblJukeboxTip, *picPosition);
     jukebox_ = new modJukebox(*jukeboxMedia_, *jukeboxPanel_, this);
-    jukebox_->setOpenDialog([this] { return ShowJukeboxOpenDialog(); });
+    jukebox_->setOpenDialog([this] { return jukeboxCommands_->ShowJukeboxOpenDialog(); });
     connect(Jukebox, &MMedia::PositionChange, jukebox_, &modJukebox::Jukebox_PositionChange);
 
     lstJukebox->setFrameStyle(QFrame::NoFrame); // the skin draws the well's bevel
@@ -251,15 +253,17 @@ void frmMain::BuildJukebox() {
 }
 
 void frmMain::WireEvents() {
-    qApp->installEventFilter(this); // key preview
-    keyGate_ = std::make_unique<platform::KeyRepeatGate>(
-        this, [this](int key, int shift) { Form_KeyUp(key, shift); });
+    // The window's keys reach the keyboard's key gate first: the command keys run there.
+    StripCommands& strip = *strip_;
+    Klavora1->SetCommandKeys([&strip](int key, int shift) { strip.Form_KeyDown(key, shift); },
+                             [&strip](int key, int shift) { strip.Form_KeyUp(key, shift); });
     for (GlyphButton* b : lblButton) {
         connect(b, &GlyphButton::MouseDown, this,
-                [this](int i, std::int16_t button) { lblButton_MouseDown(i, button); });
-        connect(b, &GlyphButton::MouseMove, this, [this](int i) { lblButton_MouseMove(i); });
+                [&strip](int i, std::int16_t button) { strip.lblButton_MouseDown(i, button); });
+        connect(b, &GlyphButton::MouseMove, this,
+                [&strip](int i) { strip.lblButton_MouseMove(i); });
         connect(b, &GlyphButton::MouseUp, this,
-                [this](int i, std::int16_t button) { lblButton_MouseUp(i, button); });
+                [&strip](int i, std::int16_t button) { strip.lblButton_MouseUp(i, button); });
     }
     // The skin's plain labels, its background and the list raise the same mouse signals as
     // its own controls, through relays.
@@ -268,22 +272,25 @@ void frmMain::WireEvents() {
         lblpiano[i]->setMouseTracking(true);
         auto* relay = new MouseRelay(*lblpiano[i], i, MouseRelay::Take);
         connect(relay, &MouseRelay::MouseDown, this,
-                [this](int i, std::int16_t button) { lblpiano_MouseDown(i, button); });
-        connect(relay, &MouseRelay::MouseMove, this, [this](int i) { lblpiano_MouseMove(i); });
+                [&strip](int i, std::int16_t button) { strip.lblpiano_MouseDown(i, button); });
+        connect(relay, &MouseRelay::MouseMove, this,
+                [&strip](int i) { strip.lblpiano_MouseMove(i); });
         connect(relay, &MouseRelay::MouseUp, this,
-                [this](int i, std::int16_t button) { lblpiano_MouseUp(i, button); });
+                [&strip](int i, std::int16_t button) { strip.lblpiano_MouseUp(i, button); });
     }
+    WindowCommands& window = *windowCommands_;
     auto* skin = new MouseRelay(*picKlavora, 0, MouseRelay::Take);
     connect(skin, &MouseRelay::MouseDown, this,
-            [this](int, std::int16_t button) { picKlavora_MouseDown(button); });
-    connect(skin, &MouseRelay::MouseMove, this, &frmMain::picKlavora_MouseMove);
+            [&window](int, std::int16_t button) { window.picKlavora_MouseDown(button); });
+    connect(skin, &MouseRelay::MouseMove, this, [&window] { window.picKlavora_MouseMove(); });
     connect(skin, &MouseRelay::MouseUp, this,
-            [this](int, std::int16_t button) { picKlavora_MouseUp(button); });
-    connect(Klavora1, &Klavora::MouseMove, this, &frmMain::Klavora1_MouseMove);
+            [&window](int, std::int16_t button) { window.picKlavora_MouseUp(button); });
+    connect(Klavora1, &Klavora::MouseMove, this, [&strip] { strip.Klavora1_MouseMove(); });
     // A device that goes away or comes back is said where the start-up said it.
     connect(Klavora1, &Klavora::DeviceStatusChanged, this,
             [this] { lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr()); });
-    connect(cboMusical, &QComboBox::currentIndexChanged, this, &frmMain::cboMusical_Click);
+    connect(cboMusical, &QComboBox::currentIndexChanged, this,
+            [&strip] { strip.cboMusical_Click(); });
     // A program change at the MIDI input chooses as the selector does.
     connect(Klavora1, &Klavora::InstrumentChosen, this,
             [this](std::int16_t musical) { cboMusical->setCurrentIndex(musical - 1); });
@@ -291,30 +298,32 @@ void frmMain::WireEvents() {
 
     lstJukebox->viewport()->setMouseTracking(true);
     // The list goes on to select and scroll.
+    JukeboxCommands& jukebox = *jukeboxCommands_;
     auto* list = new MouseRelay(*lstJukebox->viewport(), 0, MouseRelay::PassOn);
     connect(list, &MouseRelay::MouseDown, this,
-            [this](int, std::int16_t button) { lstJukebox_MouseDown(button); });
-    connect(list, &MouseRelay::MouseMove, this, &frmMain::lstJukebox_MouseMove);
+            [&jukebox](int, std::int16_t button) { jukebox.lstJukebox_MouseDown(button); });
+    connect(list, &MouseRelay::MouseMove, this, [&jukebox] { jukebox.lstJukebox_MouseMove(); });
     connect(list, &MouseRelay::MouseUp, this,
-            [this](int, std::int16_t button) { lstJukebox_MouseUp(button); });
-    connect(lstJukebox, &QListWidget::itemClicked, this, &frmMain::lstJukebox_Click);
+            [&jukebox](int, std::int16_t button) { jukebox.lstJukebox_MouseUp(button); });
+    connect(lstJukebox, &QListWidget::itemClicked, this,
+            [&jukebox] { jukebox.lstJukebox_Click(); });
     auto* title = new MouseRelay(*lblJukeboxTip, 0, MouseRelay::Take);
     connect(title, &MouseRelay::MouseDown, this,
-            [this](int, std::int16_t button) { lblJukeboxTip_MouseDown(button); });
-    connect(title, &MouseRelay::MouseMove, this, &frmMain::lblJukeboxTip_MouseMove);
+            [&jukebox](int, std::int16_t button) { jukebox.lblJukeboxTip_MouseDown(button); });
+    connect(title, &MouseRelay::MouseMove, this, [&jukebox] { jukebox.lblJukeboxTip_MouseMove(); });
     connect(title, &MouseRelay::MouseUp, this,
-            [this](int, std::int16_t button) { lblJukeboxTip_MouseUp(button); });
+            [&jukebox](int, std::int16_t button) { jukebox.lblJukeboxTip_MouseUp(button); });
     connect(picPosition, &PositionBarView::MouseDown, this,
-            [this](int, std::int16_t button, std::int16_t, float x, float) {
-                picPosition_MouseDown(button, x);
+            [&jukebox](int, std::int16_t button, std::int16_t, float x, float) {
+                jukebox.picPosition_MouseDown(button, x);
             });
     connect(picPosition, &PositionBarView::MouseMove, this,
-            [this](int, std::int16_t button, std::int16_t, float x, float) {
-                picPosition_MouseMove(button, x);
+            [&jukebox](int, std::int16_t button, std::int16_t, float x, float) {
+                jukebox.picPosition_MouseMove(button, x);
             });
     connect(picPosition, &PositionBarView::MouseUp, this,
-            [this](int, std::int16_t button, std::int16_t, float x, float) {
-                picPosition_MouseUp(button, x);
+            [&jukebox](int, std::int16_t button, std::int16_t, float x, float) {
+                jukebox.picPosition_MouseUp(button, x);
             });
 }
 
@@ -331,7 +340,7 @@ void frmMain::Form_Load() {
     ShowMainWindow();
     // The animation lets events run: a close that came meanwhile has shut the program down.
     if (unloaded_) return;
-    const bool switchedOn = Klavora1->OnPiano();
+    const bool switchedOn = Klavora1->instrument().OnPiano();
     if (unloaded_) return; // closed while its message showed
     if (!switchedOn) {
         services_.alerts->message("Couldn't open Melotrix.", "Melotrix",
@@ -342,7 +351,7 @@ void frmMain::Form_Load() {
     for (int bar = 0; bar < modVolumeLine::BarCount; ++bar)
         volumeBars_->SetVolumeBarFromY(bar, modVolumeLine::StartPositions[bar], false, false);
     tmrMidiVolumeSet.start();
-    FillMusicalList();
+    strip_->FillMusicalList();
     if (!shell_.KeyUse) {
         Klavora1->setKeyPlaying(false);
         lblButton[StripButton::KeyPlay]->setText("Play");
@@ -381,8 +390,9 @@ void frmMain::LoadMainSettings() {
 void frmMain::SaveMainSettings() {
     const MainSettings s = CurrentSettings();
     // One write for the whole close: the keyboard's channels go with the shell's settings.
-    CloseMessages::Say(modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->State()),
-                       *services_.alerts, shell_.closedBySignal);
+    CloseMessages::Say(
+        modGeneral::SaveAllSettings(services_.settingsFile, s, Klavora1->instrument().state()),
+        *services_.alerts, shell_.closedBySignal);
 }
 
 // A place stored on other screens (one unplugged, another scale) is brought back whole.
@@ -395,22 +405,6 @@ void frmMain::PlaceWindow(QPointF position) {
         if (screen != QGuiApplication::primaryScreen())
             screens << WindowPlacement::Screen{screen->geometry(), screen->availableGeometry()};
     move(WindowPlacement::FitOnScreens(at, size(), screens));
-}
-
-void frmMain::FillMusicalList() {
-    musicalListFlat_ = std::make_unique<clsComboBox32>();
-    musicalListFlat_->Attach(cboMusical);
-    {
-        const QSignalBlocker quiet(cboMusical); // the list starts with nothing selected
-        cboMusical->clear();
-        for (int n = 1; n <= Midi::DrumSetMusical; ++n)
-            cboMusical->addItem(MusicalNames::SelectorName(n));
-        cboMusical->setCurrentIndex(-1);
-    }
-    ShowChannel();
-    shell_.CurrentMusical = Klavora1->GetChannelMusical();
-    cboMusical->setCurrentIndex(shell_.CurrentMusical - 1);
-    musicalListFlat_->OnPaint();
 }
 
 // The window flies from a corner or edge picked by the clock's digit.
@@ -439,9 +433,8 @@ void frmMain::Form_Unload() {
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
     if (shell_.TempoOn) metronome_->Shutdown();
-    Klavora1->OffPiano();
-    for (clsComboBox32* flat : {musicalListFlat_.get(), musicalFocusFlat_.get()})
-        if (flat) flat->Destroy();
+    Klavora1->instrument().OffPiano();
+    strip_->destroyFlatLooks();
     tmrMidiVolumeSet.stop();
     QApplication::quit();
 }
@@ -449,4 +442,10 @@ void frmMain::Form_Unload() {
 void frmMain::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !shell_.JukeboxMode)
+        strip_->windowActivated();
 }

@@ -1,6 +1,7 @@
 #include "KeyAccessibility.h"
 
 #include "KeyView.h"
+#include "KeyboardInstrument.h"
 #include "KeyboardState.h"
 #include "Klavora.h"
 #include "MusicalNames.h"
@@ -29,7 +30,7 @@ public:
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         const Klavora* keyboard = Ancestor<Klavora>(key());
         if (!keyboard) return KeyAccessibility::NoteName(60 + key()->Index() - 12);
-        const KeyboardState& state = keyboard->State();
+        const KeyboardState& state = keyboard->instrument().state();
         const int note = state.BaseNote + key()->Index() - 12;
         QString name = KeyAccessibility::NoteName(note);
         // On the drum channel a key strikes a drum: its name says which.
@@ -44,7 +45,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         const Klavora* keyboard = Ancestor<Klavora>(key());
         if (keyboard && key()->Index() >= 0 && key()->Index() < KeyboardState::KeyCount)
-            s.pressed = keyboard->State().KeysDown[key()->KeySet()][key()->Index()];
+            s.pressed = keyboard->instrument().state().KeysDown[key()->KeySet()][key()->Index()];
         return s;
     }
 

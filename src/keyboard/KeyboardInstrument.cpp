@@ -104,10 +104,10 @@ bool KeyboardInstrument::OffPiano() {
 
 // ---- instruments, devices, channels ----
 
-bool KeyboardInstrument::ChangeMusical(std::int16_t MusicalNumber) {
+void KeyboardInstrument::ChangeMusical(std::int16_t MusicalNumber) {
     out_->SendAllSoundOff();
-    if (s_.DemoPlay) return false;
-    if (MusicalNumber == Midi::DrumSetMusical) return false; // the drum channel's, not a program
+    if (s_.DemoPlay) return;
+    if (MusicalNumber == Midi::DrumSetMusical) return; // the drum channel's, not a program
     if (MusicalNumber >= 1 && MusicalNumber <= Midi::ProgramCount) {
         s_.currentMusical() = MusicalNumber;
         out_->UpdateMusicalName();
@@ -116,35 +116,37 @@ bool KeyboardInstrument::ChangeMusical(std::int16_t MusicalNumber) {
         services_.alerts->message("between 1 ~ 129 number.", "Musical change error for Melotrix",
                                   platform::AlertIcon::None);
     }
-    return true;
+    emit FocusWanted();
+}
+
+void KeyboardInstrument::StepMusical(int delta) {
+    if (s_.currentMusical() == (delta < 0 ? 1 : 128))
+        services_.alerts->beep();
+    else
+        s_.currentMusical() += delta;
+    out_->SendProgramChange();
 }
 
 void KeyboardInstrument::PrevMusical() {
-    if (s_.DemoPlay) return;
-    if (s_.currentMusical() == 1)
-        services_.alerts->beep();
-    else
-        --s_.currentMusical();
-    out_->SendProgramChange();
+    if (!s_.DemoPlay) StepMusical(-1);
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::NextMusical() {
-    if (s_.DemoPlay) return;
-    if (s_.currentMusical() == 128)
-        services_.alerts->beep();
-    else
-        ++s_.currentMusical();
-    out_->SendProgramChange();
+    if (!s_.DemoPlay) StepMusical(+1);
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::PrevDevice() {
     out_->SendAllSoundOff();
     if (!s_.DemoPlay) out_->StepPrevDevice();
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::NextDevice() {
     out_->SendAllSoundOff();
     if (!s_.DemoPlay) out_->StepNextDevice();
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::SelectDevice(int entry) {
@@ -178,18 +180,22 @@ void KeyboardInstrument::StepChannel(int delta) {
 
 void KeyboardInstrument::PrevChannel() {
     StepChannel(-1);
+    emit FocusWanted();
 }
 void KeyboardInstrument::NextChannel() {
     StepChannel(+1);
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::ChangeChannel(std::int16_t iChannel) {
     const std::int16_t before = s_.ChannelIndex;
     SetChannelIndex(iChannel);
     // While the demo plays the channel changes without its tick; the demo's stop puts it back.
-    if (s_.DemoPlay) return;
-    if (before >= 0 && before < KeyboardState::Channels) s_.ChannelTicks[before] = false;
-    if (iChannel >= 0 && iChannel < KeyboardState::Channels) s_.ChannelTicks[iChannel] = true;
+    if (!s_.DemoPlay) {
+        if (before >= 0 && before < KeyboardState::Channels) s_.ChannelTicks[before] = false;
+        if (iChannel >= 0 && iChannel < KeyboardState::Channels) s_.ChannelTicks[iChannel] = true;
+    }
+    emit FocusWanted();
 }
 
 // ---- sound values ----
@@ -197,6 +203,7 @@ void KeyboardInstrument::ChangeChannel(std::int16_t iChannel) {
 void KeyboardInstrument::ChangeBender(std::int16_t iBender) {
     s_.BendValue = static_cast<std::int16_t>(iBender * 129);
     out_->SendBender(s_.BendValue);
+    emit FocusWanted();
 }
 
 std::int16_t KeyboardInstrument::Bender() const {
@@ -204,12 +211,14 @@ std::int16_t KeyboardInstrument::Bender() const {
 }
 
 void KeyboardInstrument::ChangeVolume(std::int16_t VolumeNum) {
-    if (s_.DemoPlay) return;
-    if (VolumeNum < 0 || VolumeNum >= 128)
-        services_.alerts->message("between 0 ~ 127 number.", "Volume change error for Melotrix",
-                                  platform::AlertIcon::None);
-    else
-        s_.Volume = VolumeNum;
+    if (!s_.DemoPlay) {
+        if (VolumeNum < 0 || VolumeNum >= 128)
+            services_.alerts->message("between 0 ~ 127 number.", "Volume change error for Melotrix",
+                                      platform::AlertIcon::None);
+        else
+            s_.Volume = VolumeNum;
+    }
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::ChangeMidiVolume(std::int16_t MidiVolumeNum) {
@@ -246,20 +255,24 @@ void KeyboardInstrument::StepOctave(int delta) {
 
 void KeyboardInstrument::UpOctave() {
     StepOctave(+1);
+    emit FocusWanted();
 }
 void KeyboardInstrument::DownOctave() {
     StepOctave(-1);
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::ChangePan(std::int16_t PanVal) {
-    if (s_.DemoPlay) return;
-    if (PanVal < 0 || PanVal >= 128) {
-        services_.alerts->message("between 0 ~ 127 number.", "Pan change error for Melotrix",
-                                  platform::AlertIcon::None);
-        return;
+    if (!s_.DemoPlay) {
+        if (PanVal < 0 || PanVal >= 128) {
+            services_.alerts->message("between 0 ~ 127 number.", "Pan change error for Melotrix",
+                                      platform::AlertIcon::None);
+        } else {
+            s_.PanValue = PanVal;
+            out_->SendPan();
+        }
     }
-    s_.PanValue = PanVal;
-    out_->SendPan();
+    emit FocusWanted();
 }
 
 void KeyboardInstrument::MuteKeyStopNote() {

@@ -39,9 +39,10 @@ public:
     bool OnPiano();
     bool OffPiano();
 
-    // The members of the control without their focus step. ChangeMusical says whether it ran
-    // to the end, where the focus step follows.
-    bool ChangeMusical(std::int16_t MusicalNumber);
+    // Instruments, devices, channels and sound values. The changes up to RightPan but
+    // ChangeMidiVolume end asking the control for the focus (FocusWanted), ChangeMusical only
+    // when it ran to the end: the keys play on after a button, a bar or a command key.
+    void ChangeMusical(std::int16_t MusicalNumber);
     void PrevMusical();
     void NextMusical();
     void PrevDevice();
@@ -55,6 +56,9 @@ public:
     void UpOctave();
     void DownOctave();
     void ChangePan(std::int16_t PanVal);
+    void LeftPan() { ChangePan(0); }
+    void CenterPan() { ChangePan(64); }
+    void RightPan() { ChangePan(127); }
     void MuteKeyStopNote();
     void KeyBoardLayout(std::int32_t eStyle);
     std::int16_t GetChannelMusical() const { return s_.currentMusical(); }
@@ -122,7 +126,8 @@ signals:
     void KeyShown(int keySet, int key, bool down);
     // Keys 43 to 48 of both sets take the mouse, or not ("2 UP").
     void TopKeysEnabled(bool enabled);
-    // The control is to take the input focus (the demo's start and stop end so).
+    // The control is to take the input focus (the changes above and the demo's start and
+    // stop end so).
     void FocusWanted();
     // The open device stopped working or works again without a new selection: DeviceError
     // changed.
@@ -138,6 +143,7 @@ private:
 
     // The one place that writes the current channel.
     void SetChannelIndex(std::int16_t channel) override;
+    void StepMusical(int delta);
     void StepChannel(int delta);
     void StepOctave(int delta);
     void SetOctave(std::int16_t baseNote, const QString& name);

@@ -11,6 +11,7 @@
 #include "platform/input/KeyRepeat.h"
 #include "widgets/SystemColors.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -18,8 +19,9 @@ Klavora::Klavora(platform::Services& services, QWidget* parent)
     : SkinnedWidget(0, parent), instrument_(std::make_unique<KeyboardInstrument>(services)),
       view_(new KeyView(this)), menu_(std::make_unique<frmUDeviceMenu>(instrument_->state())),
       keyGate_(std::make_unique<platform::KeyRepeatGate>(
-          this, [this](int code, int shift) { instrument_->ComputerKeyRelease(code, shift); })) {
+          this, [this](int code, int shift) { KeyWentUp(code, shift); })) {
     setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
     Wire();
     InitProperties();
     ApplyBackground();
@@ -28,7 +30,8 @@ Klavora::Klavora(platform::Services& services, QWidget* parent)
 }
 
 Klavora::~Klavora() {
-    OffPiano();
+    qApp->removeEventFilter(this);
+    instrument_->OffPiano();
 }
 
 void Klavora::Wire() {
@@ -59,109 +62,7 @@ void Klavora::Wire() {
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
     platform::ShowMenuWithKeysLetGo(*menu_->mnuKey, global, platform::MenuShow::Modal,
-                                    LetGoHeldKeys(), [this] { keyGate_->forgetReleased(); });
-}
-
-std::vector<int> Klavora::LetGoHeldKeys() {
-    // The instrument knows which of them sound; the others get no note off.
-    std::vector<int> codes = keyGate_->letGoAll(false);
-    instrument_->ReleaseHeldKeys();
-    return codes;
-}
-
-// ---- switching on and off ----
-
-bool Klavora::OnPiano() {
-    return instrument_->OnPiano();
-}
-bool Klavora::OffPiano() {
-    return instrument_->OffPiano();
-}
-
-// ---- instruments, devices, channels ----
-
-void Klavora::ChangeMusical(std::int16_t MusicalNumber) {
-    if (instrument_->ChangeMusical(MusicalNumber)) Focus();
-}
-
-void Klavora::PrevMusical() {
-    instrument_->PrevMusical();
-    Focus();
-}
-
-void Klavora::NextMusical() {
-    instrument_->NextMusical();
-    Focus();
-}
-
-void Klavora::PrevDevice() {
-    instrument_->PrevDevice();
-    Focus();
-}
-
-void Klavora::NextDevice() {
-    instrument_->NextDevice();
-    Focus();
-}
-
-void Klavora::PrevChannel() {
-    instrument_->PrevChannel();
-    Focus();
-}
-
-void Klavora::NextChannel() {
-    instrument_->NextChannel();
-    Focus();
-}
-
-void Klavora::ChangeChannel(std::int16_t iChannel) {
-    instrument_->ChangeChannel(iChannel);
-    Focus();
-}
-
-// ---- sound values ----
-
-void Klavora::ChangeBender(std::int16_t iBender) {
-    instrument_->ChangeBender(iBender);
-    Focus();
-}
-
-void Klavora::ChangeVolume(std::int16_t VolumeNum) {
-    instrument_->ChangeVolume(VolumeNum);
-    Focus();
-}
-
-void Klavora::ChangeMidiVolume(std::int16_t MidiVolumeNum) {
-    instrument_->ChangeMidiVolume(MidiVolumeNum);
-}
-
-void Klavora::UpOctave() {
-    instrument_->UpOctave();
-    Focus();
-}
-
-void Klavora::DownOctave() {
-    instrument_->DownOctave();
-    Focus();
-}
-
-void Klavora::ChangePan(std::int16_t PanVal) {
-    instrument_->ChangePan(PanVal);
-    Focus();
-}
-
-void Klavora::LeftPan() {
-    ChangePan(0);
-}
-void Klavora::CenterPan() {
-    ChangePan(64);
-}
-void Klavora::RightPan() {
-    ChangePan(127);
-}
-
-void Klavora::MuteKeyStopNote() {
-    instrument_->MuteKeyStopNote();
+                                    LetGoHeldKeys(), [this] { ForgetReleasedKeys(); });
 }
 
 void Klavora::PianoSetFocus() {
@@ -172,47 +73,13 @@ void Klavora::Focus() {
     PianoSetFocus();
 }
 
-void Klavora::KeyBoardLayout(std::int32_t eStyle) {
-    instrument_->KeyBoardLayout(eStyle);
-}
-
-std::int16_t Klavora::GetChannelMusical() const {
-    return instrument_->GetChannelMusical();
-}
-
-// ---- demo player ----
-
-void Klavora::OnDemoPlay() {
-    instrument_->OnDemoPlay();
-}
-void Klavora::OffDemoPlay() {
-    instrument_->OffDemoPlay();
-}
-void Klavora::DemoPlayStop() {
-    instrument_->DemoPlayStop();
-}
-void Klavora::DemoStartNote(std::int16_t iKey) {
-    instrument_->DemoStartNote(iKey);
-}
-void Klavora::DemoStopNote(std::int16_t iKey) {
-    instrument_->DemoStopNote(iKey);
-}
-void Klavora::DemoTimerInterval(std::int32_t iInterval) {
-    instrument_->DemoTimerInterval(iInterval);
-}
-
 // ---- properties ----
-
-const KeyboardState& Klavora::State() const {
-    return instrument_->state();
-}
-
-Recorder& Klavora::GetRecorder() {
-    return instrument_->recorder();
-}
 
 std::int16_t Klavora::Channel() const {
     return instrument_->state().ChannelIndex + 1;
+}
+std::int16_t Klavora::ChannelMusical() const {
+    return instrument_->GetChannelMusical();
 }
 void Klavora::setChannelMusical(std::int16_t iChannel) {
     instrument_->setChannelMusical(iChannel);
@@ -326,10 +193,6 @@ void Klavora::WriteProperties(platform::PropertyBag& bag) {
     ApplyKeyStyle();
 }
 
-void Klavora::ResetKeyTable() {
-    instrument_->ResetKeyTable();
-}
-
 // ---- key sets ----
 
 void Klavora::ApplyKeyStyle() {
@@ -355,39 +218,86 @@ void Klavora::DrawKeyDown(std::int16_t key) {
 
 // ---- computer keyboard ----
 
-void Klavora::KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
-    instrument_->KeyDown(KeyCode, Shift);
-}
-void Klavora::KeyUp(std::int16_t KeyCode, std::int16_t Shift) {
-    instrument_->KeyUp(KeyCode, Shift);
-}
-void Klavora::KeyNoteOn(std::int16_t key) {
-    instrument_->KeyNoteOn(key);
-}
-void Klavora::KeyNoteOff(std::int16_t key) {
-    instrument_->KeyNoteOff(key);
-}
-void Klavora::SendKeyPressure(std::int16_t key) {
-    instrument_->SendKeyPressure(key);
+void Klavora::SetCommandKeys(CommandKey keyDown, CommandKey keyUp) {
+    commandKeyDown_ = std::move(keyDown);
+    commandKeyUp_ = std::move(keyUp);
 }
 
+// Every key event of the window passes here once, before any widget has it, and is never
+// swallowed.
+bool Klavora::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const KeyTarget target = TargetOf(watched, key);
+    if (!target.window && !target.keyboard) return false;
+    const int code = platform::KeyCodes::FromKeyEvent(key);
+    const bool press = type == QEvent::KeyPress;
+    const int shift = platform::KeyCodes::ShiftState(key.modifiers(), code, press);
+    if (press)
+        KeyPressed(code, shift, key, target);
+    else
+        KeyReleased(code, shift, key, target);
+    return false;
+}
+
+// The window's keys are those of the widget with the focus in it, or the window's own when
+// no widget has it; the keyboard's notes are the keys sent to the control itself. Tab and
+// Shift+Tab move the focus on before the control would see them.
+Klavora::KeyTarget Klavora::TargetOf(QObject* watched, const QKeyEvent& event) const {
+    QWidget* host = window();
+    KeyTarget target;
+    target.window = watched == host || (watched == QApplication::focusWidget() &&
+                                        host->isAncestorOf(static_cast<QWidget*>(watched)));
+    const bool movesFocus = event.type() == QEvent::KeyPress &&
+                            (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
+                            !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    target.keyboard = watched == this && !movesFocus;
+    return target;
+}
+
+// A held key repeats as further presses; each is a key-down: a command key acts again, the
+// note stays on and one more key pressure message goes out. A key let go by force stays
+// silent until its real release.
+void Klavora::KeyPressed(int keyCode, int shift, const QKeyEvent& event, KeyTarget target) {
+    if (keyGate_->press(keyCode, event) == platform::KeyRepeat::Press::Muted) return;
+    if (target.window && commandKeyDown_) commandKeyDown_(keyCode, shift);
+    if (target.keyboard) instrument_->ComputerKeyPress(keyCode, shift);
+}
+
+// X11 sends a release before every repeated press of a held key: the gate tells them from a
+// real key-up, and runs KeyWentUp for those only.
+void Klavora::KeyReleased(int keyCode, int shift, const QKeyEvent& event, KeyTarget target) {
+    releasedTo_[keyCode] = target;
+    keyGate_->release(keyCode, shift, event);
+}
+
+void Klavora::KeyWentUp(int keyCode, int shift) {
+    const KeyTarget target = releasedTo_[keyCode];
+    if (target.window && commandKeyUp_) commandKeyUp_(keyCode, shift);
+    if (target.keyboard) instrument_->ComputerKeyRelease(keyCode, shift);
+}
+
+// The gate has seen the key already; taken here, it goes no further up the widgets.
 void Klavora::keyPressEvent(QKeyEvent* event) {
-    // A held key repeats as further presses; each is a key-down: the note stays on and one
-    // more key pressure message goes out. A key let go when the focus left stays silent.
     event->accept();
-    const int code = platform::KeyCodes::FromKeyEvent(*event);
-    if (keyGate_->press(code, *event) == platform::KeyRepeat::Press::Muted) return;
-    instrument_->ComputerKeyPress(code,
-                                  platform::KeyCodes::ShiftState(event->modifiers(), code, true));
 }
-
 void Klavora::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    // X11 sends a release before every repeated press of a held key: the gate tells them
-    // from a real key-up.
-    const int code = platform::KeyCodes::FromKeyEvent(*event);
-    keyGate_->release(code, platform::KeyCodes::ShiftState(event->modifiers(), code, false),
-                      *event);
+}
+
+std::vector<int> Klavora::LetGoHeldKeys(LetGo how) {
+    const std::vector<int> codes = keyGate_->letGoAll(false);
+    if (how == LetGo::WithCommandKeyUps && commandKeyUp_)
+        for (int code : codes)
+            commandKeyUp_(code, 0);
+    // The instrument knows which of them sound; the others get no note off.
+    instrument_->ReleaseHeldKeys();
+    return codes;
+}
+
+void Klavora::ForgetReleasedKeys() {
+    keyGate_->forgetReleased();
 }
 
 void Klavora::focusOutEvent(QFocusEvent* event) {
@@ -399,25 +309,7 @@ void Klavora::focusOutEvent(QFocusEvent* event) {
 
 void Klavora::focusInEvent(QFocusEvent* event) {
     SkinnedWidget::focusInEvent(event);
-    keyGate_->forgetReleased();
-}
-
-// ---- mouse playing ----
-
-void Klavora::MouseNoteOn(std::int16_t key) {
-    instrument_->MouseNoteOn(key);
-}
-void Klavora::MouseNoteOff(std::int16_t key) {
-    instrument_->MouseNoteOff(key);
-}
-void Klavora::ChordOn(std::int16_t key) {
-    instrument_->ChordOn(key);
-}
-void Klavora::ChordOff(std::int16_t key) {
-    instrument_->ChordOff(key);
-}
-void Klavora::MakeKeyTip(std::int16_t key) {
-    instrument_->MakeKeyTip(key);
+    ForgetReleasedKeys();
 }
 
 void Klavora::resizeEvent(QResizeEvent* event) {

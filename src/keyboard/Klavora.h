@@ -1,23 +1,29 @@
 #pragma once
-// Klavora: the 49-key keyboard control. Behind its public members sit two parts it wires
-// together: the KeyboardInstrument, which keeps the state and sends every message, and the
-// KeyView, which shows the keys and reports the mouse on them as key indexes. The host's
-// MouseDown, MouseMove and MouseUp are the skinned widget's, with the key index.
+// Klavora: the 49-key keyboard control. Behind it sit two parts it wires together: the
+// KeyboardInstrument, which keeps the state, decides every note and setting and sends every
+// message, and the KeyView, which shows the keys and reports the mouse on them as key indexes.
+// The host's MouseDown, MouseMove and MouseUp are the skinned widget's, with the key index.
 //
-// Its public members are the control's interface as the keyboard's design gives it. The
-// program itself does not call ChangeChannel, ChangePan, Pan, MusicalName, KeyBoardLayout,
-// KeyPlaying, BorderStyle, Backcolor and setBackcolor, setChannelMusical, InitProperties,
-// WriteProperties, ResetKeyTable, KeyDown and KeyUp, KeyNoteOn and KeyNoteOff,
-// SendKeyPressure, MouseNoteOn and MouseNoteOff, ChordOn and ChordOff, DrawKeyUp and
-// DrawKeyDown or MakeKeyTip from outside: they stay, part of the control's interface.
+// The keyboard's procedures (switching on and off, instruments, devices, channels, octaves,
+// sound values, the demo, keys played by code, mouse and chord) are the instrument's, called
+// through instrument(). The control itself holds what is a control's: its properties, its
+// property bag, drawing a key, the focus, its key menu, and the computer keyboard of its window.
+//
+// The computer keyboard: every key event of the control's window comes to the control's one
+// key gate first (an application event filter, as the window's key preview): the virtual-key
+// code of the physical key, the repeat decided from the event order, then the window's command
+// keys (SetCommandKeys), then, for a key the control itself receives, the note.
 
 #include "widgets/SkinnedWidget.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 namespace platform {
 class KeyRepeatGate;
 class PropertyBag;
@@ -26,7 +32,6 @@ struct Services;
 class KeyboardInstrument;
 class KeyboardState;
 class KeyView;
-class Recorder;
 class frmUDeviceMenu;
 struct KlavoraTestAccess;
 
@@ -38,51 +43,15 @@ public:
     Klavora(platform::Services& services, QWidget* parent = nullptr);
     ~Klavora() override;
 
-    // Switching on and off
-    bool OnPiano();
-    bool OffPiano();
+    // The instrument behind the control, for every procedure of the keyboard.
+    KeyboardInstrument& instrument() { return *instrument_; }
+    const KeyboardInstrument& instrument() const { return *instrument_; }
 
-    // Instruments, devices, channels
-    void ChangeMusical(std::int16_t MusicalNumber);
-    void PrevMusical();
-    void NextMusical();
-    void PrevDevice();
-    void NextDevice();
-    void PrevChannel();
-    void NextChannel();
-    void ChangeChannel(std::int16_t iChannel);
-
-    // Sound values
-    void ChangeBender(std::int16_t iBender);
-    void ChangeVolume(std::int16_t VolumeNum);
-    void ChangeMidiVolume(std::int16_t MidiVolumeNum);
-    void UpOctave();
-    void DownOctave();
-    void ChangePan(std::int16_t PanVal);
-    void LeftPan();
-    void CenterPan();
-    void RightPan();
-    void MuteKeyStopNote();
     void PianoSetFocus();
-    void KeyBoardLayout(std::int32_t eStyle);
-    std::int16_t GetChannelMusical() const;
-
-    // Demo player
-    void OnDemoPlay();
-    void OffDemoPlay();
-    void DemoPlayStop();
-    void DemoStartNote(std::int16_t iKey);
-    void DemoStopNote(std::int16_t iKey);
-    void DemoTimerInterval(std::int32_t iInterval);
-
-    // The state, read only: the shell writes the channel settings with its own at the close.
-    const KeyboardState& State() const;
-    // What the keyboard sends, recorded on request.
-    Recorder& GetRecorder();
 
     // Properties
     std::int16_t Channel() const;
-    std::int16_t ChannelMusical() const { return GetChannelMusical(); }
+    std::int16_t ChannelMusical() const;
     void setChannelMusical(std::int16_t iChannel);
     QString DeviceName() const;
     // The open device's state; DeviceChangeErr is its text ("Ready", "Change Device").
@@ -111,32 +80,24 @@ public:
     void ReadProperties(const platform::PropertyBag& bag);
     void WriteProperties(platform::PropertyBag& bag);
 
-    // Computer-keyboard slots
-    void ResetKeyTable();
-
-    // Computer-keyboard input. KeyCode is a virtual-key code, Shift the shift state (1 Shift,
-    // 2 Ctrl, 4 Alt). The key events of the control come here.
-    void KeyDown(std::int16_t KeyCode, std::int16_t Shift);
-    void KeyUp(std::int16_t KeyCode, std::int16_t Shift);
-    // One key as played from the computer keyboard (and by the demo while KeyPlaying is off).
-    void KeyNoteOn(std::int16_t key);
-    void KeyNoteOff(std::int16_t key);
-    // The polyphonic key pressure message for a key index, not checked.
-    void SendKeyPressure(std::int16_t key);
-
-    // On-screen keys and mouse playing
-    void MouseNoteOn(std::int16_t key);
-    void MouseNoteOff(std::int16_t key);
-    void ChordOn(std::int16_t key);
-    void ChordOff(std::int16_t key);
+    // A key of the set shown, drawn up or down without playing it.
     void DrawKeyUp(std::int16_t key);
     void DrawKeyDown(std::int16_t key);
-    void MakeKeyTip(std::int16_t key);
 
-    // Lets the computer keys held now go (their note offs sent) before something else takes
-    // the keyboard, such as a menu; their repeats stay silent until a real release. Returns
-    // their virtual-key codes.
-    std::vector<int> LetGoHeldKeys();
+    // The window's command keys: run for every key of the window before its note, the key-up
+    // for a real release only. KeyCode is a virtual-key code, Shift the shift state (1 Shift,
+    // 2 Ctrl, 4 Alt).
+    using CommandKey = std::function<void(int keyCode, int shift)>;
+    void SetCommandKeys(CommandKey keyDown, CommandKey keyUp);
+    // Lets every computer key held now go before something else takes the keys (a menu, another
+    // widget): their notes stop, and their repeats stay silent until a real release. For a menu
+    // of the window, their command key-ups run first, with no modifiers. Returns their
+    // virtual-key codes.
+    enum class LetGo { NotesOnly, WithCommandKeyUps };
+    std::vector<int> LetGoHeldKeys(LetGo how = LetGo::NotesOnly);
+    // The keys let go whose real release went elsewhere (to a menu, another window) are
+    // forgotten, so their next press plays: called when the keys come back.
+    void ForgetReleasedKeys();
 
 signals:
     void Click(std::int16_t Index);
@@ -147,6 +108,7 @@ signals:
     void InstrumentChosen(std::int16_t musical);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -160,15 +122,27 @@ protected:
 private:
     friend struct KlavoraTestAccess;
 
+    // Where a key event goes: to the window's command keys, to the keyboard's notes, or both.
+    struct KeyTarget {
+        bool window = false;
+        bool keyboard = false;
+    };
+
     void Wire();
     void ApplyKeyStyle();
     void ApplyBackground();
     void InitKeys();
     void Focus();
     void ShowKeyMenu(const QPoint& global);
+    KeyTarget TargetOf(QObject* watched, const QKeyEvent& event) const;
+    void KeyPressed(int keyCode, int shift, const QKeyEvent& event, KeyTarget target);
+    void KeyReleased(int keyCode, int shift, const QKeyEvent& event, KeyTarget target);
+    void KeyWentUp(int keyCode, int shift);
 
     std::unique_ptr<KeyboardInstrument> instrument_;
     KeyView* view_ = nullptr;
     std::unique_ptr<frmUDeviceMenu> menu_;
     std::unique_ptr<platform::KeyRepeatGate> keyGate_;
+    std::map<int, KeyTarget> releasedTo_; // where each key's last release went
+    CommandKey commandKeyDown_, commandKeyUp_;
 };

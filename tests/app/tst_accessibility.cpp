@@ -2,13 +2,12 @@
 // interfaces: roles, names and values, and the actions of a key, a button and a bar, on
 // recording services; the About box's labels and buttons.
 
-#include "Doubles.h"
+#include "MainWindowRig.h"
 #include "app/Accessibility.h"
 #include "app/GlyphButton.h"
-#include "app/frmMain.h"
-#include "frmMainTestAccess.h"
 #include "keyboard/KeyAccessibility.h"
 #include "keyboard/KeyView.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "ui/ActvLabel.h"
 #include "ui/Label3D.h"
@@ -23,13 +22,9 @@ using doubles::MessageTexts;
 namespace B = StripButton;
 namespace L = StatusLabel;
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public QObject, MainWindowRig {
     Q_OBJECT
 
-    std::unique_ptr<doubles::TestServices> t;
-    std::unique_ptr<frmMain> w;
-
-    frmMainTestAccess window() const { return {*w}; }
     // The key widget of key index `key` in the set shown.
     QWidget* key(int index) const {
         for (PianoKey* k : window().keyboard()->findChildren<PianoKey*>())
@@ -48,13 +43,7 @@ class TestAccessibility : public QObject {
 
 private slots:
     void initTestCase() { Accessibility::Install(); }
-    void init() {
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        t->midi->sent.clear();
-    }
+    void init() { start(); }
     void cleanup() { w.reset(); }
 
     void rolesAndNames_data() {
@@ -177,14 +166,14 @@ private slots:
 
     // On the drum channel a key's name adds the drum its note strikes.
     void drumKeysNameTheirDrums() {
-        window().keyboard()->ChangeChannel(9); // channel 10
+        window().keyboard()->instrument().ChangeChannel(9); // channel 10
         QCOMPARE(face(key(0))->text(QAccessible::Name), QString("C3 [Hi-Mid Tom]"));
         QCOMPARE(face(key(48))->text(QAccessible::Name), QString("C7")); // note 96: no drum
     }
 
     // In jukebox mode the keyboard's buttons and the bars are disabled: they take nothing.
     void disabledControlsTakeNothing() {
-        w->mnuJukebox_Click();
+        w->jukeboxCommands().mnuJukebox_Click();
         QAccessibleInterface* up = face(window().button(B::OctaveUp));
         QVERIFY(up->state().disabled);
         QVERIFY(!up->actionInterface()->actionNames().contains(
@@ -202,7 +191,7 @@ private slots:
         for (QWidget* part : parts)
             QVERIFY(face(part)->state().invisible);
         QVERIFY(!face(window().button(B::OctaveUp))->state().invisible);
-        w->mnuJukebox_Click();
+        w->jukeboxCommands().mnuJukebox_Click();
         for (QWidget* part : parts)
             QVERIFY(!face(part)->state().invisible);
         QCOMPARE(face(window().jukeboxTitle())->text(QAccessible::Name), QString("Jukebox"));

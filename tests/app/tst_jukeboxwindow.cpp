@@ -1,9 +1,8 @@
 // The jukebox in the main window, on the media double: the transport buttons, the open
 // dialog, the list, the bar and the switch back to the keyboard.
 
-#include "Doubles.h"
+#include "MainWindowRig.h"
 #include "MediaDoubles.h"
-#include "frmMainTestAccess.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -46,15 +45,12 @@ QStringList Listed(QFileDialog& dialog) {
 }
 } // namespace
 
-class TestJukeboxWindow : public QObject {
+class TestJukeboxWindow : public QObject, MainWindowRig {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<doubles::TestServices> t;
     doubles::MediaFake* fake = nullptr;
-    std::unique_ptr<frmMain> w;
 
-    frmMainTestAccess window() const { return {*w}; }
     MMedia& media() const { return *window().media(); }
     void click(int index) {
         QTest::mouseClick(window().button(index), Qt::LeftButton, {}, QPoint(3, 3));
@@ -69,14 +65,13 @@ class TestJukeboxWindow : public QObject {
     }
 
     void Start(const QByteArray& settings = {}) {
-        t = std::make_unique<doubles::TestServices>();
+        newServices();
         if (!settings.isEmpty()) t->settings.write(settings);
         auto media = std::make_unique<doubles::MediaFake>();
         fake = media.get();
         t->services.media = std::move(media);
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        make();
+        load();
     }
     // The open button, answered with a file of the folder (and a filter in the dialog's form).
     void Open(const QString& name, const QString& filter = {}) {

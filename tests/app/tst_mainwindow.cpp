@@ -1,11 +1,10 @@
 // The main window on recording services: start-up, the control strip's commands, the
 // selector following the channel, tips.
 
-#include "Doubles.h"
+#include "Keys.h"
 #include "KlavoraTestAccess.h"
+#include "MainWindowRig.h"
 #include "app/GlyphButton.h"
-#include "app/frmMain.h"
-#include "frmMainTestAccess.h"
 #include "keyboard/Klavora.h"
 #include "platform/input/MouseCodes.h"
 
@@ -36,13 +35,9 @@ public:
 };
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, MainWindowRig {
     Q_OBJECT
 
-    std::unique_ptr<doubles::TestServices> t;
-    std::unique_ptr<frmMain> w;
-
-    frmMainTestAccess window() const { return {*w}; }
     GlyphButton* button(int index) const { return window().button(index); }
     QString text(int label) const { return window().label(label)->text(); }
     QComboBox* selector() const { return window().selector(); }
@@ -50,15 +45,15 @@ class TestMainWindow : public QObject {
     void click(int index) { QTest::mouseClick(button(index), Qt::LeftButton, {}, QPoint(3, 3)); }
     void hover(int index) { QTest::mouseMove(button(index), QPoint(4, 4)); }
     QString tip() const { return text(L::TipBar); }
+    // The window in front with the keyboard's focus, as the keys find it.
+    void activate() {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(keyboard()->hasFocus());
+    }
 
 private slots:
-    void init() {
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        t->midi->sent.clear();
-    }
+    void init() { start(); }
     void cleanup() { w.reset(); }
 
     void startUpState() {
@@ -104,7 +99,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             click(B::NextChannel);
         QCOMPARE(text(L::ChannelNumber), QString("9"));
-        keyboard()->ChangeMusical(41); // channel 9 plays a violin
+        keyboard()->instrument().ChangeMusical(41); // channel 9 plays a violin
         t->midi->sent.clear();
         click(B::NextChannel);
         QCOMPARE(text(L::ChannelNumber), QString("10"));
@@ -118,13 +113,13 @@ private slots:
     }
 
     void anyChoiceOnChannelTenSnapsToTheDrumSet() {
-        keyboard()->ChangeChannel(9);
+        keyboard()->instrument().ChangeChannel(9);
         selector()->setCurrentIndex(40);
         QCOMPARE(selector()->currentText(), QString("129:Drum Set"));
         QCOMPARE(keyboard()->ChannelMusical(), 1);
-        keyboard()->ChangeChannel(10); // on to channel 11, with its own instrument
+        keyboard()->instrument().ChangeChannel(10); // on to channel 11, with its own instrument
         keyboard()->setChannelMusical(57);
-        keyboard()->ChangeChannel(9);
+        keyboard()->instrument().ChangeChannel(9);
         click(B::NextChannel);
         QCOMPARE(text(L::ChannelNumber), QString("11"));
         QCOMPARE(selector()->currentText(), QString("57:Trumpet"));
@@ -170,18 +165,16 @@ private slots:
     }
     void closeDuringTheOpeningAnimationEndsStartUp() {
         QFETCH(int, way);
-        w.reset();
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        frmMain* form = w.get();
+        newServices();
+        frmMain* form = &make();
         bool during = false;
         QTimer::singleShot(20, form, [&, form] {
             during = !form->isVisible(); // the animation is still running
             if (way == 0) {
-                form->lblButton_MouseDown(B::Close, platform::LeftButton);
-                form->lblButton_MouseUp(B::Close, platform::LeftButton);
+                form->strip().lblButton_MouseDown(B::Close, platform::LeftButton);
+                form->strip().lblButton_MouseUp(B::Close, platform::LeftButton);
             } else if (way == 1) {
-                form->Form_KeyDown(27, 0);
+                form->strip().Form_KeyDown(27, 0);
             } else {
                 form->CloseMainWindow();
             }
@@ -206,14 +199,12 @@ private slots:
                 if (form) form->CloseMainWindow(); // SIGTERM while the box is up
             }
         };
-        w.reset();
-        t = std::make_unique<doubles::TestServices>();
+        newServices();
         auto alerts = std::make_unique<ClosingAlerts>();
         ClosingAlerts* closing = alerts.get();
         t->services.alerts = std::move(alerts);
         t->midi->failing << -1; // the mapper does not open
-        w = std::make_unique<frmMain>(t->services);
-        closing->form = w.get();
+        closing->form = &make();
         w->Form_Load();
         QCOMPARE(closing->messages.size(), 1);
         QVERIFY(w->unloaded());
@@ -299,15 +290,15 @@ private slots:
         t->midi->sent.clear();
         const int digitThree = '3', keypad2 = 98, space = 32, esc = 27, f1 = 112;
         for (int key : {esc, space, keypad2, f1})
-            w->Form_KeyDown(key, 0);
-        w->Form_KeyDown(digitThree, 1);
-        w->Form_KeyUp(digitThree, 1);
-        w->Form_KeyUp('K', 2);
+            w->strip().Form_KeyDown(key, 0);
+        w->strip().Form_KeyDown(digitThree, 1);
+        w->strip().Form_KeyUp(digitThree, 1);
+        w->strip().Form_KeyUp('K', 2);
         QVERIFY(!w->unloaded());
         QCOMPARE(selector()->currentIndex(), 0);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
         QVERIFY(t->midi->sent.isEmpty());
-        w->Form_KeyDown(115, 4); // Alt+F4
+        w->strip().Form_KeyDown(115, 4); // Alt+F4
         QVERIFY(w->unloaded());
     }
 
@@ -325,33 +316,32 @@ private slots:
     void shiftDigitChoosesOnRelease() {
         t->midi->sent.clear();
         const int three = '3';
-        w->Form_KeyDown(three, 1);
-        w->Form_KeyDown(three, 1); // auto-repeat moves the selector on
+        w->strip().Form_KeyDown(three, 1);
+        w->strip().Form_KeyDown(three, 1); // auto-repeat moves the selector on
         QCOMPARE(selector()->currentIndex(), 12);
         QVERIFY(t->midi->sent.isEmpty()); // the sound changes on release only
-        w->Form_KeyUp(three, 0);          // Shift let go first
+        w->strip().Form_KeyUp(three, 0);  // Shift let go first
         QCOMPARE(keyboard()->ChannelMusical(), 13);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 78 7f", "c0 0c"}));
     }
 
     void keypadStepsTheInstrument() {
-        w->Form_KeyDown(102, 0); // keypad 6
+        w->strip().Form_KeyDown(102, 0); // keypad 6
         QCOMPARE(selector()->currentText(), QString("2:Bright Acoustic Piano"));
-        w->Form_KeyDown(100, 0); // keypad 4
+        w->strip().Form_KeyDown(100, 0); // keypad 4
         QCOMPARE(keyboard()->ChannelMusical(), 1);
     }
 
     // A command that fails half-way (here it runs out of memory while sending) is reported
     // and closes the window. The layers themselves never throw; they report by their results.
     void failingCommandIsReportedAndCloses() {
-        w.reset();
-        t = std::make_unique<doubles::TestServices>();
+        newServices();
         auto midi = std::make_unique<OutOfMemoryMidi>();
         OutOfMemoryMidi* failing = midi.get();
         t->services.midi = std::move(midi);
         t->midi = nullptr;
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
+        make();
+        load();
         failing->outOfMemory = true;
         click(B::SpeakerLeft);
         QCOMPARE(t->alerts->messages.size(), 1);
@@ -367,6 +357,52 @@ private slots:
         click(B::SpeakerRight);
         click(B::SpeakerCenter);
         QCOMPARE(MessageTexts(t->midi->sent), (QStringList{"b0 0a 00", "b0 0a 7f", "b0 0a 40"}));
+    }
+
+    // The window's keys as X sends them, held with auto-repeat: a command key runs again on
+    // each repeat's press, its key-up once, at the real release; a note sounds once.
+    void heldKeysReachTheCommandsAndTheNotesOnce() {
+        activate();
+        Klavora* k = keyboard();
+        using keys::Press;
+        using keys::Release;
+        Press(k, Qt::Key_Control, Qt::ControlModifier);
+        Press(k, Qt::Key_K, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) {
+            Release(k, Qt::Key_K, Qt::ControlModifier, true);
+            Press(k, Qt::Key_K, Qt::ControlModifier, true);
+        }
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Digital")); // Ctrl+K acts on its key-up
+        Release(k, Qt::Key_K, Qt::ControlModifier);
+        Release(k, Qt::Key_Control);
+        QCOMPARE(button(B::KeyStyle)->text(), QString("Normal"));
+        t->midi->sent.clear();
+        Press(k, Qt::Key_5, Qt::KeypadModifier); // octave up, and up again on its repeat
+        Release(k, Qt::Key_5, Qt::KeypadModifier, true);
+        Press(k, Qt::Key_5, Qt::KeypadModifier, true);
+        Release(k, Qt::Key_5, Qt::KeypadModifier);
+        QCOMPARE(text(L::OctaveName), QString("2 UP"));
+        t->midi->sent.clear();
+        Press(k, Qt::Key_Z); // at "2 UP" note 72, with the key pressure of its own note
+        Release(k, Qt::Key_Z, {}, true);
+        Press(k, Qt::Key_Z, {}, true);
+        Release(k, Qt::Key_Z);
+        QCOMPARE(MessageTexts(t->midi->sent),
+                 (QStringList{"90 48 40", "a0 48 40", "a0 48 40", "80 48 00"}));
+    }
+
+    // A key of the window while another of its widgets has the focus runs its command there
+    // and plays no note; the command keys give the keyboard the focus back.
+    void keysElsewhereInTheWindowPlayNoNote() {
+        activate();
+        window().jukeboxList()->setFocus();
+        QVERIFY(!keyboard()->hasFocus());
+        t->midi->sent.clear();
+        QTest::keyClick(window().jukeboxList(), Qt::Key_Z);
+        QVERIFY2(t->midi->sent.isEmpty(), qPrintable(MessageTexts(t->midi->sent).join(" | ")));
+        QTest::keyClick(window().jukeboxList(), Qt::Key_5, Qt::KeypadModifier);
+        QCOMPARE(text(L::OctaveName), QString("1 UP"));
+        QVERIFY(keyboard()->hasFocus());
     }
 };
 

@@ -1,9 +1,9 @@
 // Ctrl+R in the main window on recording services: the tip bar while a recording runs and
 // after it, the file it writes, and the ends that write it (jukebox mode, the close).
 
-#include "Doubles.h"
-#include "app/frmMain.h"
-#include "frmMainTestAccess.h"
+#include "Keys.h"
+#include "MainWindowRig.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/Recorder.h"
 
@@ -16,19 +16,16 @@ namespace {
 constexpr int CtrlOnly = 2;
 }
 
-class TestRecordWindow : public QObject {
+class TestRecordWindow : public QObject, MainWindowRig {
     Q_OBJECT
 
     QTemporaryDir music;
-    std::unique_ptr<doubles::TestServices> t;
-    std::unique_ptr<frmMain> w;
 
-    frmMainTestAccess window() const { return {*w}; }
     QString tip() const { return window().label(StatusLabel::TipBar)->text(); }
-    void ctrlR() { w->Form_KeyUp('R', CtrlOnly); }
+    void ctrlR() { w->strip().Form_KeyUp('R', CtrlOnly); }
     void playANote() {
-        window().keyboard()->KeyDown('Z', 0);
-        window().keyboard()->KeyUp('Z', 0);
+        keys::Press(window().keyboard(), Qt::Key_Z);
+        keys::Release(window().keyboard(), Qt::Key_Z);
     }
     QStringList recordings() const {
         return QDir(music.filePath("Melotrix")).entryList(QDir::Files | QDir::Hidden);
@@ -38,9 +35,7 @@ private slots:
     void initTestCase() { qputenv("XDG_MUSIC_DIR", music.path().toUtf8()); }
     void init() {
         QDir(music.filePath("Melotrix")).removeRecursively();
-        t = std::make_unique<doubles::TestServices>();
-        w = std::make_unique<frmMain>(t->services);
-        w->Form_Load();
+        start();
     }
     void cleanup() { w.reset(); }
 
@@ -66,7 +61,7 @@ private slots:
 
     void aRecordingWithoutANoteWritesNothing() {
         ctrlR();
-        window().keyboard()->ChangeBender(100);
+        window().keyboard()->instrument().ChangeBender(100);
         ctrlR();
         QCOMPARE(tip(), QString("Nothing recorded"));
         QVERIFY(!QFileInfo::exists(music.filePath("Melotrix")));
@@ -83,12 +78,12 @@ private slots:
         ctrlR();
         playANote();
         if (close)
-            w->Form_KeyDown(27, 0); // Esc
+            w->strip().Form_KeyDown(27, 0); // Esc
         else
             window().jukeboxMenu()->trigger();
         QCOMPARE(recordings().size(), 1);
         ctrlR(); // in jukebox mode, or closed: no new recording
-        QVERIFY(!window().keyboard()->GetRecorder().recording());
+        QVERIFY(!window().keyboard()->instrument().recorder().recording());
     }
 
     // A folder that cannot be made: the user is told why, in the tip bar and a message.

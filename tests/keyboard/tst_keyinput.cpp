@@ -86,7 +86,7 @@ private slots:
         QFETCH(QString, pressure);
         Fixture f;
         for (int i = 0; i < ups; ++i)
-            f.k.UpOctave();
+            f.k.instrument().UpOctave();
         f.sent();
         QTest::keyClick(&f.k, Qt::Key_A);
         QCOMPARE(f.sent(), QStringList{pressure});
@@ -140,8 +140,8 @@ private slots:
         QFETCH(int, qtKey);
         QFETCH(bool, keypad);
         Fixture f;
-        f.k.UpOctave();
-        f.k.UpOctave();
+        f.k.instrument().UpOctave();
+        f.k.instrument().UpOctave();
         f.sent();
         const int beepsBefore = f.t.alerts->beeps;
         Press(&f.k, Qt::Key(qtKey), keypad ? Qt::KeypadModifier : Qt::NoModifier);
@@ -194,7 +194,7 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        k->OnPiano();
+        k->instrument().OnPiano();
         k->setFocus();
         QVERIFY(k->hasFocus());
         t.midi->sent.clear();

@@ -94,7 +94,7 @@ private slots:
         QFETCH(QPoint, point);
         QFETCH(QColor, colour);
         Fixture f(1);
-        if (down) f.k.MouseNoteOn(key);
+        if (down) f.k.instrument().MouseNoteOn(key);
         const QImage shot = f.k.grab().toImage();
         QCOMPARE(shot.pixelColor(point), colour);
     }
@@ -103,7 +103,7 @@ private slots:
     void pressedWhiteKeyShowsTheBackgroundAbove() {
         Fixture f(1);
         f.k.setBackcolor(0x00FF0000); // blue
-        f.k.MouseNoteOn(14);
+        f.k.instrument().MouseNoteOn(14);
         const QImage shot = f.k.grab().toImage();
         QCOMPARE(shot.pixelColor(136, 0), QColor(0, 0, 255));
         QCOMPARE(shot.pixelColor(136, 1), QColor(0, 0, 255));
@@ -114,7 +114,7 @@ private slots:
         Fixture f(0);
         PianoKey* key = f.key(14);
         const QImage up = key->grab().toImage();
-        f.k.MouseNoteOn(14);
+        f.k.instrument().MouseNoteOn(14);
         QCOMPARE(key->Value(), 1);
         const QImage down = key->grab().toImage();
         QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(down.pixel(0, 0), system(ButtonShadow));
         QCOMPARE(up.pixel(16, 40), system(DarkShadow3D));
         QCOMPARE(down.pixel(16, 40), system(Highlight3D));
-        f.k.MouseNoteOff(14);
+        f.k.instrument().MouseNoteOff(14);
         QCOMPARE(key->grab().toImage(), up);
     }
 
@@ -144,9 +144,9 @@ private slots:
         QCOMPARE(view.Handdown().pixmap().toImage(), down);
         const auto shape = [](const QWidget* w) { return w->cursor().pixmap().toImage(); };
         QCOMPARE(shape(f.key(14)), up);
-        f.k.MouseNoteOn(14);
+        f.k.instrument().MouseNoteOn(14);
         QCOMPARE(shape(f.key(14)), down);
-        f.k.MouseNoteOff(14);
+        f.k.instrument().MouseNoteOff(14);
         QCOMPARE(shape(f.key(14)), up);
     }
 

@@ -19,7 +19,7 @@ private slots:
         doubles::TestServices t;
         t.settings.write("[Melotrix]\nChannel=2\n[Channel_Musical]\n3=25\n");
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(MessageTexts(t.midi->sent), (QStringList{"c2 18", "b2 0a 40"}));
         QCOMPARE(t.midi->opens, QList<int>{-1});
         QCOMPARE(k.Channel(), 3);
@@ -39,7 +39,7 @@ private slots:
         doubles::TestServices t;
         t.midi->failing = {-1};
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(t.alerts->messages.size(), 1);
         QCOMPARE(t.alerts->messages[0].text,
                  QString("Couldn't open midi out, Do you change device."));
@@ -76,11 +76,11 @@ private slots:
         QFETCH(int, lastEntry);
         doubles::TestServices t(ports);
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(Access::State(k).LastDeviceEntry, lastEntry);
         Access::Menu(k).device[start]->trigger(); // the device menu's choice
         t.midi->sent.clear();
-        next ? k.NextDevice() : k.PrevDevice();
+        next ? k.instrument().NextDevice() : k.instrument().PrevDevice();
         QCOMPARE(ticked(menu(k).device), QList<int>{entry});
         QCOMPARE(Access::State(k).DeviceId, entry - 1);
         QCOMPARE(t.alerts->beeps, beeps);
@@ -104,9 +104,9 @@ private slots:
         QFETCH(QString, message);
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
+        k.instrument().OnPiano();
         t.midi->sent.clear();
-        k.ChangeBender(value);
+        k.instrument().ChangeBender(value);
         QCOMPARE(MessageTexts(t.midi->sent), QStringList{message});
         QCOMPARE(k.Bender(), value);
     }
@@ -114,25 +114,25 @@ private slots:
     void octaveSteps() {
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
+        k.instrument().OnPiano();
         const auto topKeysEnabled = [&] {
             return Access::Key(k, KeyLooks::CheckBoxKeys, 43)->isEnabled() &&
                    Access::Key(k, KeyLooks::PictureKeys, 48)->isEnabled();
         };
         QStringList seen;
         for (int i = 0; i < 4; ++i) {
-            k.UpOctave();
+            k.instrument().UpOctave();
             seen << k.Octave();
         }
         QCOMPARE(seen, (QStringList{"1 UP", "2 UP", "2 UP", "2 UP"}));
         QCOMPARE(t.alerts->beeps, 2);
         QCOMPARE(Access::State(k).BaseNote, 84);
         QVERIFY(!topKeysEnabled());
-        k.DownOctave();
+        k.instrument().DownOctave();
         QCOMPARE(k.Octave(), QString("1 UP"));
         QVERIFY(topKeysEnabled());
         for (int i = 0; i < 4; ++i)
-            k.DownOctave();
+            k.instrument().DownOctave();
         QCOMPARE(k.Octave(), QString("2 DOWN"));
         QCOMPARE(Access::State(k).BaseNote, 36);
         QCOMPARE(t.alerts->beeps, 3);
@@ -141,12 +141,12 @@ private slots:
     void switchingOffAndOnReturnsToBase() {
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
-        k.UpOctave();
-        k.UpOctave();
+        k.instrument().OnPiano();
+        k.instrument().UpOctave();
+        k.instrument().UpOctave();
         QVERIFY(!Access::Key(k, KeyLooks::CheckBoxKeys, 45)->isEnabled());
-        QVERIFY(k.OffPiano());
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OffPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(k.Octave(), QString("BASE"));
         QVERIFY(Access::Key(k, KeyLooks::CheckBoxKeys, 45)->isEnabled());
     }
@@ -176,14 +176,14 @@ private slots:
         QFETCH(int, musical);
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
+        k.instrument().OnPiano();
         k.setChannelMusical(start);
         const QString nameBefore = k.MusicalName();
         t.midi->sent.clear();
         if (action.startsWith("change"))
-            k.ChangeMusical(action.section(' ', 1).toShort());
+            k.instrument().ChangeMusical(action.section(' ', 1).toShort());
         else
-            action == "next" ? k.NextMusical() : k.PrevMusical();
+            action == "next" ? k.instrument().NextMusical() : k.instrument().PrevMusical();
         QCOMPARE(MessageTexts(t.midi->sent), messages);
         QCOMPARE(t.alerts->beeps, beeps);
         QCOMPARE(t.alerts->messages.size(), boxes);
@@ -191,7 +191,7 @@ private slots:
             QCOMPARE(t.alerts->messages[0].text, QString("between 1 ~ 129 number."));
             QCOMPARE(t.alerts->messages[0].title, QString("Musical change error for Melotrix"));
         }
-        QCOMPARE(k.GetChannelMusical(), musical);
+        QCOMPARE(k.instrument().GetChannelMusical(), musical);
         if (!action.startsWith("change")) QCOMPARE(k.MusicalName(), nameBefore);
     }
 
@@ -212,8 +212,8 @@ private slots:
         QFETCH(QString, title);
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
-        member == "volume" ? k.ChangeVolume(value) : k.ChangePan(value);
+        k.instrument().OnPiano();
+        member == "volume" ? k.instrument().ChangeVolume(value) : k.instrument().ChangePan(value);
         const int now = member == "volume" ? k.Volume() : k.Pan();
         if (title.isEmpty()) {
             QVERIFY(t.alerts->messages.isEmpty());
@@ -229,43 +229,43 @@ private slots:
     void channelTicks() {
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
+        k.instrument().OnPiano();
         t.midi->sent.clear();
-        k.NextChannel();
+        k.instrument().NextChannel();
         QCOMPARE(ticked(menu(k).chan), QList<int>{1});
         QCOMPARE(MessageTexts(t.midi->sent), QStringList{"b0 78 7f"}); // no program change
-        k.ChangeChannel(5);
-        k.ChangeChannel(3);
+        k.instrument().ChangeChannel(5);
+        k.instrument().ChangeChannel(3);
         QCOMPARE(ticked(menu(k).chan), QList<int>{3});
         QCOMPARE(k.Channel(), 4);
-        k.ChangeChannel(15);
-        k.NextChannel();
+        k.instrument().ChangeChannel(15);
+        k.instrument().NextChannel();
         QCOMPARE(t.alerts->beeps, 1);
         QCOMPARE(k.Channel(), 16);
-        k.ChangeChannel(0);
-        k.PrevChannel();
+        k.instrument().ChangeChannel(0);
+        k.instrument().PrevChannel();
         QCOMPARE(t.alerts->beeps, 2);
     }
 
     void demoGuard() {
         doubles::TestServices t(2);
         Klavora k(t.services);
-        k.OnPiano();
+        k.instrument().OnPiano();
         Access::SetDemoPlay(k, true);
         t.midi->sent.clear();
-        k.UpOctave();
-        k.NextDevice();
-        k.NextChannel();
-        k.LeftPan();
-        k.ChangeVolume(10);
+        k.instrument().UpOctave();
+        k.instrument().NextDevice();
+        k.instrument().NextChannel();
+        k.instrument().LeftPan();
+        k.instrument().ChangeVolume(10);
         QCOMPARE(MessageTexts(t.midi->sent), (QStringList{"b0 78 7f", "b0 78 7f", "b0 78 7f"}));
         QCOMPARE(k.Octave(), QString("BASE"));
         QCOMPARE(ticked(menu(k).device), QList<int>{0});
         QCOMPARE(k.Channel(), 1);
         QCOMPARE(k.Pan(), 64);
         QCOMPARE(k.Volume(), 64);
-        k.ChangeBender(127);
-        k.ChangeMidiVolume(6);
+        k.instrument().ChangeBender(127);
+        k.instrument().ChangeMidiVolume(6);
         QCOMPARE(k.Bender(), 127);
         QCOMPARE(k.MidiVolume(), 6);
     }
@@ -273,9 +273,9 @@ private slots:
     void midiVolumeIgnoresOutOfRange() {
         doubles::TestServices t;
         Klavora k(t.services);
-        k.ChangeMidiVolume(3);
-        k.ChangeMidiVolume(13);
-        k.ChangeMidiVolume(-1);
+        k.instrument().ChangeMidiVolume(3);
+        k.instrument().ChangeMidiVolume(13);
+        k.instrument().ChangeMidiVolume(-1);
         QCOMPARE(k.MidiVolume(), 3);
         QVERIFY(t.alerts->messages.isEmpty());
     }
@@ -283,8 +283,8 @@ private slots:
     void readingKeyStyleSilencesNotes() {
         doubles::TestServices t;
         Klavora k(t.services);
-        k.OnPiano();
-        k.ChangeChannel(4);
+        k.instrument().OnPiano();
+        k.instrument().ChangeChannel(4);
         t.midi->sent.clear();
         QCOMPARE(k.KeyStyle(), 0);
         QCOMPARE(MessageTexts(t.midi->sent), QStringList{"b4 78 7f"});
@@ -298,18 +298,18 @@ private slots:
         doubles::TestServices t(0, settings.path());
         {
             Klavora k(t.services);
-            k.OnPiano();
-            k.ChangeChannel(6);
-            k.ChangeMusical(41);
+            k.instrument().OnPiano();
+            k.instrument().ChangeChannel(6);
+            k.instrument().ChangeMusical(41);
             t.midi->sent.clear();
-            QVERIFY(k.OffPiano());
+            QVERIFY(k.instrument().OffPiano());
             QVERIFY(t.midi->sent.isEmpty()); // no note offs, no all sound off
         }
         doubles::TestServices again(0, settings.path());
         Klavora k(again.services);
-        k.OnPiano();
+        k.instrument().OnPiano();
         QCOMPARE(k.Channel(), 7);
-        QCOMPARE(k.GetChannelMusical(), 41);
+        QCOMPARE(k.instrument().GetChannelMusical(), 41);
     }
 };
 

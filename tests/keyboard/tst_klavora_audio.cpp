@@ -3,6 +3,7 @@
 
 #include "Doubles.h"
 #include "Harness.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "platform/midi/MidiOutput.h"
 
@@ -23,13 +24,13 @@ private slots:
         doubles::TestServices t;
         t.services.midi = Synth("pulseaudio"); // where the recorder hears it
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(k.DeviceChangeErr(), QString("Ready"));
         harness::Recorder recorder(QCoreApplication::applicationPid());
-        k.KeyNoteOn(12); // the stream opens with the first note
+        k.instrument().KeyNoteOn(12); // the stream opens with the first note
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
         recorder.recordFor(500);
-        k.KeyNoteOff(12);
+        k.instrument().KeyNoteOff(12);
         const harness::Level level = recorder.stop();
         QVERIFY2(level.peak > 0.02, qPrintable(QString("peak %1").arg(level.peak)));
     }
@@ -41,14 +42,14 @@ private slots:
         qputenv("PULSE_SERVER", t.settings.path("no-such-server").toLocal8Bit());
         t.services.midi = Synth("pulseaudio");
         Klavora k(t.services);
-        QVERIFY(k.OnPiano()); // the program keeps running
+        QVERIFY(k.instrument().OnPiano()); // the program keeps running
         qputenv("PULSE_SERVER", server);
         QCOMPARE(t.alerts->messages.size(), 1);
         QCOMPARE(t.alerts->messages[0].text,
                  QString("Couldn't open midi out, Do you change device."));
         QCOMPARE(k.DeviceChangeErr(), QString("Change Device"));
-        k.KeyNoteOn(12); // lost, quietly
-        k.KeyNoteOff(12);
+        k.instrument().KeyNoteOn(12); // lost, quietly
+        k.instrument().KeyNoteOff(12);
         QCOMPARE(t.alerts->messages.size(), 1);
     }
 };

@@ -19,9 +19,9 @@ struct Fixture : KeyboardRig {
         t.settings.write("[Melotrix]\nChannel=3\n[Channel_Musical]\n1=10\n4=25\n");
         Show(style);
         k.setKeyPlaying(keyPlaying);
-        k.OnPiano();
-        k.ChangeVolume(90);
-        k.UpOctave();
+        k.instrument().OnPiano();
+        k.instrument().ChangeVolume(90);
+        k.instrument().UpOctave();
         for (int key = 0; key < Klavora::KeyCount; ++key)
             upLook[key] = KlavoraTestAccess::CurrentKey(k, key)->grab().toImage();
         sent();
@@ -65,11 +65,11 @@ private slots:
         bool second = false;
         QTimer::singleShot(300, &f.k, [&] {
             second = true;
-            f.k.OnDemoPlay();
+            f.k.instrument().OnDemoPlay();
         });
         QElapsedTimer clock;
         clock.start();
-        f.k.OnDemoPlay();
+        f.k.instrument().OnDemoPlay();
         QVERIFY(second);
         QVERIFY(clock.elapsed() >= 1000);
         QCOMPARE(f.sent(), (QStringList{"c0 03"})); // one draw: instrument 4 on channel 1
@@ -80,31 +80,31 @@ private slots:
         QCOMPARE(f.k.MusicalName(), QString("4:Honky - Tonk Piano"));
         // A note event's interval of 200 leaves the running period alone.
         QTest::qWait(120);
-        f.k.DemoTimerInterval(200);
+        f.k.instrument().DemoTimerInterval(200);
         QVERIFY(Access::DemoTimer(f.k).remainingTime() < 100);
-        f.k.OffDemoPlay();
+        f.k.instrument().OffDemoPlay();
         f.checkPlayersSettings();
     }
 
     // The timer plays a step every 200 ms: after step 4 "Si" 1 and "Si" 0 are held.
     void theTimerPlaysTheSteps() {
         Fixture f;
-        f.k.OnDemoPlay();
+        f.k.instrument().OnDemoPlay();
         f.sent();
         QTRY_VERIFY_WITH_TIMEOUT(Access::DemoStep(f.k) == 5, 2000);
         QCOMPARE(f.sent().size(), 10); // steps 0 to 4: 2, none, 4, none, 4 events
-        f.k.OffDemoPlay();
+        f.k.instrument().OffDemoPlay();
     }
 
     // The draw yields 0 for a last digit of 0: instrument 1, a valid program.
     void drawOfZeroPlaysInstrumentOne() {
         platform::Clock::SetSecondSource([] { return 30; });
         Fixture f;
-        f.k.OnDemoPlay();
+        f.k.instrument().OnDemoPlay();
         QCOMPARE(f.sent(), (QStringList{"c0 00"}));
         QCOMPARE(f.k.MusicalName(), QString("1:Acoustic Grand Piano"));
         QCOMPARE(f.k.ChannelMusical(), 1);
-        f.k.OffDemoPlay();
+        f.k.instrument().OffDemoPlay();
     }
 
     // The whole tune: every note on channel 1 at velocity 127 from base note 60, the keys
@@ -122,7 +122,7 @@ private slots:
         QFETCH(bool, keyPlaying);
         platform::Clock::SetSecondSource([] { return 6; });
         Fixture f(style, keyPlaying);
-        f.k.OnDemoPlay();
+        f.k.instrument().OnDemoPlay();
         QCOMPARE(f.sent(), QStringList{"c0 05"});
         Access::PlayDemoStep(f.k); // step 0: "Me" 2 and "Ra" 0
         QCOMPARE(f.sent(), (QStringList{"90 4c 7f", "90 39 7f"}));
@@ -163,17 +163,17 @@ private slots:
         f.k.setKeyStyle(1);
         PianoKey* hidden = Access::Key(f.k, KeyLooks::PictureKeys, 40);
         const QImage hiddenUp = hidden->grab().toImage();
-        f.k.MouseNoteOn(40); // down in the picture keys, which then hide
+        f.k.instrument().MouseNoteOn(40); // down in the picture keys, which then hide
         f.k.setKeyStyle(0);
         QVERIFY(hidden->grab().toImage() != hiddenUp);
         QVERIFY(Access::IsDown(f.k, KeyLooks::PictureKeys, 40));
-        f.k.OnDemoPlay();
+        f.k.instrument().OnDemoPlay();
         for (int tick = 0; tick < 5; ++tick)
             Access::PlayDemoStep(f.k); // "Si" 1 and "Si" 0 held after step 4
         QVERIFY(Access::IsDown(f.k, 23) && Access::IsDown(f.k, 11));
         QVERIFY(f.looksDown(23));
         f.sent();
-        f.k.OffDemoPlay();
+        f.k.instrument().OffDemoPlay();
         const QStringList stop = f.sent();
         QCOMPARE(stop.mid(0, 2), (QStringList{"80 3b 00", "80 47 00"})); // notes 59 and 71
         QCOMPARE(stop.mid(2), (QStringList{"c0 09", "c3 18"}));
@@ -181,9 +181,9 @@ private slots:
         QVERIFY(!f.anyDown());
         QVERIFY(!f.looksDown(23) && !f.looksDown(11));
         QCOMPARE(hidden->grab().toImage(), hiddenUp);
-        f.k.MouseNoteOn(23);
+        f.k.instrument().MouseNoteOn(23);
         QCOMPARE(f.sent(), QStringList{"93 53 5a"}); // note 72 - 12 + 23 at velocity 90
-        f.k.OffDemoPlay();                           // stopped already: nothing is sent
+        f.k.instrument().OffDemoPlay();              // stopped already: nothing is sent
         QCOMPARE(f.sent(), QStringList{});
     }
 
@@ -192,10 +192,10 @@ private slots:
     void switchOffDuringTheDemo() {
         platform::Clock::SetSecondSource([] { return 8; });
         Fixture f;
-        f.k.OnDemoPlay();
+        f.k.instrument().OnDemoPlay();
         Access::PlayDemoStep(f.k);
         f.sent();
-        QVERIFY(f.k.OffPiano());
+        QVERIFY(f.k.instrument().OffPiano());
         QCOMPARE(f.sent().mid(0, 2), (QStringList{"80 39 00", "80 4c 00"}));
         QVERIFY(!f.k.DemoPlay());
         QVERIFY(!Access::DemoTimer(f.k).isActive());

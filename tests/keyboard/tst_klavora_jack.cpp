@@ -2,6 +2,7 @@
 
 #include "Doubles.h"
 #include "Harness.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "platform/midi/MidiOutput.h"
 
@@ -19,13 +20,13 @@ private slots:
         config.mapperPort = dump.clientName();
         t.services.midi = platform::createSystemMidiOutput(config);
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(k.DeviceChangeErr(), QString("Ready"));
         dump.waitForMessages(2);
         dump.clear();
-        k.ChangeBender(64);
-        k.KeyNoteOn(12);
-        k.KeyNoteOff(12);
+        k.instrument().ChangeBender(64);
+        k.instrument().KeyNoteOn(12);
+        k.instrument().KeyNoteOff(12);
         QList<QByteArray> got = dump.waitForMessages(3);
         QCOMPARE(got.value(0).toHex(' '), QByteArray("e0 40 40"));
         QCOMPARE(got.value(1).toHex(' '), QByteArray("90 3c 40"));

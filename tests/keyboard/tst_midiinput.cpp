@@ -47,9 +47,9 @@ private slots:
         QFETCH(QStringList, sent);
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
-        k.ChangeChannel(2);
-        if (moment == Moment::SwitchedOff) k.OffPiano();
+        QVERIFY(k.instrument().OnPiano());
+        k.instrument().ChangeChannel(2);
+        if (moment == Moment::SwitchedOff) k.instrument().OffPiano();
         if (moment == Moment::Demo) Access::SetDemoPlay(k, true);
         if (moment == Moment::DeviceLost) {
             t.midi->healthy = false;
@@ -66,11 +66,11 @@ private slots:
     void heldNotesAreDrawnDown() {
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         t.midiIn->inject(0x503C90);
         QVERIFY(Access::IsDown(k, 12));
         t.midiIn->inject(0x500A90); // note 10: below the keys
-        k.UpOctave();
+        k.instrument().UpOctave();
         t.midiIn->inject(0x003C80);
         QVERIFY(!Access::IsDown(k, 12));
         t.midiIn->inject(0x503C90);
@@ -82,7 +82,7 @@ private slots:
     void programChangeGoesThroughTheSelector() {
         doubles::TestServices t;
         Klavora k(t.services);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QSignalSpy chosen(&k, &Klavora::InstrumentChosen);
         t.midi->sent.clear();
         t.midiIn->inject(0x0AC5);

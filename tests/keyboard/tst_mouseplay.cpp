@@ -176,8 +176,8 @@ private slots:
     // counts as leaving the keys.
     void topKeysIgnoreTheMouseAtTwoUp() {
         Fixture f;
-        f.k.UpOctave();
-        f.k.UpOctave();
+        f.k.instrument().UpOctave();
+        f.k.instrument().UpOctave();
         f.sent();
         QSignalSpy downs(&f.k, &Klavora::MouseDown);
         f.press(LowerHalf(27)); // key 47
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QPoint, point);
         QFETCH(QString, tip);
         Fixture f;
-        f.k.ChangeChannel(channel);
+        f.k.instrument().ChangeChannel(channel);
         Access::Menu(f.k).mnuPianoCode[chord]->trigger();
         QSignalSpy moves(&f.k, &Klavora::MouseMove);
         f.move(point);

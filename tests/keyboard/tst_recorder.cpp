@@ -2,6 +2,7 @@
 // program's MIDI file reader; the recordings' folder, names and writing.
 
 #include "KeyboardRig.h"
+#include "Keys.h"
 #include "keyboard/Recorder.h"
 #include "keyboard/Recordings.h"
 #include "platform/midi/MidiFile.h"
@@ -21,7 +22,7 @@ const QDateTime Started(QDate(2027, 1, 2), QTime(18, 30, 5));
 struct Take {
     Take() {
         rig.SwitchOn();
-        rig.k.GetRecorder().setClock({[this] { return now; }, [] { return Started; }});
+        rig.k.instrument().recorder().setClock({[this] { return now; }, [] { return Started; }});
     }
     void at(std::chrono::milliseconds ms) { now = 1'000'000'000s + ms; }
     KeyboardRig rig;
@@ -57,31 +58,31 @@ private slots:
     void aTakeReadsBackWithItsTimesAndChannels() {
         Take take;
         Klavora& k = take.rig.k;
-        k.ChangePan(30);
+        k.instrument().ChangePan(30);
         take.at(0ms);
-        k.GetRecorder().start(k.State());
+        k.instrument().recorder().start(k.instrument().state());
         take.at(100ms);
-        k.KeyDown('Z', 0); // key 0: note 48
+        keys::Press(&k, Qt::Key_Z); // key 0: note 48
         take.at(350ms);
-        k.KeyUp('Z', 0);
+        keys::Release(&k, Qt::Key_Z);
         take.at(400ms);
         KlavoraTestAccess::Menu(k).mnuPianoCode[1]->trigger(); // major chords
-        k.ChordOn(12);                                         // C E G from middle C
+        k.instrument().ChordOn(12);                            // C E G from middle C
         take.at(900ms);
-        k.ChordOff(12);
+        k.instrument().ChordOff(12);
         take.at(1000ms);
-        k.ChangeBender(100);
+        k.instrument().ChangeBender(100);
         take.at(1200ms);
-        k.ChangeMusical(41);
-        k.ChangeChannel(2);
+        k.instrument().ChangeMusical(41);
+        k.instrument().ChangeChannel(2);
         take.at(1500ms);
         KlavoraTestAccess::SetDemoPlay(k, true);
-        k.KeyDown('X', 0);
-        k.KeyUp('X', 0);
+        keys::Press(&k, Qt::Key_X);
+        keys::Release(&k, Qt::Key_X);
         KlavoraTestAccess::SetDemoPlay(k, false);
-        k.KeyDown('C', 0); // note 52 on channel 3, held
+        keys::Press(&k, Qt::Key_C); // note 52 on channel 3, held
         take.at(2000ms);
-        const QByteArray file = k.GetRecorder().stop(Tempo);
+        const QByteArray file = k.instrument().recorder().stop(Tempo);
         // Format 0, one track, 480 ticks a quarter; the track opens with the tempo.
         QCOMPARE(file.left(14).toHex(' '), "4d 54 68 64 00 00 00 06 00 00 00 01 01 e0");
         QCOMPARE(file.mid(22, 7).toHex(' '), "00 ff 51 03 07 53 00");
@@ -95,7 +96,7 @@ private slots:
                      "1200: c0 28", "1500: 92 34 40", "1500: a2 60 40",
                      "2000: 82 34 00", // ended at the stop
                  }));
-        QVERIFY(!k.GetRecorder().recording());
+        QVERIFY(!k.instrument().recorder().recording());
     }
 
     // The start takes the sound as it stands: a bend held, a channel volume that came
@@ -103,16 +104,16 @@ private slots:
     void theStartHoldsTheChannelsSound() {
         Take take;
         Klavora& k = take.rig.k;
-        k.ChangeChannel(9);
+        k.instrument().ChangeChannel(9);
         k.setChannelMusical(129);
-        k.ChangeBender(0);
-        k.GetRecorder().sent(0x5007B9); // a channel volume of 80 on channel 10
+        k.instrument().ChangeBender(0);
+        k.instrument().recorder().sent(0x5007B9); // a channel volume of 80 on channel 10
         take.at(0ms);
-        k.GetRecorder().start(k.State());
+        k.instrument().recorder().start(k.instrument().state());
         take.at(10ms);
-        k.KeyDown('Z', 0);
+        keys::Press(&k, Qt::Key_Z);
         take.at(20ms);
-        QCOMPARE(Events(k.GetRecorder().stop(Tempo)).mid(1),
+        QCOMPARE(Events(k.instrument().recorder().stop(Tempo)).mid(1),
                  (QStringList{"0: b9 07 50", "0: b9 0a 40", "0: e9 00 00", "10: 99 30 40",
                               "10: a9 60 40", "20: 89 30 00"}));
     }
@@ -122,25 +123,26 @@ private slots:
     void aTakeWithoutANoteIsEmpty() {
         Take take;
         Klavora& k = take.rig.k;
-        k.KeyDown('Z', 0);
-        k.GetRecorder().start(k.State());
-        k.KeyUp('Z', 0);
-        k.ChangeBender(90);
-        k.ChangePan(0);
-        QCOMPARE(k.GetRecorder().stop(Tempo), QByteArray());
-        QVERIFY(!k.GetRecorder().recording());
-        QCOMPARE(k.GetRecorder().stop(Tempo), QByteArray()); // nothing runs: nothing to stop
+        keys::Press(&k, Qt::Key_Z);
+        k.instrument().recorder().start(k.instrument().state());
+        keys::Release(&k, Qt::Key_Z);
+        k.instrument().ChangeBender(90);
+        k.instrument().ChangePan(0);
+        QCOMPARE(k.instrument().recorder().stop(Tempo), QByteArray());
+        QVERIFY(!k.instrument().recorder().recording());
+        QCOMPARE(k.instrument().recorder().stop(Tempo),
+                 QByteArray()); // nothing runs: nothing to stop
     }
 
     void theTimeShown() {
         Take take;
         Klavora& k = take.rig.k;
-        QCOMPARE(k.GetRecorder().elapsed(), 0ms);
+        QCOMPARE(k.instrument().recorder().elapsed(), 0ms);
         take.at(0ms);
-        k.GetRecorder().start(k.State());
+        k.instrument().recorder().start(k.instrument().state());
         take.at(61'250ms);
-        QCOMPARE(k.GetRecorder().elapsed(), 61'250ms);
-        QCOMPARE(k.GetRecorder().startedAt(), Started);
+        QCOMPARE(k.instrument().recorder().elapsed(), 61'250ms);
+        QCOMPARE(k.instrument().recorder().startedAt(), Started);
     }
 
     void theFolder_data() {

@@ -11,7 +11,7 @@ void KeyboardRig::Show(int style) {
 }
 
 void KeyboardRig::SwitchOn() {
-    k.OnPiano();
+    k.instrument().OnPiano();
     t.midi->sent.clear();
 }
 

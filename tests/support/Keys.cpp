@@ -1,5 +1,6 @@
 #include "Keys.h"
 
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "volume/modVolumeLine.h"
 
@@ -38,13 +39,13 @@ std::int16_t KeyboardValue(Klavora& k, int bar) {
 void SetKeyboardValue(Klavora& k, int bar, std::int16_t value) {
     switch (bar) {
     case modVolumeLine::PianoVolumeBar:
-        k.ChangeVolume(value);
+        k.instrument().ChangeVolume(value);
         break;
     case modVolumeLine::MidiVolumeBar:
-        k.ChangeMidiVolume(value);
+        k.instrument().ChangeMidiVolume(value);
         break;
     default:
-        k.ChangeBender(value);
+        k.instrument().ChangeBender(value);
         break;
     }
 }

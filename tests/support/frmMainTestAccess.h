@@ -2,8 +2,10 @@
 // The tests' one way to the main window's widgets and the parts it owns.
 
 #include "app/GlyphButton.h"
+#include "app/JukeboxCommands.h"
 #include "app/MainMenu.h"
 #include "app/Metronome.h"
+#include "app/StripCommands.h"
 #include "app/frmMain.h"
 #include "keyboard/Klavora.h"
 #include "media/JukeboxPanel.h"

@@ -5,6 +5,7 @@
 #include "Doubles.h"
 #include "Harness.h"
 #include "app/SkinLayout.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/KlavoraVolume.h"
 #include "platform/Services.h"
@@ -75,7 +76,7 @@ private slots:
                               down, {});
         skin.show();
 
-        QVERIFY(keyboard->OnPiano());
+        QVERIFY(keyboard->instrument().OnPiano());
         QVERIFY2(alertsSeen->messages.isEmpty(),
                  qPrintable("the built-in synthesizer did not open: " +
                             alertsSeen->messages.value(0).text));
@@ -85,8 +86,9 @@ private slots:
 
         Drag(bars[PianoVolumeBar], 10, 2); // full velocity
         QCOMPARE(keyboard->Volume(), std::int16_t(127));
-        keyboard->ChangeMusical(17); // a drawbar organ holds its level while the key is down
-        keyboard->DemoStartNote(24);
+        keyboard->instrument().ChangeMusical(
+            17); // a drawbar organ holds its level while the key is down
+        keyboard->instrument().DemoStartNote(24);
 
         QString error;
         const harness::Level before = Listen(error);
@@ -110,8 +112,8 @@ private slots:
         QVERIFY2(after.peak > 0.02,
                  qPrintable(QString("peak %1 back at full MIDI volume").arg(after.peak)));
 
-        keyboard->DemoStopNote(24);
-        keyboard->OffPiano();
+        keyboard->instrument().DemoStopNote(24);
+        keyboard->instrument().OffPiano();
     }
 };
 

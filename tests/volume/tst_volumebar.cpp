@@ -6,6 +6,7 @@
 #include "app/SkinLayout.h"
 #include "app/Tips.h"
 #include "app/modClipCousor.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/KlavoraVolume.h"
 #include "volume/VolumeBar.h"
@@ -69,7 +70,7 @@ struct Window {
         skin.show();
     }
     bool start() {
-        if (!keyboard->OnPiano()) return false;
+        if (!keyboard->instrument().OnPiano()) return false;
         volumeBars->SetVolumeBarFromY(0, 22, false, false);
         volumeBars->SetVolumeBarFromY(1, 2, false, false);
         volumeBars->SetVolumeBarFromY(2, 22, false, false);
@@ -275,7 +276,7 @@ private slots:
         QFETCH(bool, redrawn);
         Window w;
         QVERIFY(w.start());
-        w.keyboard->ChangeMidiVolume(std::int16_t(midiVolume));
+        w.keyboard->instrument().ChangeMidiVolume(std::int16_t(midiVolume));
         w.volumeBars->DrawVolumeBar(MidiVolumeBar, true); // a look the refresh would clear
         w.volumeBars->tmrMidiVolumeSet_Timer();
         QCOMPARE(int(w.values.MidiVolumeValue), midiVolume);

@@ -3,6 +3,7 @@
 
 #include "Doubles.h"
 #include "Keys.h"
+#include "keyboard/KeyboardInstrument.h"
 #include "keyboard/Klavora.h"
 #include "keyboard/KlavoraVolume.h"
 #include "volume/VolumeBar.h"
@@ -154,7 +155,7 @@ private slots:
         doubles::TestServices t;
         Klavora k(t.services);
         KlavoraVolume target(k);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         VolumeLineState values;
         VolumeBar bar(index);
         QLabel label;
@@ -169,7 +170,7 @@ private slots:
         doubles::TestServices t;
         Klavora k(t.services);
         KlavoraVolume target(k);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         VolumeLineState values;
         VolumeBar bar(BenderBar);
         QLabel label;
@@ -183,7 +184,7 @@ private slots:
         doubles::TestServices t;
         Klavora k(t.services);
         KlavoraVolume target(k);
-        QVERIFY(k.OnPiano());
+        QVERIFY(k.instrument().OnPiano());
         QCOMPARE(k.Volume(), std::int16_t(64));
         VolumeLineState values;
         VolumeBar b0(0), b1(1), b2(2);
@@ -208,10 +209,10 @@ private slots:
         doubles::TestServices t;
         Klavora k(t.services);
         KlavoraVolume target(k);
-        QVERIFY(k.OnPiano());
-        if (index == PianoVolumeBar) k.ChangeVolume(std::int16_t(set));
-        if (index == MidiVolumeBar) k.ChangeMidiVolume(std::int16_t(set));
-        if (index == BenderBar) k.ChangeBender(std::int16_t(set));
+        QVERIFY(k.instrument().OnPiano());
+        if (index == PianoVolumeBar) k.instrument().ChangeVolume(std::int16_t(set));
+        if (index == MidiVolumeBar) k.instrument().ChangeMidiVolume(std::int16_t(set));
+        if (index == BenderBar) k.instrument().ChangeBender(std::int16_t(set));
         VolumeLineState values;
         VolumeBar bar(index);
         SetVolumeBarFromY(values, index, 2, bar, nullptr, false, true);
