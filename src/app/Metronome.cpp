@@ -19,18 +19,18 @@ static void InitClickResources() {
 // ---- BeatSchedule -------------------------------------------------------------------------
 
 namespace {
-constexpr std::int64_t kMinuteNs = 60'000'000'000;
-constexpr std::int64_t kMsNs = 1'000'000;
+constexpr std::int64_t MinuteNs = 60'000'000'000;
+constexpr std::int64_t MsNs = 1'000'000;
 } // namespace
 
 BeatSchedule::Time BeatSchedule::BeatLength(int tempo) {
-    return Time(kMinuteNs / std::max(tempo, 1));
+    return Time(MinuteNs / std::max(tempo, 1));
 }
 
 int BeatSchedule::TimerDelayMs(Time now, Time due) {
     const std::int64_t left = (due - now).count();
     if (left <= 0) return 0;
-    return int((left + kMsNs - 1) / kMsNs);
+    return int((left + MsNs - 1) / MsNs);
 }
 
 void BeatSchedule::start(Time now, int tempo) {
@@ -41,7 +41,7 @@ void BeatSchedule::start(Time now, int tempo) {
 
 BeatSchedule::Time BeatSchedule::dueOf(std::int64_t k) const {
     // k × 60 s / tempo in one step: exact to the nanosecond for every beat of a run.
-    return start_ + Time(k * kMinuteNs / tempo_);
+    return start_ + Time(k * MinuteNs / tempo_);
 }
 
 BeatSchedule::Time BeatSchedule::take(Time now) {
@@ -102,7 +102,7 @@ void BeatTimer::fire() {
     if (!active_) return;
     const BeatSchedule::Time at = now();
     // A timer may wake a hair early: wait out the rest rather than play early.
-    if (schedule_.due() - at > BeatSchedule::Time(kMsNs / 2)) {
+    if (schedule_.due() - at > BeatSchedule::Time(MsNs / 2)) {
         arm();
         return;
     }

@@ -134,8 +134,8 @@ QRect CaptionRect(const QRect& from, const QRect& to, double p) {
     const int right = std::max(mix(a.right, b.right), left + 1);
     const int bottom = std::max(mix(a.bottom, b.bottom), top + 1);
     // A caption bar: the rectangle's top strip, at most a title bar high.
-    constexpr int kCaptionHeight = 18;
-    return QRect(left, top, right - left, std::min(bottom - top, kCaptionHeight));
+    constexpr int CaptionHeight = 18;
+    return QRect(left, top, right - left, std::min(bottom - top, CaptionHeight));
 }
 
 int StepsDone(int steps, double elapsedMs, int durationMs) {
@@ -249,16 +249,16 @@ void ProcessPendingEvents() {
 
 // Each animation of a window takes a new number; an animation whose number is no longer
 // the newest (a close that began while it ran) leaves the window alone.
-constexpr const char* kGeneration = "modFormAni.generation";
+constexpr const char* Generation = "modFormAni.generation";
 
 int NextGeneration(QWidget& form) {
-    const int next = form.property(kGeneration).toInt() + 1;
-    form.setProperty(kGeneration, next);
+    const int next = form.property(Generation).toInt() + 1;
+    form.setProperty(Generation, next);
     return next;
 }
 
 bool IsCurrent(const QPointer<QWidget>& form, int generation) {
-    return form && form->property(kGeneration).toInt() == generation;
+    return form && form->property(Generation).toInt() == generation;
 }
 
 // The animated-rectangle call: a caption bar flies from one rectangle to the other.

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int kPositionIntervalMs = 500;
-constexpr int kWaitPollMs = 20;
+constexpr int PositionIntervalMs = 500;
+constexpr int WaitPollMs = 20;
 
-constexpr const char* kFilename = "Filename";
-constexpr const char* kPosition = "Position";
-constexpr const char* kWait = "Wait";
-constexpr const char* kRepeat = "Repeat";
-constexpr const char* kAutoplay = "Autoplay";
+constexpr const char* FilenameKey = "Filename";
+constexpr const char* PositionKey = "Position";
+constexpr const char* WaitKey = "Wait";
+constexpr const char* RepeatKey = "Repeat";
+constexpr const char* AutoplayKey = "Autoplay";
 
 // The device type of a file name's last three characters; empty for any other ending.
 QString TypeOfEnding(const QString& name) {
@@ -39,7 +39,7 @@ MMedia::MMedia(QObject* parent) : MMedia(nullptr, nullptr, parent) {}
 
 MMedia::MMedia(platform::MediaDevices* devices, platform::Alerts* alerts, QObject* parent)
     : QObject(parent), devices_(devices), alerts_(alerts) {
-    tmrPosition_.setInterval(kPositionIntervalMs);
+    tmrPosition_.setInterval(PositionIntervalMs);
     connect(&tmrPosition_, &QTimer::timeout, this, &MMedia::tmrPosition_Timer);
 }
 
@@ -63,7 +63,7 @@ void MMedia::setCommand(const QString& sCommand) {
 
 void MMedia::setFileName(const QString& sTheFile) {
     FileName_ = sTheFile;
-    emit PropertyChanged(kFilename);
+    emit PropertyChanged(FilenameKey);
     openFile(sTheFile, true);
 }
 
@@ -84,7 +84,7 @@ void MMedia::setPosition(float nPosition) {
 
 void MMedia::setWait(bool bWaitValue) {
     Wait_ = bWaitValue;
-    emit PropertyChanged(kWait);
+    emit PropertyChanged(WaitKey);
 }
 
 QString MMedia::Status() {
@@ -94,12 +94,12 @@ QString MMedia::Status() {
 
 void MMedia::setRepeat(bool value) {
     Repeat_ = value;
-    emit PropertyChanged(kRepeat);
+    emit PropertyChanged(RepeatKey);
 }
 
 void MMedia::setAutoplay(bool value) {
     Autoplay_ = value;
-    emit PropertyChanged(kAutoplay);
+    emit PropertyChanged(AutoplayKey);
 }
 
 void MMedia::mmOpen(const QString& sTheFile) {
@@ -185,7 +185,7 @@ void MMedia::waitWhilePlaying() {
     connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
         if (!device_ || device_->mode() != QLatin1String("playing")) loop.quit();
     });
-    poll.start(kWaitPollMs);
+    poll.start(WaitPollMs);
     if (device_ && device_->mode() == QLatin1String("playing"))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -202,17 +202,17 @@ void MMedia::tmrPosition_Timer() {
 
 void MMedia::ReadProperties(const platform::PropertyBag& bag) {
     // Loading names the file but does not open it.
-    FileName_ = ReadKey(bag, kFilename, QString()).toString();
-    storedPosition_ = ReadKey(bag, kPosition, 0.0f).toFloat();
-    Wait_ = ReadKey(bag, kWait, false).toBool();
-    Repeat_ = ReadKey(bag, kRepeat, false).toBool();
-    Autoplay_ = ReadKey(bag, kAutoplay, false).toBool();
+    FileName_ = ReadKey(bag, FilenameKey, QString()).toString();
+    storedPosition_ = ReadKey(bag, PositionKey, 0.0f).toFloat();
+    Wait_ = ReadKey(bag, WaitKey, false).toBool();
+    Repeat_ = ReadKey(bag, RepeatKey, false).toBool();
+    Autoplay_ = ReadKey(bag, AutoplayKey, false).toBool();
 }
 
 void MMedia::WriteProperties(platform::PropertyBag& bag) const {
-    bag.WriteProperty(kFilename, FileName_, QString());
-    bag.WriteProperty(kPosition, storedPosition_, 0.0f);
-    bag.WriteProperty(kWait, Wait_, false);
-    bag.WriteProperty(kRepeat, Repeat_, false);
-    bag.WriteProperty(kAutoplay, Autoplay_, false);
+    bag.WriteProperty(FilenameKey, FileName_, QString());
+    bag.WriteProperty(PositionKey, storedPosition_, 0.0f);
+    bag.WriteProperty(WaitKey, Wait_, false);
+    bag.WriteProperty(RepeatKey, Repeat_, false);
+    bag.WriteProperty(AutoplayKey, Autoplay_, false);
 }

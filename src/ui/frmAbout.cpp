@@ -65,7 +65,7 @@ frmAbout::frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMaj
                          Qt::MSWindowsFixedSizeDialogHint),
       alerts_(alerts), hooks_(std::move(hooks)) {
     setWindowTitle(QStringLiteral("About Melotrix"));
-    setWindowIcon(platform::ProgramIcon(platform::kWindowIconLargest));
+    setWindowIcon(platform::ProgramIcon(platform::WindowIconLargest));
     setFixedSize(Px(WidthTwips), Px(HeightTwips));
     setFont(SkinFont());
     QPalette palette = this->palette();

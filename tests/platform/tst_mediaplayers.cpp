@@ -17,7 +17,7 @@
 namespace {
 
 // Two seconds of one held C, at 192 ticks a second.
-const QList<doubles::MidiNote> kHeldC{{60, 0, 384}};
+const QList<doubles::MidiNote> HeldC{{60, 0, 384}};
 
 // A MIDI output that notes when each note on came, from whatever thread it is sent on.
 class TimedNotes : public doubles::MidiRecorder {
@@ -61,7 +61,7 @@ class TestMediaPlayers : public QObject {
 private slots:
     void initTestCase() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
-        files_["Sequencer"] = file("held c.mid", doubles::MidiFileBytes(kHeldC));
+        files_["Sequencer"] = file("held c.mid", doubles::MidiFileBytes(HeldC));
         files_["WaveAudio"] = doubles::WriteWave(dir_.path(), "tone.wav", 2.0);
         files_["AviVideo"] = doubles::WriteAvi(dir_.path(), "bars.avi", 50);
         devices_ = platform::createSystemMediaDevices({});
@@ -245,7 +245,7 @@ private slots:
     // A last track whose length runs past the end of the file plays, as FluidSynth's loader
     // reads it: to its end-of-track event.
     void aLastTrackLongerThanTheFilePlays() {
-        QByteArray bytes = doubles::MidiFileBytes(kHeldC);
+        QByteArray bytes = doubles::MidiFileBytes(HeldC);
         bytes[18] = char(0x7F);
         doubles::MidiRecorder midi;
         QVERIFY(midi.open(-1));

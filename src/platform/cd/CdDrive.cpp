@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // Every CD library of this build, in order of preference. Nothing else names them.
-constexpr CdBackendEntry kBackends[] = {
+constexpr CdBackendEntry Backends[] = {
     {"sound-file-sheet", cdSheetAvailable, createCdSheetDrive},
     {"image", cdImageAvailable, createCdImageDrive},
     {"drive", cdDeviceAvailable, createCdDeviceDrive},
@@ -39,13 +39,13 @@ public:
 QString CdMsf(qint64 frames) {
     frames = std::max<qint64>(frames, 0);
     return QString("%1:%2:%3")
-        .arg(frames / (60 * kCdFramesPerSecond), 2, 10, QChar('0'))
-        .arg(frames / kCdFramesPerSecond % 60, 2, 10, QChar('0'))
-        .arg(frames % kCdFramesPerSecond, 2, 10, QChar('0'));
+        .arg(frames / (60 * CdFramesPerSecond), 2, 10, QChar('0'))
+        .arg(frames / CdFramesPerSecond % 60, 2, 10, QChar('0'))
+        .arg(frames % CdFramesPerSecond, 2, 10, QChar('0'));
 }
 
 std::span<const CdBackendEntry> cdBackends() {
-    return kBackends;
+    return Backends;
 }
 
 std::unique_ptr<CdDrive> createCdDrive(const CdConfig& config,

@@ -14,8 +14,8 @@ namespace platform {
 class OutputLevels;
 
 // 75 frames (sectors) make a second of CD audio; 588 stereo samples make a frame.
-inline constexpr int kCdFramesPerSecond = 75;
-inline constexpr int kCdSamplesPerFrame = 588;
+inline constexpr int CdFramesPerSecond = 75;
+inline constexpr int CdSamplesPerFrame = 588;
 
 // "mm:ss:ff" of a count of frames.
 QString CdMsf(qint64 frames);

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // Every media library of this build, in order of preference. Nothing else names them.
-constexpr MediaBackendEntry kBackends[] = {
+constexpr MediaBackendEntry Backends[] = {
     {"fluidsynth-player", "Sequencer", sequencerAvailable, createSequencerDevice},
     {"sndfile-wave", "WaveAudio", waveFileAvailable, createWaveFileDevice},
     {"qt-multimedia-video", "AviVideo", qtMediaAvailable, createQtVideoDevice},
@@ -56,7 +56,7 @@ private:
 } // namespace
 
 std::span<const MediaBackendEntry> mediaBackends() {
-    return kBackends;
+    return Backends;
 }
 
 std::unique_ptr<MediaDevices> createMediaDevices(const MediaConfig& config,
@@ -74,13 +74,13 @@ std::optional<MediaCommand> parseMediaCommand(const QString& text) {
     static const struct {
         const char* word;
         MediaCommand::Verb verb;
-    } kVerbs[] = {
+    } Verbs[] = {
         {"play", MediaCommand::Verb::Play}, {"pause", MediaCommand::Verb::Pause},
         {"stop", MediaCommand::Verb::Stop}, {"close", MediaCommand::Verb::Close},
         {"seek", MediaCommand::Verb::Seek},
     };
     std::optional<MediaCommand> command;
-    for (const auto& v : kVerbs)
+    for (const auto& v : Verbs)
         if (words[0].compare(QLatin1String(v.word), Qt::CaseInsensitive) == 0)
             command.emplace().verb = v.verb;
     if (!command) return std::nullopt;

@@ -22,9 +22,9 @@ namespace {
 
 // A local file loads in tens of milliseconds; a decoder that takes longer has met a file
 // it cannot read.
-constexpr int kLoadTimeoutMs = 5000;
-constexpr int kDurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
-constexpr QSize kVideoWindow{320, 240};
+constexpr int LoadTimeoutMs = 5000;
+constexpr int DurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
+constexpr QSize VideoWindow{320, 240};
 
 class QtMediaDevice final : public MediaDevice {
 public:
@@ -50,7 +50,7 @@ public:
         player_->setAudioOutput(audio_.get());
         window_ = std::make_unique<QVideoWidget>();
         window_->setWindowTitle(info.fileName());
-        window_->resize(kVideoWindow);
+        window_->resize(VideoWindow);
         player_->setVideoOutput(window_.get());
         QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
                          [this](QMediaPlayer::MediaStatus status) {
@@ -162,7 +162,7 @@ private:
         QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
         QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
         player_->setSource(QUrl::fromLocalFile(file));
-        limit.start(kLoadTimeoutMs);
+        limit.start(LoadTimeoutMs);
         bool graceStarted = false;
         auto answered = [&] {
             const QMediaPlayer::MediaStatus status = player_->mediaStatus();
@@ -170,7 +170,7 @@ private:
             if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
                 return false;
             if (status != QMediaPlayer::LoadedMedia || player_->duration() > 0) return true;
-            if (!graceStarted) limit.start(kDurationGraceMs);
+            if (!graceStarted) limit.start(DurationGraceMs);
             graceStarted = true;
             return false;
         };

@@ -44,15 +44,15 @@ void routeFluidSynthLog() {
     });
 }
 
-constexpr double kSampleRate = 48000; // the native rate of most devices and of JACK setups
+constexpr double SampleRate = 48000; // the native rate of most devices and of JACK setups
 // FluidSynth's default is 0.2. At 0.54 a piano note at velocity 64 peaks near -31 dBFS
 // (TimGM6mb) or -26 dBFS (FluidR3), and ten keys at full velocity stay 3 dB below clipping.
-constexpr double kGain = 0.54;
-constexpr std::chrono::milliseconds kWatchInterval{500};
-constexpr std::int64_t kRetryAfterFailureMs = 1000;
+constexpr double Gain = 0.54;
+constexpr std::chrono::milliseconds WatchInterval{500};
+constexpr std::int64_t RetryAfterFailureMs = 1000;
 // A driver whose callback has not run for this long lost its server (a restarted sound
 // server); a fresh one reconnects. Longer than a new stream may wait for its first period.
-constexpr std::int64_t kStalledDriverMs = 3000;
+constexpr std::int64_t StalledDriverMs = 3000;
 
 // The buffer each driver gets, at most 6 ms. Our PulseAudio stream keeps periodSize frames
 // ahead of the server and is asked for `periods`-th parts of it; ALSA's buffer is period x
@@ -65,18 +65,18 @@ struct DriverBuffer {
     int periodSize;
     int periods;
 };
-constexpr DriverBuffer kBuffers[] = {
+constexpr DriverBuffer Buffers[] = {
     {"pulseaudio", 288, 18},
     {"alsa", 128, 2},
     {"jack", 0, 0},
 };
-constexpr DriverBuffer kOtherDriverBuffer = {"", 128, 2};
-constexpr int kPartChannels = 16;
+constexpr DriverBuffer OtherDriverBuffer = {"", 128, 2};
+constexpr int PartChannels = 16;
 
 const DriverBuffer& bufferFor(const QString& driver) {
-    for (const DriverBuffer& b : kBuffers)
+    for (const DriverBuffer& b : Buffers)
         if (driver == QLatin1String(b.driver)) return b;
-    return kOtherDriverBuffer;
+    return OtherDriverBuffer;
 }
 
 std::int64_t nowMs() {
@@ -120,7 +120,7 @@ bool pulseServerListens() {
 class SynthPart final : public MidiSink {
 public:
     SynthPart(std::shared_ptr<FluidSynthOutput> synth, int part)
-        : synth_(std::move(synth)), part_(std::clamp(part, 0, SharedSynth::kParts - 1)) {}
+        : synth_(std::move(synth)), part_(std::clamp(part, 0, SharedSynth::Parts - 1)) {}
     ~SynthPart() override { synth_->resetPart(part_); }
     void send(std::uint32_t message) override { synth_->send(message, part_); }
     bool healthy() override { return synth_->healthy(); }
@@ -162,7 +162,7 @@ public:
         options.levels = config_.synthLevels;
         options.report = config_.report;
         if (!config_.sharedSynth) return FluidSynthOutput::create(options);
-        options.parts = SharedSynth::kParts;
+        options.parts = SharedSynth::Parts;
         std::shared_ptr<FluidSynthOutput> synth = config_.sharedSynth->acquire(options);
         if (!synth) return nullptr;
         return std::make_unique<SynthPart>(std::move(synth), config_.synthPart);
@@ -188,7 +188,7 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
     if (output->chorusPresets_) {
         output->chorusOn_.store(false);
         fluid_synth_chorus_on(output->synth_, -1, 0);
-        for (int channel = 0; channel < kPartChannels * output->parts_; ++channel)
+        for (int channel = 0; channel < PartChannels * output->parts_; ++channel)
             output->wantChorus(0xC0, channel, 0, 0);
     }
     if (options.offline) return output;
@@ -202,13 +202,13 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
 }
 
 FluidSynthOutput::FluidSynthOutput(const Options& options)
-    : parts_(std::clamp(options.parts, 1, SharedSynth::kParts)), levels_(options.levels),
+    : parts_(std::clamp(options.parts, 1, SharedSynth::Parts)), levels_(options.levels),
       drivers_(audioDrivers(options.audioDriver, options.jackClient != nullptr)),
       jackClient_(options.jackClient), offline_(options.offline),
       idleReleaseMs_(std::max(0, options.idleReleaseMs)) {
     settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
-    fluid_settings_setnum(settings_, "synth.gain", kGain);
+    fluid_settings_setnum(settings_, "synth.sample-rate", SampleRate);
+    fluid_settings_setnum(settings_, "synth.gain", Gain);
     // Only the samples of the presets in use: a large SoundFont would otherwise stay resident
     // as a whole. A program change loads its preset's samples, off the caller's thread.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
@@ -216,12 +216,12 @@ FluidSynthOutput::FluidSynthOutput(const Options& options)
     fluid_settings_setint(settings_, "audio.pulseaudio.adjust-latency", 0);
     fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
     fluid_settings_setstr(settings_, "audio.jack.id", "Melotrix synth");
-    fluid_settings_setint(settings_, "synth.midi-channels", kPartChannels * parts_);
+    fluid_settings_setint(settings_, "synth.midi-channels", PartChannels * parts_);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) return;
     // Each part's tenth channel is its drum set, as channel 10 is on a synth of 16.
     for (int part = 1; part < parts_; ++part)
-        fluid_synth_set_channel_type(synth_, part * kPartChannels + Midi::DrumChannelIndex,
+        fluid_synth_set_channel_type(synth_, part * PartChannels + Midi::DrumChannelIndex,
                                      CHANNEL_TYPE_DRUM);
     for (int drum = 0; drum < 2; ++drum) {
         ChannelDefaults& d = defaults_[drum];
@@ -274,7 +274,7 @@ bool FluidSynthOutput::startDriver() {
             continue;
         }
         // A JACK server's rate may have been the synth's before.
-        setSynthRate(kSampleRate);
+        setSynthRate(SampleRate);
         const DriverBuffer& buffer = bufferFor(name);
         if (name == QLatin1String("pulseaudio")) {
             PulseSynthStream::Format format;
@@ -366,14 +366,14 @@ double FluidSynthOutput::bufferMs() const {
 }
 
 int FluidSynthOutput::sampleRate() const {
-    double rate = kSampleRate;
+    double rate = SampleRate;
     fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
     return static_cast<int>(rate);
 }
 
 void FluidSynthOutput::send(std::uint32_t message, int part) {
     const int status = static_cast<int>(message & 0xFF);
-    const int channel = (status & 0x0F) + std::clamp(part, 0, parts_ - 1) * kPartChannels;
+    const int channel = (status & 0x0F) + std::clamp(part, 0, parts_ - 1) * PartChannels;
     const int data1 = static_cast<int>((message >> 8) & 0x7F);
     const int data2 = static_cast<int>((message >> 16) & 0x7F);
     switch (status & 0xF0) {
@@ -426,8 +426,8 @@ bool FluidSynthOutput::presetSendsToChorus(int channel) {
 
 void FluidSynthOutput::resetPart(int part) {
     part = std::clamp(part, 0, parts_ - 1);
-    for (int c = 0; c < kPartChannels; ++c) {
-        const int channel = part * kPartChannels + c;
+    for (int c = 0; c < PartChannels; ++c) {
+        const int channel = part * PartChannels + c;
         const ChannelDefaults& d = defaults_[c == Midi::DrumChannelIndex ? 1 : 0];
         fluid_synth_all_sounds_off(synth_, channel);
         fluid_synth_cc(synth_, channel, 121, 0); // reset all controllers
@@ -504,14 +504,14 @@ void FluidSynthOutput::watch() {
         if (healthy_.load() && !driving())
             wake_.wait(lock, woken);
         else
-            wake_.wait_for(lock, kWatchInterval, woken);
+            wake_.wait_for(lock, WatchInterval, woken);
         if (stopping_) break;
         // No audio server: try again now and then, so the synth is heard once one is back.
         const bool retry =
-            !healthy_.load() && !driving() && nowMs() - lastFailureMs >= kRetryAfterFailureMs;
+            !healthy_.load() && !driving() && nowMs() - lastFailureMs >= RetryAfterFailureMs;
         if (startRequested_ || retry) {
             startRequested_ = false;
-            if (driving() || (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs)) {
+            if (driving() || (lastFailureMs && nowMs() - lastFailureMs < RetryAfterFailureMs)) {
                 startPending_.store(false);
                 continue;
             }
@@ -524,7 +524,7 @@ void FluidSynthOutput::watch() {
             continue;
         }
         if (!driving()) continue;
-        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs || (stream_ && stream_->failed()) ||
+        if (nowMs() - lastCallbackMs_.load() > StalledDriverMs || (stream_ && stream_->failed()) ||
             (onJackClient_ && !jackClient_->alive())) {
             running_.store(false);
             lock.unlock();
@@ -558,7 +558,7 @@ void FluidSynthOutput::watch() {
 void FluidSynthOutput::takeNextStartsRate() {
     const int jackRate = jackClient_ ? jackClient_->audioFormat().sampleRate : 0;
     const bool jackFirst = !drivers_.isEmpty() && drivers_.first() == QLatin1String("jack");
-    setSynthRate(jackFirst && jackRate > 0 ? jackRate : kSampleRate);
+    setSynthRate(jackFirst && jackRate > 0 ? jackRate : SampleRate);
 }
 
 QString FluidSynthOutput::defaultSoundFont() {

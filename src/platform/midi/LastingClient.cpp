@@ -66,7 +66,7 @@ std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_
 namespace {
 
 // How long an open waits for the client's thread to make the connection.
-constexpr std::chrono::milliseconds kConnectWait{1000};
+constexpr std::chrono::milliseconds ConnectWait{1000};
 
 // One chosen destination: the connection of "MIDI out" to it, kept while the sink lives.
 class LastingSink final : public MidiSink {
@@ -95,7 +95,7 @@ public:
         if (!client_->alive() || !client_->destinations().contains(portName)) return nullptr;
         auto sink = std::make_unique<LastingSink>(client_, portName);
         client_->connectOut(portName);
-        const auto until = std::chrono::steady_clock::now() + kConnectWait;
+        const auto until = std::chrono::steady_clock::now() + ConnectWait;
         while (!client_->connectedTo(portName)) {
             if (std::chrono::steady_clock::now() > until) return nullptr; // disconnects again
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -16,10 +16,10 @@
 
 namespace platform {
 
-inline constexpr const char* kOutPortName = "MIDI out";
-inline constexpr const char* kInPortName = "MIDI in";
-inline constexpr const char* kAudioLeftPortName = "Synth out L";
-inline constexpr const char* kAudioRightPortName = "Synth out R";
+inline constexpr const char* OutPortName = "MIDI out";
+inline constexpr const char* InPortName = "MIDI in";
+inline constexpr const char* AudioLeftPortName = "Synth out L";
+inline constexpr const char* AudioRightPortName = "Synth out R";
 
 // The server's clock for a client's audio: zero while no server runs.
 struct AudioFormat {

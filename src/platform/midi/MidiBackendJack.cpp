@@ -30,21 +30,21 @@ using std::chrono::milliseconds;
 
 // Without a server, a new client is tried this often while the server's socket is there, and
 // now and then in case the socket is elsewhere.
-constexpr milliseconds kRetryEvery{1000};
-constexpr milliseconds kBlindRetryEvery{60000};
+constexpr milliseconds RetryEvery{1000};
+constexpr milliseconds BlindRetryEvery{60000};
 // A dead client's release that has not returned by then is left: libjack may have left one
 // of its locks taken, and nothing may wait for it.
-constexpr milliseconds kReleaseWait{1000};
+constexpr milliseconds ReleaseWait{1000};
 // A server that ran no cycle for this long is stuck (stopped, or starved). Far longer than any
 // period JACK allows.
-constexpr milliseconds kStuckAfter{700};
-// A disconnect waits this many cycles (at most kDrainWait) so what was sent before it is out.
-constexpr std::uint64_t kDrainCycles = 2;
-constexpr milliseconds kDrainWait{100};
+constexpr milliseconds StuckAfter{700};
+// A disconnect waits this many cycles (at most DrainWait) so what was sent before it is out.
+constexpr std::uint64_t DrainCycles = 2;
+constexpr milliseconds DrainWait{100};
 // How long a listing waits for the first try at a server, and for a fresh look at the graph.
-constexpr milliseconds kFirstTryWait{300};
-constexpr milliseconds kListingWait{100};
-constexpr milliseconds kAudioPortsWait{500};
+constexpr milliseconds FirstTryWait{300};
+constexpr milliseconds ListingWait{100};
+constexpr milliseconds AudioPortsWait{500};
 
 void quietJack(const char*) {}
 
@@ -248,13 +248,13 @@ public:
     // than the call while a client is there.
     QStringList destinations() {
         std::unique_lock lock(mutex_);
-        listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
+        listed_.wait_for(lock, FirstTryWait, [this] { return firstTried_; });
         if (!live_.load()) return destinations_;
         const std::uint64_t wanted = ++listingsAsked_;
         lock.unlock();
         sem_post(&shared_->events);
         lock.lock();
-        listed_.wait_for(lock, kListingWait, [&] { return listingsDone_ >= wanted; });
+        listed_.wait_for(lock, ListingWait, [&] { return listingsDone_ >= wanted; });
         return destinations_;
     }
 
@@ -305,13 +305,13 @@ public:
             return {};
         }
         std::unique_lock lock(mutex_);
-        listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
+        listed_.wait_for(lock, FirstTryWait, [this] { return firstTried_; });
         audioWanted_ = true;
         if (!live_.load()) return {};
         lock.unlock();
         sem_post(&shared_->events); // the client's thread registers the ports
         lock.lock();
-        listed_.wait_for(lock, kAudioPortsWait,
+        listed_.wait_for(lock, AudioPortsWait,
                          [this] { return audioFormat_.sampleRate > 0 || !live_.load(); });
         if (audioFormat_.sampleRate == 0) return {};
         // Under the lock that a server's end takes to let the source go.
@@ -321,7 +321,7 @@ public:
         const std::uint64_t cycles = shared_->cycles.load();
         lock.unlock();
         // A server that runs no cycles (stopped, or starved) would leave the source unheard.
-        const auto until = Clock::now() + kStuckAfter;
+        const auto until = Clock::now() + StuckAfter;
         while (shared_->cycles.load() == cycles && Clock::now() < until)
             std::this_thread::sleep_for(milliseconds(1));
         if (shared_->cycles.load() != cycles) return format;
@@ -345,21 +345,21 @@ private:
             seenCycles_ = cycles;
             seenAt_ = now;
         }
-        return now - seenAt_ < kStuckAfter;
+        return now - seenAt_ < StuckAfter;
     }
 
     void run() {
-        Clock::time_point lastTry = Clock::now() - kRetryEvery;
-        Clock::time_point lastBlindTry = lastTry - kBlindRetryEvery;
+        Clock::time_point lastTry = Clock::now() - RetryEvery;
+        Clock::time_point lastBlindTry = lastTry - BlindRetryEvery;
         while (!stoppingNow()) {
             if (!session_) {
-                const auto due = lastTry + kRetryEvery;
+                const auto due = lastTry + RetryEvery;
                 if (Clock::now() < due) {
                     // Rounded up: a wait cut to 0 ms would spin until the time is due.
                     waitEvent(std::chrono::ceil<milliseconds>(due - Clock::now()));
                     continue;
                 }
-                if (!jackServerRunning() && Clock::now() - lastBlindTry < kBlindRetryEvery) {
+                if (!jackServerRunning() && Clock::now() - lastBlindTry < BlindRetryEvery) {
                     lastTry = Clock::now();
                     std::lock_guard lock(mutex_);
                     firstTried_ = true;
@@ -426,16 +426,16 @@ private:
         }();
         (void)quiet;
         jack_status_t status{};
-        jack_client_t* client = jack_client_open(kOwnClientPrefix, JackNoStartServer, &status);
+        jack_client_t* client = jack_client_open(OwnClientPrefix, JackNoStartServer, &status);
         if (!client) return;
         auto session = std::make_unique<Session>();
         session->shared = shared_;
         session->client = client;
         session->name = QString::fromUtf8(jack_get_client_name(client));
         session->out =
-            jack_port_register(client, kOutPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+            jack_port_register(client, OutPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         session->in =
-            jack_port_register(client, kInPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+            jack_port_register(client, InPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         Session* arg = session.get();
         jack_on_info_shutdown(client, serverGone, arg);
         jack_set_process_callback(client, process, arg);
@@ -494,7 +494,7 @@ private:
             state->done.notify_all();
         }).detach();
         std::unique_lock lock(state->mutex);
-        state->done.wait_for(lock, kReleaseWait, [&] { return state->finished; });
+        state->done.wait_for(lock, ReleaseWait, [&] { return state->finished; });
     }
 
     // One look at the graph: the listings, the wanted connections, the rule's sources and the
@@ -511,9 +511,9 @@ private:
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
         for (const QString& name : portList(client, JackPortIsInput)) {
-            if (name.startsWith(own) || name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
+            if (name.startsWith(own) || name.startsWith(QLatin1String(OwnClientPrefix))) continue;
             if (const auto a2j = parseA2jName(name);
-                a2j && a2j->client.startsWith(QLatin1String(kOwnClientPrefix)))
+                a2j && a2j->client.startsWith(QLatin1String(OwnClientPrefix)))
                 continue;
             destinations << name;
         }
@@ -528,8 +528,8 @@ private:
         const QMap<QString, int> wanted = wanted_;
         std::vector<Unwanted> due;
         for (auto it = unwanted_.begin(); it != unwanted_.end();) {
-            if (shared_->cycles.load() >= it->cycles + kDrainCycles ||
-                Clock::now() - it->at > kDrainWait) {
+            if (shared_->cycles.load() >= it->cycles + DrainCycles ||
+                Clock::now() - it->at > DrainWait) {
                 due.push_back(*it);
                 it = unwanted_.erase(it);
             } else {
@@ -555,9 +555,9 @@ private:
         for (const QString& name : sources) {
             if (sourcesSeen_.contains(name)) continue;
             sourcesSeen_.insert(name);
-            if (name.startsWith(own) || name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
+            if (name.startsWith(own) || name.startsWith(QLatin1String(OwnClientPrefix))) continue;
             const auto a2j = parseA2jName(name);
-            if (a2j && (skipA2j_ || a2j->client.startsWith(QLatin1String(kOwnClientPrefix))))
+            if (a2j && (skipA2j_ || a2j->client.startsWith(QLatin1String(OwnClientPrefix))))
                 continue;
             if (rule_.wants(name, hardware.contains(name))) newSources << name;
         }
@@ -610,10 +610,10 @@ private:
     // first time to the first two hardware outputs (both to one where there is only one).
     void registerAudio() {
         jack_client_t* client = session_->client;
-        jack_port_t* left = jack_port_register(client, kAudioLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
+        jack_port_t* left = jack_port_register(client, AudioLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
                                                JackPortIsOutput, 0);
-        jack_port_t* right = jack_port_register(client, kAudioRightPortName,
-                                                JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack_port_t* right = jack_port_register(client, AudioRightPortName, JACK_DEFAULT_AUDIO_TYPE,
+                                                JackPortIsOutput, 0);
         if (!left || !right) {
             if (left) jack_port_unregister(client, left);
             if (right) jack_port_unregister(client, right);

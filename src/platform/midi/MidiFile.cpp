@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // FluidSynth's player holds at most this many tracks; a file with more does not load.
-constexpr int kMaxTracks = 128;
+constexpr int MaxTracks = 128;
 
 class Reader {
 public:
@@ -163,7 +163,7 @@ MidiFileInfo readMidiFile(const QByteArray& bytes, std::vector<MidiFileEvent>* e
         return failed("the file counts time in SMPTE frames, which does not play");
     if (division == 0) return failed("the file is not a MIDI sequence");
     if (info.tracks == 0) return failed("the file holds no tracks");
-    if (info.tracks > kMaxTracks) return failed("the file holds too many tracks");
+    if (info.tracks > MaxTracks) return failed("the file holds too many tracks");
     info.division = division;
 
     qsizetype at = 14;

@@ -21,19 +21,19 @@ std::unique_ptr<MidiBackend> createJackBackend(const MidiConfig& config) {
 }
 
 // Every MIDI library of this build, in order of preference. Nothing else names them.
-constexpr MidiBackendEntry kBackends[] = {
+constexpr MidiBackendEntry Backends[] = {
     {"alsa", MidiBackendKind::SystemPorts, alsaSequencerAvailable, createAlsaBackend},
     {"jack", MidiBackendKind::SystemPorts, jackAvailable, createJackBackend},
     {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
 };
-constexpr MidiBackendEntry kSynthesizers[] = {
+constexpr MidiBackendEntry Synthesizers[] = {
     {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
 };
 
 } // namespace
 
 std::span<const MidiBackendEntry> midiBackends() {
-    return kBackends;
+    return Backends;
 }
 
 std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config) {
@@ -45,7 +45,7 @@ std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config) {
 
 std::unique_ptr<MidiOutput> createMapperMidiOutput(const MidiConfig& config) {
     if (!config.mapperPort.isEmpty()) return createSystemMidiOutput(config);
-    return createMidiOutput(config, kSynthesizers);
+    return createMidiOutput(config, Synthesizers);
 }
 
 } // namespace platform
