@@ -39,7 +39,7 @@ constexpr std::uint32_t AllSoundOff = 0x7F78B0;
 // Between pairs (untimed) all sound off and a few periods, so each note finds free voices
 // as a played note does; a flood of notes would time FluidSynth's voice stealing instead.
 void BM_SynthNoteOnOff(benchmark::State& state) {
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     if (!out->open(-1)) {
         state.SkipWithError("the built-in synth did not open (no audio server?)");
         return;
@@ -81,7 +81,7 @@ BENCHMARK(BM_SynthNoteOnOffOffline);
 // Note on and note off to the first system port; with none, to a jack_midi_dump of our own.
 void BM_PortNoteOnOff(benchmark::State& state) {
     QProcess dump;
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     if (out->deviceCount() == 0) {
         dump.start("jack_midi_dump", {"bench-midi-dump"});
         dump.setStandardOutputFile(QProcess::nullDevice());

@@ -118,5 +118,5 @@ QByteArray Recorder::stop(int tempo) {
                  Bytes(Midi::ShortMessage(Midi::NoteOff, note.first, note.second, 0))});
     messages_.clear();
     sounding_.clear();
-    return platform::writeMidiFile(Division, events);
+    return platform::WriteMidiFile(Division, events);
 }

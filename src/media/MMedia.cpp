@@ -50,10 +50,10 @@ MMedia::~MMedia() {
 void MMedia::setCommand(const QString& sCommand) {
     if (sAlias_.isEmpty()) return;
     const auto command =
-        platform::parseMediaCommand(sCommand + ' ' + sAlias_ + (Wait_ ? " wait" : ""));
+        platform::ParseMediaCommand(sCommand + ' ' + sAlias_ + (Wait_ ? " wait" : ""));
     // A device refuses what it does not understand, and a command for another alias.
     if (!command || !device_ || command->alias.compare(sAlias_, Qt::CaseInsensitive) != 0) return;
-    const bool ran = platform::runMediaCommand(*device_, *command);
+    const bool ran = platform::RunMediaCommand(*device_, *command);
     if (command->verb == platform::MediaCommand::Verb::Close) {
         device_.reset(); // the alias stays, naming nothing, as after a failed open
     } else if (ran && command->wait && command->verb == platform::MediaCommand::Verb::Play) {

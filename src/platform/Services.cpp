@@ -36,13 +36,13 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     MediaConfig media{midi, volumes->levels(1)};
     media.midi.synthPart = 1;
     midi.carriesAll = true; // the keyboard's: all it plays goes out of "MIDI out" too
-    services.cd = createSystemCdDrive({options.cdDevice, volumes->levels(3)});
+    services.cd = CreateSystemCdDrive({options.cdDevice, volumes->levels(3)});
     services.instance = std::make_unique<InstanceLock>();
     services.volume = std::move(volumes);
-    services.midi = createSystemMidiOutput(midi);
+    services.midi = CreateSystemMidiOutput(midi);
     services.sound = std::make_unique<AudioSinkWaveSound>();
-    services.media = createSystemMediaDevices(media);
-    services.settingsFile = ProfileFile::locate(programFolder, "Melotrix.ini");
+    services.media = CreateSystemMediaDevices(media);
+    services.settingsFile = ProfileFile::Locate(programFolder, "Melotrix.ini");
 }
 
 } // namespace platform

@@ -105,14 +105,14 @@ constexpr MidiBackendEntry FakeBackends[] = {
 std::unique_ptr<MidiOutput> fakeOutput(const QString& mapperPort = {}) {
     MidiConfig config;
     config.mapperPort = mapperPort;
-    return createMidiOutput(config, FakeBackends);
+    return CreateMidiOutput(config, FakeBackends);
 }
 
 // The system output with lasting clients of its own that take no input.
 std::unique_ptr<MidiOutput> outputWithOwnClients() {
     MidiConfig config;
     config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
-    return createSystemMidiOutput(config);
+    return CreateSystemMidiOutput(config);
 }
 
 QStringList deviceNames(MidiOutput& out) {
@@ -364,7 +364,7 @@ void TestMidiOutput::wireBytes() {
     QFETCH(quint32, message);
     QFETCH(QByteArray, bytes);
     unsigned char out[3] = {};
-    const int length = midiMessageBytes(message, out);
+    const int length = MidiMessageBytes(message, out);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(out), length), bytes);
 }
 
@@ -375,7 +375,7 @@ void TestMidiOutput::mapperPortReachesJackMidiDump() {
 
     MidiConfig config;
     config.mapperPort = dump.clientName();
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
     // What the keyboard sends for one key at "BASE", its pressure, an instrument, pan,
     // bend and the release.
@@ -396,7 +396,7 @@ void TestMidiOutput::jackPortIsListedAndOpenableByNumber() {
         QStringLiteral("Melotrix-other-%1").arg(QCoreApplication::applicationPid()));
     QVERIFY2(own.start(), qPrintable(own.error()));
 
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     const QStringList names = deviceNames(*out);
     const int device = names.indexOf(dump.portName());
     QVERIFY2(device >= 0, qPrintable(names.join(", ")));
@@ -430,9 +430,9 @@ void TestMidiOutput::a2jNames() {
     QFETCH(bool, bridged);
     QFETCH(QString, alsaName);
     QFETCH(bool, bridgesIt);
-    const std::optional<A2jPort> port = parseA2jName(jackName);
+    const std::optional<A2jPort> port = ParseA2jName(jackName);
     QCOMPARE(port.has_value(), bridged);
-    if (port) QCOMPARE(bridgesAlsaPort(*port, alsaName), bridgesIt);
+    if (port) QCOMPARE(BridgesAlsaPort(*port, alsaName), bridgesIt);
 }
 
 void TestMidiOutput::inputMessages_data() {
@@ -452,7 +452,7 @@ void TestMidiOutput::inputMessages() {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, packed);
     const auto message =
-        inputMessage(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        InputMessage(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     QCOMPARE(message ? qint64(*message) : qint64(-1), packed);
 }
 
@@ -471,7 +471,7 @@ void TestMidiOutput::jackClientLastsThroughIdle() {
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     harness::MidiDump dump;
     QVERIFY2(dump.start(), qPrintable(dump.error()));
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     QVERIFY(deviceNames(*out).contains(dump.portName()));
     QVERIFY(mapsJackServerMemory());
     // Nothing open and nobody asking: the client stays, so its ports and their connections do.
@@ -494,7 +494,7 @@ void TestMidiOutput::inputArrivesAsItCame() {
     MidiConfig config;
     config.clients = MidiClients::create(MidiInputRule::parse(source.outPort()));
     config.carriesAll = true;
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QSignalSpy received(&out->events(), &MidiDeviceEvents::received);
     QElapsedTimer clock; // the source is connected on the client's own thread
     clock.start();
@@ -513,9 +513,9 @@ void TestMidiOutput::inputArrivesAsItCame() {
 }
 
 void TestMidiOutput::alsaSequencerClientHasItsPorts() {
-    if (!alsaSequencerAvailable())
+    if (!AlsaSequencerAvailable())
         QSKIP("no ALSA sequencer here (/dev/snd/seq): its client is tested where one exists");
-    auto client = createAlsaClient({MidiInputRule::Mode::None, {}});
+    auto client = CreateAlsaClient({MidiInputRule::Mode::None, {}});
     QTRY_VERIFY(client->alive());
     QProcess aconnect;
     aconnect.start("aconnect", {"-l"});
@@ -534,7 +534,7 @@ void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     MidiConfig config;
     config.mapperPort = dump.clientName();
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
     dump.stop();
 
@@ -568,7 +568,7 @@ void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     MidiConfig config;
     config.mapperPort = dump.clientName();
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QVERIFY(out->open(-1));
     // Connected first: a server stopped while a client is still joining it takes its time.
@@ -591,7 +591,7 @@ void TestMidiOutput::frozenJackServerNeverHoldsTheCaller() {
     QVERIFY2(jack.start(), "the test's own JACK server did not start");
     harness::MidiDump dump;
     QVERIFY2(dump.start(), qPrintable(dump.error()));
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     int device = -1;
     QTRY_VERIFY((device = deviceNames(*out).indexOf(dump.portName())) >= 0); // listed in a moment
@@ -633,7 +633,7 @@ void TestMidiOutput::lossAndReturnAreReported() {
     auto dump = std::make_unique<harness::MidiDump>();
     QVERIFY2(dump->start(), qPrintable(dump->error()));
     const QString client = dump->clientName();
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QSignalSpy back(&out->events(), &MidiDeviceEvents::deviceBack);
     int device = -1;
@@ -670,7 +670,7 @@ void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
     MidiConfig config;
     config.audioDriver = "pulseaudio";
     config.synthLevels = &levels;
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
 
     // Only our own stream, so sound from tests running beside this one stays out.
@@ -789,7 +789,7 @@ void TestMidiOutput::mapperOpensWithEachAudioDriver() {
     HARNESS_REQUIRE(service.constData());
     MidiConfig config;
     config.audioDriver = driver;
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
     out->shortMsg(NoteOn60);
     out->shortMsg(NoteOff60);
@@ -802,7 +802,7 @@ void TestMidiOutput::mapperFailsWithoutAudioServer() {
     EnvironmentOverride pulse("PULSE_SERVER", deadSocket);
     MidiConfig config;
     config.audioDriver = "pulseaudio";
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(!out->open(-1)); // no server listens: known at once
     out->shortMsg(NoteOn60);
 }
@@ -810,13 +810,13 @@ void TestMidiOutput::mapperFailsWithoutAudioServer() {
 void TestMidiOutput::mapperFailsWithMissingSoundFont() {
     MidiConfig config;
     config.soundFont = QStringLiteral("/nonexistent/melotrix-test.sf2");
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(!out->open(-1));
     out->shortMsg(NoteOn60);
 }
 
 void TestMidiOutput::realOutputWithNothingOpen() {
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     out->shortMsg(NoteOn60);
     out->close();
     out->shortMsg(NoteOff60);

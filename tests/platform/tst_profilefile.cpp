@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::ProfileFile::locate;
-using platform::ProfileFile::read;
-using platform::ProfileFile::write;
+using platform::ProfileFile::Locate;
+using platform::ProfileFile::Read;
+using platform::ProfileFile::Write;
 
 namespace {
 
@@ -101,7 +101,7 @@ void tst_ProfileFile::readsByTheClassicRules() {
     QFETCH(QString, expected);
     if (!file.isNull()) settings_.write(file);
 
-    QCOMPARE(read(path(), section, key), expected);
+    QCOMPARE(Read(path(), section, key), expected);
 }
 
 void tst_ProfileFile::cutsToTheBuffer_data() {
@@ -124,7 +124,7 @@ void tst_ProfileFile::cutsToTheBuffer() {
         value += char('a' + i % 26);
     settings_.write("[A]\nk=" + value + "\n");
 
-    QCOMPARE(read(path(), "A", "k", bufferSize), QString::fromLatin1(value.left(expected)));
+    QCOMPARE(Read(path(), "A", "k", bufferSize), QString::fromLatin1(value.left(expected)));
 }
 
 void tst_ProfileFile::writes_data() {
@@ -184,16 +184,16 @@ void tst_ProfileFile::writes() {
     QFETCH(QByteArray, after);
     if (!before.isNull()) settings_.write(before);
 
-    QVERIFY(write(path(), section, key, value));
+    QVERIFY(Write(path(), section, key, value));
     QCOMPARE(settings_.read(), after);
-    QCOMPARE(read(path(), section, key), value);
+    QCOMPARE(Read(path(), section, key), value);
 }
 
 void tst_ProfileFile::keepsOtherKeysOnAWrite() {
-    QVERIFY(write(path(), "A", "x", "1"));
-    QVERIFY(write(path(), "B", "y", "2"));
-    QVERIFY(write(path(), "A", "z", "3"));
-    QVERIFY(write(path(), "a", "X", "4"));
+    QVERIFY(Write(path(), "A", "x", "1"));
+    QVERIFY(Write(path(), "B", "y", "2"));
+    QVERIFY(Write(path(), "A", "z", "3"));
+    QVERIFY(Write(path(), "a", "X", "4"));
 
     QCOMPARE(settings_.read(), QByteArray("[A]\nx=4\nz=3\n[B]\ny=2\n"));
 }
@@ -221,7 +221,7 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     bool written = true;
     if (why == "parent") {
         // A path under the file itself: nothing can be created there.
-        written = write(QDir(file).filePath("Melotrix.ini"), "A", "k", "new");
+        written = Write(QDir(file).filePath("Melotrix.ini"), "A", "k", "new");
     } else if (why == "full") {
         // A file size limit makes the write run out of room half-way, as a full disk does.
         const QString big(4000, u'x');
@@ -231,16 +231,16 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
         rlimit small = saved;
         small.rlim_cur = 1000;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        written = write(file, "A", "k", big);
+        written = Write(file, "A", "k", big);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
     } else if (why == "read-only folder") {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        written = write(file, "A", "k", "new");
+        written = Write(file, "A", "k", "new");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else if (why == "read-only file") {
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
-        written = write(file, "A", "k", "new");
+        written = Write(file, "A", "k", "new");
     }
 
     QVERIFY(!written);
@@ -292,7 +292,7 @@ void tst_ProfileFile::locates() {
     if (configHome == "unset") qunsetenv("XDG_CONFIG_HOME");
     if (configHome == "relative") qputenv("XDG_CONFIG_HOME", "relative/config");
 
-    const QString located = locate(program, "Melotrix.ini");
+    const QString located = Locate(program, "Melotrix.ini");
 
     qputenv("HOME", savedHome);
     if (hadConfig)
@@ -306,7 +306,7 @@ void tst_ProfileFile::locates() {
                                        : QDir(home).filePath(".config/melotrix");
     QCOMPARE(located, QDir(expectedFolder).filePath("Melotrix.ini"));
     QVERIFY(QFileInfo(expectedFolder).isDir());
-    QVERIFY(write(located, "A", "k", "1"));
+    QVERIFY(Write(located, "A", "k", "1"));
 }
 
 void tst_ProfileFile::batchWritesAsKeyByKey_data() {
@@ -330,7 +330,7 @@ void tst_ProfileFile::batchWritesAsKeyByKey() {
 
     platform::ProfileFile::Batch batch(path());
     for (const QStringList& w : writes) {
-        QVERIFY(write(single, w[0], w[1], w[2]));
+        QVERIFY(Write(single, w[0], w[1], w[2]));
         batch.write(w[0], w[1], w[2]);
     }
     QCOMPARE(settings_.read(path()), before); // nothing reaches the file before the commit
@@ -362,9 +362,9 @@ void tst_ProfileFile::leavesWhatIsNoRegularFile() {
     }
     const QFileInfo before(path());
 
-    QCOMPARE(read(path(), "A", "k"), QString());
-    QVERIFY(!platform::ProfileFile::problem(path()).isEmpty());
-    QVERIFY(!write(path(), "A", "k", "2"));
+    QCOMPARE(Read(path(), "A", "k"), QString());
+    QVERIFY(!platform::ProfileFile::Problem(path()).isEmpty());
+    QVERIFY(!Write(path(), "A", "k", "2"));
 
     const QFileInfo after(path());
     QCOMPARE(after.isSymLink(), kind == "zero" || kind == "dangling");
@@ -380,8 +380,8 @@ void tst_ProfileFile::writesThroughALink() {
     settings_.write("[A]\nk=1\n", target);
     QVERIFY(QFile::link(target, path()));
 
-    QCOMPARE(read(path(), "A", "k"), QString("1"));
-    QVERIFY(write(path(), "A", "k", "2"));
+    QCOMPARE(Read(path(), "A", "k"), QString("1"));
+    QVERIFY(Write(path(), "A", "k", "2"));
 
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(settings_.read(target), QByteArray("[A]\nk=2\n"));
@@ -399,7 +399,7 @@ void tst_ProfileFile::removesStaleTemporaryFiles() {
     settings_.write("[A]\nk=half", stale);
     settings_.write("[A]\nk=busy", live);
 
-    QVERIFY(write(path(), "A", "k", "1"));
+    QVERIFY(Write(path(), "A", "k", "1"));
 
     QVERIFY(!QFile::exists(stale));
     QVERIFY(QFile::exists(live));

@@ -60,7 +60,7 @@ class TestWaveFiles : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<platform::MediaDevices> devices_ = platform::createSystemMediaDevices({});
+    std::unique_ptr<platform::MediaDevices> devices_ = platform::CreateSystemMediaDevices({});
 
 private slots:
     void initTestCase() { HARNESS_REQUIRE("MELOTRIX_TEST_SINK"); }

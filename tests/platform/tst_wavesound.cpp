@@ -213,7 +213,7 @@ private slots:
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         platform::MidiConfig config;
         config.audioDriver = "pulseaudio";
-        const std::unique_ptr<MidiOutput> synth = createSystemMidiOutput(config);
+        const std::unique_ptr<MidiOutput> synth = CreateSystemMidiOutput(config);
         QVERIFY(synth->open(-1));
         synth->shortMsg(0x90 | 60 << 8 | 12 << 16); // a soft note, well below the clicks
         harness::Recorder recorder; // the sink's monitor: the clicks and the synth together

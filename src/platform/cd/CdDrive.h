@@ -76,12 +76,12 @@ struct CdBackendEntry {
 };
 
 // The backends of this build, in order of preference.
-std::span<const CdBackendEntry> cdBackends();
+std::span<const CdBackendEntry> CdBackends();
 
 // The first available backend of a table for the config; a drive that never opens when none
 // is (no drive, a path that names nothing).
-std::unique_ptr<CdDrive> createCdDrive(const CdConfig& config,
+std::unique_ptr<CdDrive> CreateCdDrive(const CdConfig& config,
                                        std::span<const CdBackendEntry> backends);
-std::unique_ptr<CdDrive> createSystemCdDrive(const CdConfig& config);
+std::unique_ptr<CdDrive> CreateSystemCdDrive(const CdConfig& config);
 
 } // namespace platform

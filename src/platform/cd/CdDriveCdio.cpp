@@ -649,23 +649,23 @@ bool IsBlockOrCharDevice(const QString& path) {
 
 } // namespace
 
-bool cdImageAvailable(const CdConfig& config) {
+bool CdImageAvailable(const CdConfig& config) {
     return !config.device.isEmpty() && !IsBlockOrCharDevice(config.device);
 }
 
-std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config) {
+std::unique_ptr<CdDrive> CreateCdImageDrive(const CdConfig& config) {
     return std::make_unique<CdioDrive>(config, true);
 }
 
-std::unique_ptr<CdDrive> createCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
+std::unique_ptr<CdDrive> CreateCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
     return std::make_unique<CdioDrive>(config, true, makeReader);
 }
 
-bool cdDeviceAvailable(const CdConfig& config) {
+bool CdDeviceAvailable(const CdConfig& config) {
     return config.device.isEmpty() || IsBlockOrCharDevice(config.device);
 }
 
-std::unique_ptr<CdDrive> createCdDeviceDrive(const CdConfig& config) {
+std::unique_ptr<CdDrive> CreateCdDeviceDrive(const CdConfig& config) {
     return std::make_unique<CdioDrive>(config, false);
 }
 

@@ -244,7 +244,7 @@ private:
 
 } // namespace
 
-bool cdSheetAvailable(const CdConfig& config) {
+bool CdSheetAvailable(const CdConfig& config) {
     if (!config.device.endsWith(".cue", Qt::CaseInsensitive)) return false;
     bool any = false;
     for (const Line& line : ParseSheet(ReadSheet(config.device))) {
@@ -255,11 +255,11 @@ bool cdSheetAvailable(const CdConfig& config) {
     return any;
 }
 
-std::unique_ptr<CdDrive> createCdSheetDrive(const CdConfig& config) {
-    return createCdReaderDrive(config, createCdSheetReader);
+std::unique_ptr<CdDrive> CreateCdSheetDrive(const CdConfig& config) {
+    return CreateCdReaderDrive(config, CreateCdSheetReader);
 }
 
-std::unique_ptr<CdImageReader> createCdSheetReader() {
+std::unique_ptr<CdImageReader> CreateCdSheetReader() {
     return std::make_unique<SheetReader>();
 }
 

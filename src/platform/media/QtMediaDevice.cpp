@@ -40,7 +40,7 @@ public:
         if (!info.isFile()) return fail(QStringLiteral("the name is not a file"));
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read"));
-        const RiffInfo riff = readRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
+        const RiffInfo riff = ReadRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
         f.close();
         if (!riff.error.isEmpty()) return fail(riff.error);
         frameMs_ = riff.frameMs;
@@ -229,7 +229,7 @@ private:
 
 } // namespace
 
-RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind) {
+RiffInfo ReadRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind) {
     RiffInfo info;
     const bool wave = std::strcmp(kind, "WAVE") == 0;
     const QString what = wave ? QStringLiteral("a wave sound") : QStringLiteral("an AVI video");
@@ -254,11 +254,11 @@ RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kin
     return info;
 }
 
-bool qtMediaAvailable() {
+bool QtMediaAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createQtVideoDevice(const MediaConfig& config, MidiOutput*) {
+std::unique_ptr<MediaDevice> CreateQtVideoDevice(const MediaConfig& config, MidiOutput*) {
     return std::make_unique<QtMediaDevice>(config);
 }
 

@@ -23,14 +23,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPlayer, "melotrix.player", QtWarningMsg)
 
-void logToCategory(int level, const char* message, void*) {
+void LogToCategory(int level, const char* message, void*) {
     qCDebug(lcPlayer, "fluidsynth %d: %s", level, message);
 }
 
 constexpr qint64 MaxFileBytes = 64 * 1024 * 1024; // far above any real sequence
 constexpr int Channels = 16;
 
-QString readFile(const QString& file, QByteArray& bytes) {
+QString ReadFile(const QString& file, QByteArray& bytes) {
     const QFileInfo info(file);
     if (!info.exists()) return QStringLiteral("the file does not exist");
     if (!info.isFile()) return QStringLiteral("the name is not a file");
@@ -53,7 +53,7 @@ public:
         static std::once_flag once;
         std::call_once(once, [] {
             for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-                fluid_set_log_function(level, logToCategory, nullptr);
+                fluid_set_log_function(level, LogToCategory, nullptr);
         });
         settings_ = new_fluid_settings();
         fluid_settings_setstr(settings_, "player.timing-source", "sample");
@@ -76,8 +76,8 @@ public:
         close();
         error_.clear();
         QByteArray bytes;
-        if (QString reason = readFile(file, bytes); !reason.isEmpty()) return fail(reason);
-        const MidiFileInfo info = readMidiFile(bytes);
+        if (QString reason = ReadFile(file, bytes); !reason.isEmpty()) return fail(reason);
+        const MidiFileInfo info = ReadMidiFile(bytes);
         if (!info.ok) return fail(info.error);
         if (!synth_) return fail(QStringLiteral("the MIDI file player does not start"));
         if (!midi_) return fail(QStringLiteral("the MIDI output does not open"));
@@ -294,11 +294,11 @@ private:
 
 } // namespace
 
-bool sequencerAvailable() {
+bool SequencerAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createSequencerDevice(const MediaConfig&, MidiOutput* midi) {
+std::unique_ptr<MediaDevice> CreateSequencerDevice(const MediaConfig&, MidiOutput* midi) {
     return std::make_unique<SequencerDevice>(midi);
 }
 

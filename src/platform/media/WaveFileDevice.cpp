@@ -219,11 +219,11 @@ private:
 
 } // namespace
 
-bool waveFileAvailable() {
+bool WaveFileAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createWaveFileDevice(const MediaConfig& config, MidiOutput*) {
+std::unique_ptr<MediaDevice> CreateWaveFileDevice(const MediaConfig& config, MidiOutput*) {
     return std::make_unique<WaveFileDevice>(config);
 }
 

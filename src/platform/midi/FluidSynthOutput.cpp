@@ -32,15 +32,15 @@ void Tell(OutputReport* report, OutputFailure reason, const QStringList& lines) 
 // shows them.
 Q_LOGGING_CATEGORY(lcSynth, "melotrix.synth", QtWarningMsg)
 
-void logToCategory(int level, const char* message, void*) {
+void LogToCategory(int level, const char* message, void*) {
     qCDebug(lcSynth, "fluidsynth %d: %s", level, message);
 }
 
-void routeFluidSynthLog() {
+void RouteFluidSynthLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, logToCategory, nullptr);
+            fluid_set_log_function(level, LogToCategory, nullptr);
     });
 }
 
@@ -73,18 +73,18 @@ constexpr DriverBuffer Buffers[] = {
 constexpr DriverBuffer OtherDriverBuffer = {"", 128, 2};
 constexpr int PartChannels = 16;
 
-const DriverBuffer& bufferFor(const QString& driver) {
+const DriverBuffer& BufferFor(const QString& driver) {
     for (const DriverBuffer& b : Buffers)
         if (driver == QLatin1String(b.driver)) return b;
     return OtherDriverBuffer;
 }
 
-std::int64_t nowMs() {
+std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString installedSoundFont(const char* name) {
+QString InstalledSoundFont(const char* name) {
     const QString path = QStandardPaths::locate(
         QStandardPaths::GenericDataLocation, QStringLiteral("sounds/sf2/") + QLatin1String(name));
     if (!path.isEmpty()) return path;
@@ -96,7 +96,7 @@ QString installedSoundFont(const char* name) {
 // Whether a PulseAudio server listens where its clients look (PULSE_SERVER, else the user's
 // runtime folder). A connect to a local socket never waits for the server, so this is safe on
 // the caller's thread; an address that is no local socket is taken as there.
-bool pulseServerListens() {
+bool PulseServerListens() {
     QByteArray address = qgetenv("PULSE_SERVER");
     if (address.startsWith("unix:")) address = address.mid(5);
     if (address.isEmpty()) {
@@ -141,7 +141,7 @@ public:
     // A missing SoundFont, or PulseAudio alone asked for and no server there, fails at once;
     // anything else the open's own thread finds out.
     bool canOpen(const QString&) override {
-        if (config_.audioDriver == QLatin1String("pulseaudio") && !pulseServerListens()) {
+        if (config_.audioDriver == QLatin1String("pulseaudio") && !PulseServerListens()) {
             Tell(config_.report, OutputFailure::NoAudioServer,
                  OutputDiagnostics::NoAudioServer({config_.audioDriver}));
             return false;
@@ -175,7 +175,7 @@ private:
 } // namespace
 
 std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& options) {
-    routeFluidSynthLog();
+    RouteFluidSynthLog();
     std::unique_ptr<FluidSynthOutput> output(new FluidSynthOutput(options));
     const QString soundFont = options.soundFont.isEmpty() ? defaultSoundFont() : options.soundFont;
     if (!output->load(soundFont)) {
@@ -261,21 +261,21 @@ bool FluidSynthOutput::load(const QString& soundFont) {
 QStringList FluidSynthOutput::driversTried() const {
     QStringList tried;
     for (const QString& name : drivers_)
-        if (name != QLatin1String("jack") || jackServerRunning()) tried << name;
+        if (name != QLatin1String("jack") || JackServerRunning()) tried << name;
     return tried;
 }
 
 bool FluidSynthOutput::startDriver() {
     for (const QString& name : std::as_const(drivers_)) {
         // FluidSynth's JACK client would start a server when none runs.
-        if (name == QLatin1String("jack") && !jackServerRunning()) continue;
+        if (name == QLatin1String("jack") && !JackServerRunning()) continue;
         if (name == QLatin1String("jack") && jackClient_) {
             if (startLastingJack()) return true;
             continue;
         }
         // A JACK server's rate may have been the synth's before.
         setSynthRate(SampleRate);
-        const DriverBuffer& buffer = bufferFor(name);
+        const DriverBuffer& buffer = BufferFor(name);
         if (name == QLatin1String("pulseaudio")) {
             PulseSynthStream::Format format;
             format.sampleRate = sampleRate();
@@ -283,7 +283,7 @@ bool FluidSynthOutput::startDriver() {
             format.requestFrames = buffer.periodSize / buffer.periods;
             stream_ = PulseSynthStream::open(format, &FluidSynthOutput::renderInterleaved, this);
             if (!stream_) continue;
-            lastCallbackMs_.store(nowMs());
+            lastCallbackMs_.store(NowMs());
             std::lock_guard lock(mutex_);
             driverName_ = name;
             bufferMs_ = stream_->bufferFrames() * 1000.0 / sampleRate();
@@ -300,7 +300,7 @@ bool FluidSynthOutput::startDriver() {
             const int frames = name == QLatin1String("pulseaudio")
                                    ? buffer.periodSize
                                    : buffer.periodSize * buffer.periods;
-            lastCallbackMs_.store(nowMs());
+            lastCallbackMs_.store(NowMs());
             std::lock_guard lock(mutex_);
             driverName_ = name;
             bufferMs_ = frames * 1000.0 / sampleRate();
@@ -316,7 +316,7 @@ bool FluidSynthOutput::startLastingJack() {
     const AudioFormat format = jackClient_->playAudio(this);
     if (format.sampleRate == 0) return false;
     onJackClient_ = true;
-    lastCallbackMs_.store(nowMs());
+    lastCallbackMs_.store(NowMs());
     std::lock_guard lock(mutex_);
     driverName_ = QStringLiteral("jack");
     bufferMs_ = format.periodFrames * 1000.0 / format.sampleRate;
@@ -404,7 +404,7 @@ void FluidSynthOutput::send(std::uint32_t message, int part) {
     wantChorus(status & 0xF0, channel, data1, data2);
     // Paired with the watcher's store of running_ before it reads lastMessageMs_: either it
     // sees this message and keeps the driver, or we see running_ false and ask for it.
-    lastMessageMs_.store(nowMs());
+    lastMessageMs_.store(NowMs());
     if (!offline_ && !running_.load()) requestStart();
 }
 
@@ -487,7 +487,7 @@ void FluidSynthOutput::renderInterleaved(void* data, float* interleaved, int fra
 }
 
 void FluidSynthOutput::processed() {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = NowMs();
     lastCallbackMs_.store(now, std::memory_order_relaxed);
     if (fluid_synth_get_active_voice_count(synth_) > 0) lastSoundMs_.store(now);
 }
@@ -496,7 +496,7 @@ void FluidSynthOutput::processed() {
 // and starts it again when a message arrives; each takes milliseconds, so none of it
 // happens on the caller's thread.
 void FluidSynthOutput::watch() {
-    std::int64_t lastFailureMs = healthy_.load() ? 0 : nowMs();
+    std::int64_t lastFailureMs = healthy_.load() ? 0 : NowMs();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto woken = [this] { return stopping_ || startRequested_; };
@@ -508,10 +508,10 @@ void FluidSynthOutput::watch() {
         if (stopping_) break;
         // No audio server: try again now and then, so the synth is heard once one is back.
         const bool retry =
-            !healthy_.load() && !driving() && nowMs() - lastFailureMs >= RetryAfterFailureMs;
+            !healthy_.load() && !driving() && NowMs() - lastFailureMs >= RetryAfterFailureMs;
         if (startRequested_ || retry) {
             startRequested_ = false;
-            if (driving() || (lastFailureMs && nowMs() - lastFailureMs < RetryAfterFailureMs)) {
+            if (driving() || (lastFailureMs && NowMs() - lastFailureMs < RetryAfterFailureMs)) {
                 startPending_.store(false);
                 continue;
             }
@@ -520,11 +520,11 @@ void FluidSynthOutput::watch() {
             lock.lock();
             healthy_.store(started);
             startPending_.store(false);
-            lastFailureMs = started ? 0 : nowMs();
+            lastFailureMs = started ? 0 : NowMs();
             continue;
         }
         if (!driving()) continue;
-        if (nowMs() - lastCallbackMs_.load() > StalledDriverMs || (stream_ && stream_->failed()) ||
+        if (NowMs() - lastCallbackMs_.load() > StalledDriverMs || (stream_ && stream_->failed()) ||
             (onJackClient_ && !jackClient_->alive())) {
             running_.store(false);
             lock.unlock();
@@ -533,16 +533,16 @@ void FluidSynthOutput::watch() {
             const bool started = startDriver();
             lock.lock();
             healthy_.store(started);
-            lastFailureMs = started ? 0 : nowMs();
+            lastFailureMs = started ? 0 : NowMs();
             continue;
         }
         // FluidSynth's JACK client would take the user's connections with it: kept. The
         // lasting client's ports stay while nothing plays out of them.
         if (idleReleaseMs_ <= 0 || (driver_ && driverName_ == QLatin1String("jack"))) continue;
         const std::int64_t quietSince = std::max(lastMessageMs_.load(), lastSoundMs_.load());
-        if (nowMs() - quietSince < idleReleaseMs_) continue;
+        if (NowMs() - quietSince < idleReleaseMs_) continue;
         running_.store(false);
-        if (nowMs() - lastMessageMs_.load() < idleReleaseMs_) {
+        if (NowMs() - lastMessageMs_.load() < idleReleaseMs_) {
             running_.store(true); // a message came in meanwhile
             continue;
         }
@@ -562,8 +562,8 @@ void FluidSynthOutput::takeNextStartsRate() {
 }
 
 QString FluidSynthOutput::defaultSoundFont() {
-    QString path = installedSoundFont("default-GM.sf2");
-    if (path.isEmpty()) path = installedSoundFont("TimGM6mb.sf2");
+    QString path = InstalledSoundFont("default-GM.sf2");
+    if (path.isEmpty()) path = InstalledSoundFont("TimGM6mb.sf2");
     return path;
 }
 
@@ -584,11 +584,11 @@ std::shared_ptr<FluidSynthOutput> SharedSynth::acquire(const FluidSynthOutput::O
     return synth;
 }
 
-bool fluidSynthAvailable() {
+bool FluidSynthAvailable() {
     return true;
 }
 
-std::unique_ptr<MidiBackend> createFluidSynthBackend(const MidiConfig& config) {
+std::unique_ptr<MidiBackend> CreateFluidSynthBackend(const MidiConfig& config) {
     return std::make_unique<FluidSynthBackend>(config);
 }
 

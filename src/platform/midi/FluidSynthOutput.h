@@ -167,7 +167,7 @@ private:
 };
 
 // The synthesizer is compiled in; whether it opens is for the open to find out.
-bool fluidSynthAvailable();
-std::unique_ptr<MidiBackend> createFluidSynthBackend(const MidiConfig& config);
+bool FluidSynthAvailable();
+std::unique_ptr<MidiBackend> CreateFluidSynthBackend(const MidiConfig& config);
 
 } // namespace platform

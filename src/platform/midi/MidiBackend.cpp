@@ -38,7 +38,7 @@ constexpr std::chrono::milliseconds ListingStuckAfter{200};
 // A server that died makes libjack write to a closed socket. The threads of this layer (and
 // the library threads they create, which inherit the mask) take that as an error, not as a
 // signal that ends the program.
-void blockBrokenPipe() {
+void BlockBrokenPipe() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGPIPE);
@@ -101,7 +101,7 @@ public:
 
     static std::shared_ptr<Connection> start(std::shared_ptr<Connection> c) {
         c->thread_ = std::thread([c] {
-            blockBrokenPipe();
+            BlockBrokenPipe();
             c->run();
         });
         return c;
@@ -311,7 +311,7 @@ public:
 
     static std::shared_ptr<PortWatcher> start(std::shared_ptr<PortWatcher> w) {
         w->thread_ = std::thread([w] {
-            blockBrokenPipe();
+            BlockBrokenPipe();
             w->run();
         });
         return w;
@@ -423,11 +423,11 @@ private:
         // A port that a2jmidid bridges into JACK is the ALSA port listed beside it: once; and
         // a bridge of our own ALSA ports is ours.
         std::erase_if(ports, [&](const Port& port) {
-            const std::optional<A2jPort> bridged = parseA2jName(port.name);
+            const std::optional<A2jPort> bridged = ParseA2jName(port.name);
             if (bridged && bridged->client.startsWith(QLatin1String(OwnClientPrefix))) return true;
             return bridged && std::any_of(ports.begin(), ports.end(), [&](const Port& other) {
                        return other.backend != port.backend &&
-                              bridgesAlsaPort(*bridged, other.name);
+                              BridgesAlsaPort(*bridged, other.name);
                    });
         });
         return ports;
@@ -617,12 +617,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<MidiOutput> createMidiOutput(const MidiConfig& config,
+std::unique_ptr<MidiOutput> CreateMidiOutput(const MidiConfig& config,
                                              std::span<const MidiBackendEntry> backends) {
     return std::make_unique<BackendMidiOutput>(config, backends);
 }
 
-int midiMessageBytes(std::uint32_t message, unsigned char bytes[3]) {
+int MidiMessageBytes(std::uint32_t message, unsigned char bytes[3]) {
     const unsigned status = message & 0xFF;
     if (status < 0x80) return 0;
     int length = 3;

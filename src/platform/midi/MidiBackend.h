@@ -1,7 +1,7 @@
 #pragma once
 // The pieces behind MidiOutput: a backend offers named destinations (the ports of a MIDI
 // system, or a built-in synthesizer) and opens one of them as a MidiSink. The table of
-// backends that this build has is midiBackends() in MidiOutput.cpp.
+// backends that this build has is MidiBackends() in MidiOutput.cpp.
 
 #include "MidiOutput.h"
 
@@ -44,7 +44,7 @@ struct MidiBackendEntry {
 };
 
 // The backends compiled into this build, in order of preference.
-std::span<const MidiBackendEntry> midiBackends();
+std::span<const MidiBackendEntry> MidiBackends();
 
 // A MidiOutput over any backend table: the system's, or a test's own.
 // Devices 0..n-1 are the ports of the SystemPorts backends in table order, without the
@@ -62,7 +62,7 @@ std::span<const MidiBackendEntry> midiBackends();
 //
 // Messages sent while an open still connects wait for it, the newest QueuedMessages of them;
 // messages sent while the device is lost are dropped.
-std::unique_ptr<MidiOutput> createMidiOutput(const MidiConfig& config,
+std::unique_ptr<MidiOutput> CreateMidiOutput(const MidiConfig& config,
                                              std::span<const MidiBackendEntry> backends);
 
 inline constexpr int QueuedMessages = 1024;
@@ -83,6 +83,6 @@ inline constexpr const char* OwnClientPrefix = "Melotrix";
 // The bytes of a packed short message (status | data1 << 8 | data2 << 16) as they go on
 // the wire: 1 to 3 bytes, data bytes cut to their seven bits. 0 for a value whose low byte
 // is no status byte, or that needs more than 3 bytes (system exclusive).
-int midiMessageBytes(std::uint32_t message, unsigned char bytes[3]);
+int MidiMessageBytes(std::uint32_t message, unsigned char bytes[3]);
 
 } // namespace platform

@@ -64,7 +64,7 @@ public:
 
     void send(std::uint32_t message) {
         unsigned char bytes[3];
-        const int length = midiMessageBytes(message, bytes);
+        const int length = MidiMessageBytes(message, bytes);
         if (length == 0) return;
         std::lock_guard lock(mutex_);
         if (!seq_) return;
@@ -205,7 +205,7 @@ private:
                 snd_midi_event_reset_decode(decoder_);
                 const long n = snd_midi_event_decode(decoder_, bytes, sizeof bytes, ev);
                 if (n > 0)
-                    if (const auto packed = inputMessage(bytes, static_cast<std::size_t>(n)))
+                    if (const auto packed = InputMessage(bytes, static_cast<std::size_t>(n)))
                         messages.push_back(*packed);
             }
         }
@@ -314,12 +314,12 @@ private:
 
 } // namespace
 
-bool alsaSequencerAvailable() {
+bool AlsaSequencerAvailable() {
     // Without the device node alsa-lib would fail and print why.
     return access("/dev/snd/seq", R_OK | W_OK) == 0;
 }
 
-std::shared_ptr<LastingClient> createAlsaClient(const MidiInputRule& rule) {
+std::shared_ptr<LastingClient> CreateAlsaClient(const MidiInputRule& rule) {
     return std::make_shared<EngineClient<AlsaEngine>>(std::make_shared<AlsaEngine>(rule));
 }
 

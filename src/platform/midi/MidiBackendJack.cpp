@@ -46,7 +46,7 @@ constexpr milliseconds FirstTryWait{300};
 constexpr milliseconds ListingWait{100};
 constexpr milliseconds AudioPortsWait{500};
 
-void quietJack(const char*) {}
+void QuietJack(const char*) {}
 
 // A single-producer single-consumer ring of packed messages; the producers take turns under
 // the client's send lock, the consumer is the process callback, which never waits.
@@ -111,7 +111,7 @@ struct Session {
 };
 
 // The audio ports play the source, or silence while none plays.
-void playAudioSource(Session& session, jack_nframes_t frames) {
+void PlayAudioSource(Session& session, jack_nframes_t frames) {
     jack_port_t* leftPort = session.left.load(std::memory_order_acquire);
     jack_port_t* rightPort = session.right.load(std::memory_order_acquire);
     if (!leftPort || !rightPort) return;
@@ -130,7 +130,7 @@ void playAudioSource(Session& session, jack_nframes_t frames) {
     shared.rendering.store(false);
 }
 
-int process(jack_nframes_t frames, void* arg) {
+int Process(jack_nframes_t frames, void* arg) {
     auto* session = static_cast<Session*>(arg);
     Shared& shared = *session->shared;
     void* out = jack_port_get_buffer(session->out, frames);
@@ -138,7 +138,7 @@ int process(jack_nframes_t frames, void* arg) {
     std::uint32_t message = 0;
     while (shared.out.pop(message)) {
         unsigned char bytes[3];
-        const int length = midiMessageBytes(message, bytes);
+        const int length = MidiMessageBytes(message, bytes);
         if (length > 0) jack_midi_event_write(out, 0, bytes, static_cast<std::size_t>(length));
     }
     void* in = jack_port_get_buffer(session->in, frames);
@@ -147,29 +147,29 @@ int process(jack_nframes_t frames, void* arg) {
     for (jack_nframes_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, in, i) != 0) continue;
-        if (const auto packed = inputMessage(event.buffer, event.size))
+        if (const auto packed = InputMessage(event.buffer, event.size))
             arrived = shared.in.push(*packed) || arrived;
     }
     if (arrived) sem_post(&shared.input);
-    playAudioSource(*session, frames);
+    PlayAudioSource(*session, frames);
     shared.cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
 // libjack's threads only mark and wake: the client's own thread does the rest.
-void serverGone(jack_status_t, const char*, void* arg) {
+void ServerGone(jack_status_t, const char*, void* arg) {
     auto* session = static_cast<Session*>(arg);
     session->dead.store(true);
     sem_post(&session->shared->events);
 }
-void graphChanged(jack_port_id_t, int, void* arg) {
+void GraphChanged(jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
-void connectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
+void ConnectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
 
-QStringList portList(jack_client_t* client, unsigned long flags,
+QStringList PortList(jack_client_t* client, unsigned long flags,
                      const char* type = JACK_DEFAULT_MIDI_TYPE) {
     QStringList names;
     if (const char** ports = jack_get_ports(client, nullptr, type, flags)) {
@@ -180,7 +180,7 @@ QStringList portList(jack_client_t* client, unsigned long flags,
     return names;
 }
 
-QStringList connectionsOf(jack_port_t* port) {
+QStringList ConnectionsOf(jack_port_t* port) {
     QStringList names;
     if (const char** ports = jack_port_get_connections(port)) {
         for (const char** p = ports; *p; ++p)
@@ -359,7 +359,7 @@ private:
                     waitEvent(std::chrono::ceil<milliseconds>(due - Clock::now()));
                     continue;
                 }
-                if (!jackServerRunning() && Clock::now() - lastBlindTry < BlindRetryEvery) {
+                if (!JackServerRunning() && Clock::now() - lastBlindTry < BlindRetryEvery) {
                     lastTry = Clock::now();
                     std::lock_guard lock(mutex_);
                     firstTried_ = true;
@@ -420,8 +420,8 @@ private:
         static const bool quiet = [] {
             // Without a server libjack prints several lines per attempt; a desktop program
             // that merely looks for a server should not.
-            jack_set_error_function(quietJack);
-            jack_set_info_function(quietJack);
+            jack_set_error_function(QuietJack);
+            jack_set_info_function(QuietJack);
             return true;
         }();
         (void)quiet;
@@ -437,10 +437,10 @@ private:
         session->in =
             jack_port_register(client, InPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         Session* arg = session.get();
-        jack_on_info_shutdown(client, serverGone, arg);
-        jack_set_process_callback(client, process, arg);
-        jack_set_port_registration_callback(client, graphChanged, arg);
-        jack_set_port_connect_callback(client, connectionChanged, arg);
+        jack_on_info_shutdown(client, ServerGone, arg);
+        jack_set_process_callback(client, Process, arg);
+        jack_set_port_registration_callback(client, GraphChanged, arg);
+        jack_set_port_connect_callback(client, ConnectionChanged, arg);
         if (!session->out || !session->in || jack_activate(client) != 0) {
             jack_client_close(client);
             return;
@@ -510,17 +510,17 @@ private:
         connectAudio();
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
-        for (const QString& name : portList(client, JackPortIsInput)) {
+        for (const QString& name : PortList(client, JackPortIsInput)) {
             if (name.startsWith(own) || name.startsWith(QLatin1String(OwnClientPrefix))) continue;
-            if (const auto a2j = parseA2jName(name);
+            if (const auto a2j = ParseA2jName(name);
                 a2j && a2j->client.startsWith(QLatin1String(OwnClientPrefix)))
                 continue;
             destinations << name;
         }
-        const QStringList sources = portList(client, JackPortIsOutput);
-        const QStringList hardware = portList(client, JackPortIsOutput | JackPortIsPhysical);
-        const QStringList outLinks = connectionsOf(session_->out);
-        const QStringList inLinks = connectionsOf(session_->in);
+        const QStringList sources = PortList(client, JackPortIsOutput);
+        const QStringList hardware = PortList(client, JackPortIsOutput | JackPortIsPhysical);
+        const QStringList outLinks = ConnectionsOf(session_->out);
+        const QStringList inLinks = ConnectionsOf(session_->in);
         if (session_->dead.load()) return;
 
         std::unique_lock lock(mutex_);
@@ -556,7 +556,7 @@ private:
             if (sourcesSeen_.contains(name)) continue;
             sourcesSeen_.insert(name);
             if (name.startsWith(own) || name.startsWith(QLatin1String(OwnClientPrefix))) continue;
-            const auto a2j = parseA2jName(name);
+            const auto a2j = ParseA2jName(name);
             if (a2j && (skipA2j_ || a2j->client.startsWith(QLatin1String(OwnClientPrefix))))
                 continue;
             if (rule_.wants(name, hardware.contains(name))) newSources << name;
@@ -594,7 +594,7 @@ private:
             }
         }
         const QStringList nowOut =
-            session_->dead.load() ? QStringList() : connectionsOf(session_->out);
+            session_->dead.load() ? QStringList() : ConnectionsOf(session_->out);
         std::lock_guard relock(mutex_);
         connectedOut_ = QSet<QString>(nowOut.begin(), nowOut.end());
         listingsDone_ = std::max(listingsDone_, asked);
@@ -623,7 +623,7 @@ private:
         session_->left.store(left, std::memory_order_release);
         std::vector<AudioLink> speakers;
         const QStringList outputs =
-            portList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
+            PortList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
         for (int side = 0; side < 2 && !outputs.isEmpty(); ++side)
             speakers.push_back({side == 1, outputs[std::min<int>(side, outputs.size() - 1)]});
         std::lock_guard lock(mutex_);
@@ -646,7 +646,7 @@ private:
         std::vector<AudioLink> waiting;
         if (!pending.empty()) {
             const QStringList inputs =
-                portList(session_->client, JackPortIsInput, JACK_DEFAULT_AUDIO_TYPE);
+                PortList(session_->client, JackPortIsInput, JACK_DEFAULT_AUDIO_TYPE);
             for (const AudioLink& link : pending) {
                 if (inputs.contains(link.other))
                     jack_connect(session_->client, jack_port_name(link.right ? right : left),
@@ -656,9 +656,9 @@ private:
             }
         }
         std::vector<AudioLink> links = waiting;
-        for (const QString& other : connectionsOf(left))
+        for (const QString& other : ConnectionsOf(left))
             links.push_back({false, other});
-        for (const QString& other : connectionsOf(right))
+        for (const QString& other : ConnectionsOf(right))
             links.push_back({true, other});
         std::lock_guard lock(mutex_);
         pendingAudio_ = std::move(waiting);
@@ -725,11 +725,11 @@ private:
 
 } // namespace
 
-bool jackAvailable() {
+bool JackAvailable() {
     return true; // linked with libjack
 }
 
-bool jackServerRunning() {
+bool JackServerRunning() {
     QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     if (server.isEmpty()) server = "default";
     const QByteArray dir =
@@ -739,7 +739,7 @@ bool jackServerRunning() {
     return stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-std::shared_ptr<LastingClient> createJackClient(const MidiInputRule& rule, bool skipA2j) {
+std::shared_ptr<LastingClient> CreateJackClient(const MidiInputRule& rule, bool skipA2j) {
     return std::make_shared<EngineClient<JackEngine>>(std::make_shared<JackEngine>(rule, skipA2j));
 }
 

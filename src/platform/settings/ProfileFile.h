@@ -17,14 +17,14 @@ inline constexpr qsizetype MaxSize = 1024 * 1024;
 
 // Why the file cannot be read, as a short phrase ("it is not a regular file"); empty when it
 // can be read or does not exist.
-QString problem(const QString& file);
+QString Problem(const QString& file);
 
 // The value of key in section, at most bufferSize - 1 characters; empty when missing.
-QString read(const QString& file, const QString& section, const QString& key, int bufferSize = 255);
+QString Read(const QString& file, const QString& section, const QString& key, int bufferSize = 255);
 
 // Writes the key, creating the file, the section or the key as needed. False when the
 // file could not be written; the old file is then left as it was.
-bool write(const QString& file, const QString& section, const QString& key, const QString& value);
+bool Write(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // Writes made one after another as write() makes them, the file replaced once by commit():
 // the same bytes as the key-by-key writes, and a file that is either the old or the new one
@@ -49,7 +49,7 @@ private:
 // name in the program's folder, or in $XDG_CONFIG_HOME/melotrix when that folder is not
 // writable (an installed program); a file there that does not exist yet starts as a copy of
 // the program folder's own.
-QString locate(const QString& programDir, const QString& name);
+QString Locate(const QString& programDir, const QString& name);
 
 } // namespace ProfileFile
 
