@@ -158,7 +158,7 @@ public:
 
     QVariant currentValue() const override {
         const VolumeBars* b = bars();
-        return b ? int(b->Value(bar()->index())) : 0;
+        return b ? int(b->value(bar()->index())) : 0;
     }
     void setCurrentValue(const QVariant& value) override {
         VolumeBars* b = bars();

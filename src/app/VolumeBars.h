@@ -63,7 +63,7 @@ public:
     // The bar's value; and a value given without the pointer (for assistive technologies),
     // set as a drag to it and its release would: the nearest value the bar can show, at least
     // one step from the old one towards it. A disabled bar takes none.
-    std::int16_t Value(int index) const { return values_.valueOf(index); }
+    std::int16_t value(int index) const { return values_.valueOf(index); }
     void SetValue(int index, int value);
 
     // The bars' mouse events (connected to them by the constructor).

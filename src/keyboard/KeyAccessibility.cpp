@@ -44,7 +44,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         const Klavora* keyboard = Ancestor<Klavora>(key());
         if (keyboard && key()->Index() >= 0 && key()->Index() < KeyboardState::KeyCount)
-            s.pressed = keyboard->State().KeysDown[key()->KeySet()][key()->Index()];
+            s.pressed = keyboard->State().keysDown[key()->keySet()][key()->Index()];
         return s;
     }
 
@@ -54,7 +54,7 @@ public:
     }
     void doAction(const QString& actionName) override {
         if (actionName != pressAction() || !key()->isEnabled()) return;
-        if (KeyView* view = Ancestor<KeyView>(key())) view->ClickKey(key()->Index());
+        if (KeyView* view = Ancestor<KeyView>(key())) view->clickKey(key()->Index());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

@@ -18,7 +18,7 @@ Klavora::Klavora(platform::Services& services, QWidget* parent)
     : SkinnedWidget(0, parent), instrument_(std::make_unique<KeyboardInstrument>(services)),
       view_(new KeyView(this)), menu_(std::make_unique<frmUDeviceMenu>(instrument_->state())),
       keyGate_(std::make_unique<platform::KeyRepeatGate>(
-          this, [this](int code, int shift) { instrument_->ComputerKeyRelease(code, shift); })) {
+          this, [this](int code, int shift) { instrument_->computerKeyRelease(code, shift); })) {
     setFocusPolicy(Qt::StrongFocus);
     Wire();
     InitProperties();
@@ -33,28 +33,28 @@ Klavora::~Klavora() {
 
 void Klavora::Wire() {
     KeyboardInstrument* i = instrument_.get();
-    connect(i, &KeyboardInstrument::KeyShown, view_, &KeyView::ShowKey);
-    connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
-    connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
-    connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
-    connect(i, &KeyboardInstrument::InstrumentChosen, this, &Klavora::InstrumentChosen);
-    connect(i, &KeyboardInstrument::KeyNotesChanged, this,
+    connect(i, &KeyboardInstrument::keyShown, view_, &KeyView::showKey);
+    connect(i, &KeyboardInstrument::topKeysEnabled, view_, &KeyView::setTopKeysEnabled);
+    connect(i, &KeyboardInstrument::focusWanted, this, &Klavora::PianoSetFocus);
+    connect(i, &KeyboardInstrument::deviceStatusChanged, this, &Klavora::DeviceStatusChanged);
+    connect(i, &KeyboardInstrument::instrumentChosen, this, &Klavora::InstrumentChosen);
+    connect(i, &KeyboardInstrument::keyNotesChanged, this,
             [this] { KeyAccessibility::KeyNamesChanged(*this); });
 
-    connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
-    connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
-    connect(view_, &KeyView::KeyHover, i, [i](int key) { i->MakeKeyTip(std::int16_t(key)); });
-    connect(view_, &KeyView::KeyMenu, this, &Klavora::ShowKeyMenu);
+    connect(view_, &KeyView::keyDragOver, i, &KeyboardInstrument::keyDragOver);
+    connect(view_, &KeyView::keyDragDrop, i, &KeyboardInstrument::keyDragDrop);
+    connect(view_, &KeyView::keyHover, i, [i](int key) { i->MakeKeyTip(std::int16_t(key)); });
+    connect(view_, &KeyView::keyMenu, this, &Klavora::ShowKeyMenu);
     connect(view_, &KeyView::Click, this, [this](int key) { emit Click(std::int16_t(key)); });
     connect(view_, &KeyView::MouseDown, this, &Klavora::MouseDown);
     connect(view_, &KeyView::MouseMove, this, &Klavora::MouseMove);
     connect(view_, &KeyView::MouseUp, this, &Klavora::MouseUp);
 
     connect(menu_.get(), &frmUDeviceMenu::device_Click, i, &KeyboardInstrument::SelectDevice);
-    connect(menu_.get(), &frmUDeviceMenu::chan_Click, i, &KeyboardInstrument::SelectChannel);
-    connect(menu_.get(), &frmUDeviceMenu::mnuKeyboard_Click, i, &KeyboardInstrument::ChooseLayout);
-    connect(menu_.get(), &frmUDeviceMenu::mnuPianoCode_Click, i, &KeyboardInstrument::ChooseChord);
-    connect(menu_.get(), &frmUDeviceMenu::mnuKeySet_Click, i, &KeyboardInstrument::ChooseKeySet);
+    connect(menu_.get(), &frmUDeviceMenu::chan_Click, i, &KeyboardInstrument::selectChannel);
+    connect(menu_.get(), &frmUDeviceMenu::mnuKeyboard_Click, i, &KeyboardInstrument::chooseLayout);
+    connect(menu_.get(), &frmUDeviceMenu::mnuPianoCode_Click, i, &KeyboardInstrument::chooseChord);
+    connect(menu_.get(), &frmUDeviceMenu::mnuKeySet_Click, i, &KeyboardInstrument::chooseKeySet);
 }
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
@@ -65,7 +65,7 @@ void Klavora::ShowKeyMenu(const QPoint& global) {
 std::vector<int> Klavora::LetGoHeldKeys() {
     // The instrument knows which of them sound; the others get no note off.
     std::vector<int> codes = keyGate_->letGoAll(false);
-    instrument_->ReleaseHeldKeys();
+    instrument_->releaseHeldKeys();
     return codes;
 }
 
@@ -334,16 +334,16 @@ void Klavora::ResetKeyTable() {
 
 void Klavora::ApplyKeyStyle() {
     instrument_->SendAllSoundOff();
-    view_->ShowKeyStyle(instrument_->state().KeyStyle);
+    view_->showKeyStyle(instrument_->state().KeyStyle);
 }
 
 void Klavora::ApplyBackground() {
-    view_->ShowBackground(instrument_->state().BorderStyle, instrument_->state().Backcolor);
+    view_->showBackground(instrument_->state().BorderStyle, instrument_->state().Backcolor);
 }
 
 void Klavora::InitKeys() {
     view_->InitKeys();
-    instrument_->ClearMarkers(KeyLooks::CheckBoxKeys);
+    instrument_->clearMarkers(KeyLooks::CheckBoxKeys);
 }
 
 void Klavora::DrawKeyUp(std::int16_t key) {
@@ -377,7 +377,7 @@ void Klavora::keyPressEvent(QKeyEvent* event) {
     event->accept();
     const int code = platform::KeyCodes::FromKeyEvent(*event);
     if (keyGate_->press(code, *event) == platform::KeyRepeat::Press::Muted) return;
-    instrument_->ComputerKeyPress(code,
+    instrument_->computerKeyPress(code,
                                   platform::KeyCodes::ShiftState(event->modifiers(), code, true));
 }
 

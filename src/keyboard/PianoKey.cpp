@@ -58,7 +58,7 @@ void PianoKey::setValue(int value) {
     update();
 }
 
-void PianoKey::DrawLook(const KeyLooks::PictureLook& look, bool down) {
+void PianoKey::drawLook(const KeyLooks::PictureLook& look, bool down) {
     const bool changed = drawnDown_ != down;
     if (changed) {
         QPainter p(&picture_);
@@ -79,10 +79,10 @@ void PianoKey::Paint(QPainter& p) {
         p.drawImage(QPoint(0, 0), picture_);
         return;
     }
-    PaintCheckBoxKey(p);
+    paintCheckBoxKey(p);
 }
 
-void PianoKey::PaintCheckBoxKey(QPainter& p) {
+void PianoKey::paintCheckBoxKey(QPainter& p) {
     p.fillRect(rect(), black_ ? Qt::black : Qt::white);
     DrawButtonEdge(p, rect(), value_ == 1);
 }

@@ -39,7 +39,7 @@ QByteArray TempoEvent(int tempo) {
 }
 } // namespace
 
-Recorder::Clock Recorder::SystemClock() {
+Recorder::Clock Recorder::systemClock() {
     return {[] { return std::chrono::steady_clock::now().time_since_epoch(); },
             [] { return QDateTime::currentDateTime(); }};
 }

@@ -209,11 +209,11 @@ private slots:
         click(B::KeyStyle);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Normal"));
         const KeyView& keys = KlavoraTestAccess::View(*keyboard());
-        QVERIFY(keys.KeyBack(KeyLooks::PictureKeys)->isVisible());
-        QVERIFY(!keys.KeyBack(KeyLooks::CheckBoxKeys)->isVisible());
+        QVERIFY(keys.keyBack(KeyLooks::PictureKeys)->isVisible());
+        QVERIFY(!keys.keyBack(KeyLooks::CheckBoxKeys)->isVisible());
         click(B::KeyStyle);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
-        QVERIFY(keys.KeyBack(KeyLooks::CheckBoxKeys)->isVisible());
+        QVERIFY(keys.keyBack(KeyLooks::CheckBoxKeys)->isVisible());
     }
 
     void onTopTipFollowsTheState() {
