@@ -164,7 +164,7 @@ public:
         VolumeBars* b = bars();
         if (!b || !bar()->isEnabled()) return;
         const int before = currentValue().toInt();
-        b->SetValue(bar()->index(), value.toInt());
+        b->setValue(bar()->index(), value.toInt());
         if (currentValue().toInt() == before) return;
         QAccessibleValueChangeEvent changed(bar(), currentValue());
         QAccessible::updateAccessibility(&changed);

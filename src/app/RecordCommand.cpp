@@ -14,8 +14,8 @@ RecordCommand::RecordCommand(Klavora& keyboard, std::function<int()> tempo, QLab
                              platform::Alerts& alerts, QObject* parent)
     : QObject(parent), keyboard_(keyboard), tempo_(std::move(tempo)), tipBar_(tipBar),
       alerts_(alerts) {
-    tmrRecording_.setInterval(1000);
-    connect(&tmrRecording_, &QTimer::timeout, this, &RecordCommand::showTime);
+    recordingTimer_.setInterval(1000);
+    connect(&recordingTimer_, &QTimer::timeout, this, &RecordCommand::showTime);
 }
 
 bool RecordCommand::running() const {
@@ -29,7 +29,7 @@ void RecordCommand::toggle() {
     }
     if (!keyboard_.State().PianoOn) return;
     keyboard_.GetRecorder().start(keyboard_.State());
-    tmrRecording_.start();
+    recordingTimer_.start();
     showTime();
 }
 
@@ -44,7 +44,7 @@ void RecordCommand::showTime() {
 void RecordCommand::stop(bool closing) {
     Recorder& recorder = keyboard_.GetRecorder();
     if (!recorder.recording()) return;
-    tmrRecording_.stop();
+    recordingTimer_.stop();
     const QDateTime started = recorder.startedAt();
     const QByteArray file = recorder.stop(tempo_());
     if (file.isEmpty()) {

@@ -35,5 +35,5 @@ private:
     std::function<int()> tempo_;
     QLabel& tipBar_;
     platform::Alerts& alerts_;
-    QTimer tmrRecording_;
+    QTimer recordingTimer_;
 };

@@ -86,7 +86,7 @@ void VolumeBars::ApplyVolumeBar(int index) {
     if (VolumeBar* b = bar(index)) modVolumeLine::ApplyVolumeBar(values_, index, *b, keyboard_);
 }
 
-void VolumeBars::SetValue(int index, int value) {
+void VolumeBars::setValue(int index, int value) {
     VolumeBar* b = bar(index);
     if (!b || !b->isEnabled()) return;
     using namespace modVolumeLine;
@@ -112,7 +112,7 @@ void VolumeBars::picPianoVolume_MouseDown(int Index, std::int16_t Button, std::i
     VolumeBar* b = bar(Index);
     if (!b || Button != LeftButton) return;
     b->setCursor(mouseDown_);
-    Run(hooks_.StopRefresh);
+    run(hooks_.stopRefresh);
     clip_.ClipCursorTo(b, b->parentWidget(), modClipCousor::OwnClientArea, true);
     SetVolumeBarFromY(Index, Y, true, true);
 }
@@ -132,16 +132,16 @@ void VolumeBars::picPianoVolume_MouseUp(int Index, std::int16_t Button, std::int
     if (!b) return;
     if (Button == LeftButton) {
         b->setCursor(mouseUp_);
-        Run(hooks_.StartRefresh);
+        run(hooks_.startRefresh);
         clip_.FreeCursor();
         ApplyVolumeBar(Index);
     } else if (Button == RightButton) {
-        Run(hooks_.ShowMainMenu);
+        run(hooks_.showMainMenu);
     }
 }
 
 void VolumeBars::tmrMidiVolumeSet_Timer() {
     if (values_.MidiVolumeValue != keyboard_.MidiVolume())
         RefreshVolumeBar(modVolumeLine::MidiVolumeBar);
-    Run(hooks_.ClearHoverOutside);
+    run(hooks_.clearHoverOutside);
 }

@@ -36,14 +36,14 @@ class VolumeBars : public QObject {
 public:
     static constexpr int Count = modVolumeLine::BarCount;
     // Places on the skin, in pixels of the skin, by bar index: the bender bar is leftmost.
-    static constexpr QRect BarGeometry(int index) { return SkinLayout::VolumeBars[index]; }
+    static constexpr QRect barGeometry(int index) { return SkinLayout::VolumeBars[index]; }
 
     // What the main window does for the bars. Any hook may be left empty.
     struct Hooks {
-        std::function<void()> StopRefresh;       // tmrMidiVolumeSet off, for a drag
-        std::function<void()> StartRefresh;      // tmrMidiVolumeSet on again
-        std::function<void()> ShowMainMenu;      // the popup menu at the pointer
-        std::function<void()> ClearHoverOutside; // the rest of the refresh tick
+        std::function<void()> stopRefresh;       // tmrMidiVolumeSet off, for a drag
+        std::function<void()> startRefresh;      // tmrMidiVolumeSet on again
+        std::function<void()> showMainMenu;      // the popup menu at the pointer
+        std::function<void()> clearHoverOutside; // the rest of the refresh tick
     };
 
     // The bars, the values and the other parts belong to the main window and outlive this.
@@ -64,7 +64,7 @@ public:
     // set as a drag to it and its release would: the nearest value the bar can show, at least
     // one step from the old one towards it. A disabled bar takes none.
     std::int16_t value(int index) const { return values_.valueOf(index); }
-    void SetValue(int index, int value);
+    void setValue(int index, int value);
 
     // The bars' mouse events (connected to them by the constructor).
     void picPianoVolume_MouseDown(int Index, std::int16_t Button, std::int16_t Shift, float X,
@@ -79,7 +79,7 @@ public:
     void tmrMidiVolumeSet_Timer();
 
 private:
-    static void Run(const std::function<void()>& hook) {
+    static void run(const std::function<void()>& hook) {
         if (hook) hook();
     }
 

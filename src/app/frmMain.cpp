@@ -117,10 +117,10 @@ void frmMain::BuildWidgets() {
         picPianoVolume[i]->setCursor(imgMouseUp);
     }
     VolumeBars::Hooks hooks;
-    hooks.StopRefresh = [this] { tmrMidiVolumeSet.stop(); };
-    hooks.StartRefresh = [this] { tmrMidiVolumeSet.start(); };
-    hooks.ShowMainMenu = [this] { ShowMainMenu(); };
-    hooks.ClearHoverOutside = [this] { ClearHoverOutside(); };
+    hooks.stopRefresh = [this] { tmrMidiVolumeSet.stop(); };
+    hooks.startRefresh = [this] { tmrMidiVolumeSet.start(); };
+    hooks.showMainMenu = [this] { ShowMainMenu(); };
+    hooks.clearHoverOutside = [this] { ClearHoverOutside(); };
 
     cboMusical = new QComboBox(picKlavora);
     cboMusical->setObjectName("cboMusical");
@@ -337,7 +337,7 @@ void frmMain::Form_Load() {
         Klavora1->setKeyPlaying(false);
         lblButton[StripButton::KeyPlay]->setText("Play");
     }
-    metronome_->StartUp(); // unset tempo and beats, shown, then limited
+    metronome_->startUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     option_->Form_Load(shell_.OnTop);
     option_->StartCD(500);
@@ -423,7 +423,7 @@ void frmMain::Form_Unload() {
     option_->StopCD();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
-    if (shell_.TempoOn) metronome_->Shutdown();
+    if (shell_.TempoOn) metronome_->shutdown();
     Klavora1->OffPiano();
     for (clsComboBox32* flat : {musicalListFlat_.get(), musicalFocusFlat_.get()})
         if (flat) flat->Destroy();

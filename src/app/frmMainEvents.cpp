@@ -188,25 +188,25 @@ void frmMain::KeyPlayCommand() {
 }
 
 void frmMain::TempoUpPress() {
-    metronome_->TempoButtonDown(B::TempoUp);
+    metronome_->tempoButtonDown(B::TempoUp);
 }
 void frmMain::TempoUpCommand() {
-    metronome_->TempoButtonUp(B::TempoUp);
+    metronome_->tempoButtonUp(B::TempoUp);
 }
 void frmMain::TempoDownPress() {
-    metronome_->TempoButtonDown(B::TempoDown);
+    metronome_->tempoButtonDown(B::TempoDown);
 }
 void frmMain::TempoDownCommand() {
-    metronome_->TempoButtonUp(B::TempoDown);
+    metronome_->tempoButtonUp(B::TempoDown);
 }
 void frmMain::TempoCommand() {
-    metronome_->SwitchOnOff();
+    metronome_->switchOnOff();
 }
 void frmMain::TimeCommand() {
-    metronome_->StepTime();
+    metronome_->stepTime();
 }
 void frmMain::PauseMetronomePress() {
-    metronome_->Pause();
+    metronome_->pause();
 }
 
 // The transport acts on a loaded jukebox only; open acts always.
@@ -232,19 +232,19 @@ void frmMain::OpenCommand() {
 // Holding rewind or forward pauses the metronome and steps on and on; the release lets the
 // metronome run again, makes the last step and plays on if the steps paused the file.
 void frmMain::RewindPress() {
-    metronome_->Pause();
+    metronome_->pause();
     if (jukebox_->JukeboxLoaded()) jukebox_->PositionRepeat(B::Rewind, true);
 }
 void frmMain::ForwardPress() {
-    metronome_->Pause();
+    metronome_->pause();
     if (jukebox_->JukeboxLoaded()) jukebox_->PositionRepeat(B::Forward, true);
 }
 void frmMain::RewindCommand() {
-    metronome_->Resume();
+    metronome_->resume();
     jukebox_->StepButtonUp(B::Rewind);
 }
 void frmMain::ForwardCommand() {
-    metronome_->Resume();
+    metronome_->resume();
     jukebox_->StepButtonUp(B::Forward);
 }
 
@@ -489,15 +489,15 @@ void frmMain::mnuAbout_Click() {
         Klavora1->OnDemoPlay();
     if (unloaded_) return; // the program closed during that pause
     cboMusical->setEnabled(false);
-    frmAboutHooks hooks;
-    hooks.MakeTopMost = [](QWidget* box) { modOnTop::SetTopMost(*box); };
-    hooks.PauseMetronome = [this](bool paused) {
-        paused ? metronome_->Pause() : metronome_->Resume();
+    AboutHooks hooks;
+    hooks.makeTopMost = [](QWidget* box) { modOnTop::SetTopMost(*box); };
+    hooks.pauseMetronome = [this](bool paused) {
+        paused ? metronome_->pause() : metronome_->resume();
     };
-    hooks.JukeboxMode = [this] { return shell_.JukeboxMode; };
-    hooks.DemoPlay = [this] { return Klavora1->DemoPlay(); };
-    hooks.OffDemoPlay = [this] { Klavora1->OffDemoPlay(); };
-    hooks.AttachMusicalCombo = [this] { AttachMusicalCombo(); };
+    hooks.jukeboxMode = [this] { return shell_.JukeboxMode; };
+    hooks.demoPlay = [this] { return Klavora1->DemoPlay(); };
+    hooks.offDemoPlay = [this] { Klavora1->OffDemoPlay(); };
+    hooks.attachMusicalCombo = [this] { AttachMusicalCombo(); };
     frmAbout about(*services_.alerts, hooks, MELOTRIX_VERSION_MAJOR, MELOTRIX_VERSION_MINOR, this);
     about.exec();
     aboutShown_ = false;
@@ -509,7 +509,7 @@ void frmMain::Form_KeyDown(int key, int shift) {
     using namespace CommandKeys;
     if (!shell_.JukeboxMode) {
         // The metronome pause and the Shift+digit choice
-        if (PausesMetronome(key)) metronome_->Pause();
+        if (PausesMetronome(key)) metronome_->pause();
         if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
@@ -569,7 +569,7 @@ void frmMain::Form_KeyUp(int key, int shift) {
     using namespace CommandKeys;
     if (shell_.JukeboxMode) return;
     if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
-        metronome_->Resume();
+        metronome_->resume();
         Klavora1->ChangeMusical(DigitMusical);
         DigitPending = false;
     } else if (IsMainDigit(key) && DigitPending) {
@@ -577,7 +577,7 @@ void frmMain::Form_KeyUp(int key, int shift) {
         DigitPending = false;
     }
     DigitSelecting = false;
-    if (PausesMetronome(key)) metronome_->Resume();
+    if (PausesMetronome(key)) metronome_->resume();
     switch (CommandKeyUp(key, shift)) {
     case Command::KeyStyle:
         lblButton_MouseUp(B::KeyStyle, LeftButton);

@@ -58,9 +58,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // The view's own area lies under the backgrounds: nothing of it reaches the host.
-    void OnMouseDown(std::int16_t, std::int16_t, float, float) override {}
-    void OnMouseMove(std::int16_t, std::int16_t, float, float) override {}
-    void OnMouseUp(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseDown(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseMove(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseUp(std::int16_t, std::int16_t, float, float) override {}
 
 private:
     void layoutKeyBacks();

@@ -307,10 +307,10 @@ void Klavora::InitProperties() {
 
 void Klavora::ReadProperties(const platform::PropertyBag& bag) {
     instrument_->setBackcolor(
-        bag.ReadProperty("BackColor", platform::SysColor::ButtonFace).toUInt());
-    instrument_->setBorderStyle(bag.ReadProperty("BorderStyle", 0).toInt());
-    instrument_->setKeyStyle(bag.ReadProperty("KeyStyle", 0).toInt());
-    instrument_->setKeyPlaying(bag.ReadProperty("KeyPlaying", true).toBool());
+        bag.readProperty("BackColor", platform::SysColor::ButtonFace).toUInt());
+    instrument_->setBorderStyle(bag.readProperty("BorderStyle", 0).toInt());
+    instrument_->setKeyStyle(bag.readProperty("KeyStyle", 0).toInt());
+    instrument_->setKeyPlaying(bag.readProperty("KeyPlaying", true).toBool());
     ApplyBackground();
     ApplyKeyStyle();
     InitKeys();
@@ -318,10 +318,10 @@ void Klavora::ReadProperties(const platform::PropertyBag& bag) {
 
 void Klavora::WriteProperties(platform::PropertyBag& bag) {
     const KeyboardState& s = instrument_->state();
-    bag.WriteProperty("BackColor", s.Backcolor, platform::SysColor::ButtonFace);
-    bag.WriteProperty("BorderStyle", s.BorderStyle, 0);
-    bag.WriteProperty("KeyStyle", s.KeyStyle, 0);
-    bag.WriteProperty("KeyPlaying", s.KeyPlaying, true);
+    bag.writeProperty("BackColor", s.Backcolor, platform::SysColor::ButtonFace);
+    bag.writeProperty("BorderStyle", s.BorderStyle, 0);
+    bag.writeProperty("KeyStyle", s.KeyStyle, 0);
+    bag.writeProperty("KeyPlaying", s.KeyPlaying, true);
     ApplyBackground();
     ApplyKeyStyle();
 }

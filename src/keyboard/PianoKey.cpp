@@ -73,7 +73,7 @@ void PianoKey::drawLook(const KeyLooks::PictureLook& look, bool down) {
     if (y() != look.top) move(x(), look.top);
 }
 
-void PianoKey::Paint(QPainter& p) {
+void PianoKey::paint(QPainter& p) {
     // The painter is clipped to the area being repainted.
     if (keySet_ == KeyLooks::PictureKeys) {
         p.drawImage(QPoint(0, 0), picture_);

@@ -28,7 +28,7 @@ public:
     const QImage& picture() const { return picture_; }
 
 protected:
-    void Paint(QPainter& painter) override;
+    void paint(QPainter& painter) override;
 
 private:
     void paintCheckBoxKey(QPainter& painter);

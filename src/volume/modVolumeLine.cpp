@@ -114,7 +114,7 @@ void SetVolumeBarFromY(VolumeLineState& values, int index, float y, VolumeBar& b
 }
 
 void DrawVolumeBar(const VolumeLineState& values, int index, VolumeBar& bar, bool active) {
-    bar.Draw(ThumbRow(index, values.valueOf(index)), active);
+    bar.draw(ThumbRow(index, values.valueOf(index)), active);
 }
 
 } // namespace modVolumeLine

@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(harness::Recorder::measure(recorder.samples()).peak, 0.0);
 
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
-        QVERIFY(sound.play(Metronome::LoadResData(Metronome::ResourceAccent)));
+        QVERIFY(sound.play(Metronome::loadResData(Metronome::ResourceAccent)));
         recorder.recordFor(800);
         const harness::Level level = recorder.stop();
         QVERIFY2(level.peak > 0.04, qPrintable(QString("peak %1").arg(level.peak))); // -28 dBFS
@@ -182,8 +182,8 @@ private slots:
         harness::Recorder recorder(QCoreApplication::applicationPid());
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
 
-        const QByteArray accent = Metronome::LoadResData(Metronome::ResourceAccent);
-        const QByteArray beat = Metronome::LoadResData(Metronome::ResourceBeat);
+        const QByteArray accent = Metronome::loadResData(Metronome::ResourceAccent);
+        const QByteArray beat = Metronome::loadResData(Metronome::ResourceBeat);
         const auto first = WaveSound::Clock::now() + std::chrono::milliseconds(100);
         constexpr int Clicks = 5;
         for (int k = 0; k < Clicks; ++k) {
@@ -220,8 +220,8 @@ private slots:
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
 
         AudioSinkWaveSound sound;
-        const QByteArray accent = Metronome::LoadResData(Metronome::ResourceAccent);
-        const QByteArray beat = Metronome::LoadResData(Metronome::ResourceBeat);
+        const QByteArray accent = Metronome::loadResData(Metronome::ResourceAccent);
+        const QByteArray beat = Metronome::loadResData(Metronome::ResourceBeat);
         constexpr int Clicks = 6;
         constexpr int BeatMs = 500;
         sound.prepare();
@@ -259,7 +259,7 @@ private slots:
         sound.prepare();
         QTRY_VERIFY2_WITH_TIMEOUT(sound.streaming(), "the audio sink did not open", 5000);
         QTRY_VERIFY2_WITH_TIMEOUT(!sound.streaming(), "the idle sink was kept", 5000);
-        QVERIFY(sound.play(Metronome::LoadResData(Metronome::ResourceBeat)));
+        QVERIFY(sound.play(Metronome::loadResData(Metronome::ResourceBeat)));
         QTRY_VERIFY2_WITH_TIMEOUT(sound.streaming(), "the sink did not open again", 5000);
         QVERIFY(sound.available());
     }
@@ -270,7 +270,7 @@ private slots:
         if (qEnvironmentVariableIsSet("MELOTRIX_WAVESOUND_CHILD")) {
             AudioSinkWaveSound sound;
             sound.prepare();
-            const QByteArray click = Metronome::LoadResData(Metronome::ResourceAccent);
+            const QByteArray click = Metronome::loadResData(Metronome::ResourceAccent);
             for (int i = 0; i < 3; ++i)
                 QVERIFY(!sound.play(click));
             QVERIFY(!sound.available());

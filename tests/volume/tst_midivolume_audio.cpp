@@ -66,7 +66,7 @@ private slots:
         std::array<VolumeBar*, 3> bars{};
         for (int i = 0; i < 3; ++i) {
             bars[i] = new VolumeBar(i, &skin);
-            bars[i]->setGeometry(VolumeBars::BarGeometry(i));
+            bars[i]->setGeometry(VolumeBars::barGeometry(i));
         }
         VolumeLineState values;
         modClipCousor clip;

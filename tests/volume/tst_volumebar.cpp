@@ -47,14 +47,14 @@ struct Window {
         tip->setGeometry(124, 32, 236, 14);
         for (int i = 0; i < 3; ++i) {
             bars[i] = new VolumeBar(i, &skin);
-            bars[i]->setGeometry(VolumeBars::BarGeometry(i));
+            bars[i]->setGeometry(VolumeBars::barGeometry(i));
             bars[i]->setCursor(mouseUp);
         }
         VolumeBars::Hooks hooks;
-        hooks.StopRefresh = [this] { calls << "stop refresh"; };
-        hooks.StartRefresh = [this] { calls << "start refresh"; };
-        hooks.ShowMainMenu = [this] { calls << "main menu"; };
-        hooks.ClearHoverOutside = [this] { calls << "hover check"; };
+        hooks.stopRefresh = [this] { calls << "stop refresh"; };
+        hooks.startRefresh = [this] { calls << "start refresh"; };
+        hooks.showMainMenu = [this] { calls << "main menu"; };
+        hooks.clearHoverOutside = [this] { calls << "hover check"; };
         volumeBars = std::make_unique<VolumeBars>(bars, values, *keyboard, tip, clip, mouseUp,
                                                   mouseDown, hooks);
         skin.show();

@@ -41,7 +41,7 @@ class OutputReport {
 public:
     using Writer = std::function<void(const QString& text)>;
     explicit OutputReport(Writer write = {}); // none: standard error
-    void Report(OutputFailure reason, const QStringList& lines);
+    void report(OutputFailure reason, const QStringList& lines);
 
 private:
     Writer write_;

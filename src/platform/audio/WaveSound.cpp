@@ -318,7 +318,7 @@ public:
         sink_ = new QAudioSink(device, format, this);
         mixer_ = new Mixer(
             shared, [sink = sink_] { return sink->processedUSecs(); },
-            [sink = sink_, format] { return BufferMs(*sink, format); });
+            [sink = sink_, format] { return bufferMs(*sink, format); });
         mixer_->setParent(this);
         // Unbuffered, or the sink reads ahead through QIODevice's own buffer.
         mixer_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -353,7 +353,7 @@ public:
 
 private:
     // The sink's buffer; a usual length for a sink that does not tell.
-    static double BufferMs(const QAudioSink& sink, const QAudioFormat& format) {
+    static double bufferMs(const QAudioSink& sink, const QAudioFormat& format) {
         const qsizetype bytes = sink.bufferSize();
         return bytes > 0 ? format.durationForBytes(qint32(bytes)) / 1000.0 : 150.0;
     }

@@ -74,13 +74,13 @@ std::optional<MediaCommand> ParseMediaCommand(const QString& text) {
     static const struct {
         const char* word;
         MediaCommand::Verb verb;
-    } Verbs[] = {
+    } verbs[] = {
         {"play", MediaCommand::Verb::Play}, {"pause", MediaCommand::Verb::Pause},
         {"stop", MediaCommand::Verb::Stop}, {"close", MediaCommand::Verb::Close},
         {"seek", MediaCommand::Verb::Seek},
     };
     std::optional<MediaCommand> command;
-    for (const auto& v : Verbs)
+    for (const auto& v : verbs)
         if (words[0].compare(QLatin1String(v.word), Qt::CaseInsensitive) == 0)
             command.emplace().verb = v.verb;
     if (!command) return std::nullopt;

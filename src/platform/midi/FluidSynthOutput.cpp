@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 void Tell(OutputReport* report, OutputFailure reason, const QStringList& lines) {
-    if (report) report->Report(reason, lines);
+    if (report) report->report(reason, lines);
 }
 
 // FluidSynth's own messages (a missing server, a refused period size) are for developers;

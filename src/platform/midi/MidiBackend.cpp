@@ -589,7 +589,7 @@ private:
                 QStringList names;
                 for (const Port& port : ports)
                     names << port.name;
-                config_.report->Report(
+                config_.report->report(
                     OutputFailure::MapperPortMissing,
                     OutputDiagnostics::MapperPortMissing(config_.mapperPort, names));
             }
