@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 SERVICES := $(BUILD)/test-services
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build install package format
+.PHONY: run test build install package format tidy
 
 # Only the program: the tests and benchmarks wait for `make test`.
 run:
@@ -44,3 +44,9 @@ package:
 format:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target format
+
+# Checks the naming rule (docs/ARCHITECTURE.md "Names") with clang-tidy on every file of src/
+# (`make test` checks it too).
+tidy:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	scripts/check-names.sh $(BUILD)

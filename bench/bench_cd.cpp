@@ -31,7 +31,7 @@ QString Image(QTemporaryDir& dir) {
 
 void BM_CdPollWhilePlaying(benchmark::State& state) {
     QTemporaryDir dir;
-    auto drive = platform::createSystemCdDrive({Image(dir)});
+    auto drive = platform::CreateSystemCdDrive({Image(dir)});
     CDplayer cd(drive.get(), nullptr, nullptr);
     cd.setAutoplay(true);
     cd.OnCDPlayer(nullptr, 500);
@@ -45,7 +45,7 @@ BENCHMARK(BM_CdPollWhilePlaying)->Unit(benchmark::kMicrosecond);
 
 void BM_CdPlayingCpu(benchmark::State& state) {
     QTemporaryDir dir;
-    auto drive = platform::createSystemCdDrive({Image(dir)});
+    auto drive = platform::CreateSystemCdDrive({Image(dir)});
     CDplayer cd(drive.get(), nullptr, nullptr);
     cd.OnCDPlayer(nullptr, 500);
     cd.tmrCDUpDate.stop();
@@ -73,7 +73,7 @@ BENCHMARK(BM_CdPlayingCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 // own next poll (Autoplay) started at once; the program's poll may add up to 500 ms.
 void BM_CdDoorClosedToFirstSound(benchmark::State& state) {
     QTemporaryDir dir;
-    auto drive = platform::createSystemCdDrive({Image(dir)});
+    auto drive = platform::CreateSystemCdDrive({Image(dir)});
     CDplayer cd(drive.get(), nullptr, nullptr);
     cd.setAutoplay(true);
     cd.OnCDPlayer(nullptr, 500);

@@ -74,7 +74,7 @@ QString VideoFile() {
 }
 
 platform::MediaDevices& Devices() {
-    static auto devices = platform::createSystemMediaDevices({});
+    static auto devices = platform::CreateSystemMediaDevices({});
     return *devices;
 }
 

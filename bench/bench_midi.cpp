@@ -17,8 +17,8 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kNoteOn60 = 0x403C90;
-constexpr std::uint32_t kNoteOff60 = 0x003C80;
+constexpr std::uint32_t NoteOn60 = 0x403C90;
+constexpr std::uint32_t NoteOff60 = 0x003C80;
 
 double cpuSeconds() {
     rusage usage{};
@@ -33,22 +33,22 @@ FluidSynthOutput::Options withAudio(int idleReleaseMs) {
     return options;
 }
 
-constexpr std::uint32_t kAllSoundOff = 0x7F78B0;
+constexpr std::uint32_t AllSoundOff = 0x7F78B0;
 
 // Note on and note off through the whole layer, the synth playing through its audio driver.
 // Between pairs (untimed) all sound off and a few periods, so each note finds free voices
 // as a played note does; a flood of notes would time FluidSynth's voice stealing instead.
 void BM_SynthNoteOnOff(benchmark::State& state) {
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     if (!out->open(-1)) {
         state.SkipWithError("the built-in synth did not open (no audio server?)");
         return;
     }
     for (auto _ : state) {
-        out->shortMsg(kNoteOn60);
-        out->shortMsg(kNoteOff60);
+        out->shortMsg(NoteOn60);
+        out->shortMsg(NoteOff60);
         state.PauseTiming();
-        out->shortMsg(kAllSoundOff);
+        out->shortMsg(AllSoundOff);
         QThread::msleep(6);
         state.ResumeTiming();
     }
@@ -67,10 +67,10 @@ void BM_SynthNoteOnOffOffline(benchmark::State& state) {
     }
     float left[64], right[64];
     for (auto _ : state) {
-        synth->send(kNoteOn60);
-        synth->send(kNoteOff60);
+        synth->send(NoteOn60);
+        synth->send(NoteOff60);
         state.PauseTiming();
-        synth->send(kAllSoundOff);
+        synth->send(AllSoundOff);
         synth->render(left, right, 64);
         state.ResumeTiming();
     }
@@ -81,7 +81,7 @@ BENCHMARK(BM_SynthNoteOnOffOffline);
 // Note on and note off to the first system port; with none, to a jack_midi_dump of our own.
 void BM_PortNoteOnOff(benchmark::State& state) {
     QProcess dump;
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     if (out->deviceCount() == 0) {
         dump.start("jack_midi_dump", {"bench-midi-dump"});
         dump.setStandardOutputFile(QProcess::nullDevice());
@@ -94,8 +94,8 @@ void BM_PortNoteOnOff(benchmark::State& state) {
     state.SetLabel(out->deviceName(0).toStdString());
     int sinceDrain = 0;
     for (auto _ : state) {
-        out->shortMsg(kNoteOn60);
-        out->shortMsg(kNoteOff60);
+        out->shortMsg(NoteOn60);
+        out->shortMsg(NoteOff60);
         // A JACK port takes at most its buffer per period; let the server drain it rather
         // than time the wait for room.
         if (++sinceDrain == 200) {
@@ -124,12 +124,12 @@ void BM_RestartAfterIdle(benchmark::State& state) {
         while (synth->audioRunning())
             QThread::msleep(10);
         const auto start = std::chrono::steady_clock::now();
-        synth->send(kNoteOn60);
+        synth->send(NoteOn60);
         while (!synth->audioRunning())
             QThread::usleep(50);
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-        synth->send(kNoteOff60);
+        synth->send(NoteOff60);
     }
     state.counters["buffer_ms"] = synth->bufferMs();
     state.SetLabel(synth->audioDriver().toStdString());
@@ -145,9 +145,9 @@ void BM_IdleCpu(benchmark::State& state) {
         state.SkipWithError("the built-in synth did not open (no audio server?)");
         return;
     }
-    synth->send(kNoteOn60);
+    synth->send(NoteOn60);
     QThread::msleep(200);
-    synth->send(kNoteOff60);
+    synth->send(NoteOff60);
     QThread::msleep(3000); // the release, the reverb tail and the idle time
     double percent = 0;
     for (auto _ : state) {

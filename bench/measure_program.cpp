@@ -135,7 +135,7 @@ struct XTest {
 // A JACK MIDI input that notes the arrival time of every note on, in JACK's clock; with an
 // output it also plays marked notes and stamps the frame each left at and arrived at.
 struct MidiProbe {
-    static constexpr unsigned char kMark = 0x51; // the velocity of the probe's own notes
+    static constexpr unsigned char Mark = 0x51; // the velocity of the probe's own notes
     jack_client_t* client = nullptr;
     jack_client_t* source = nullptr;
     jack_port_t* port = nullptr;
@@ -163,7 +163,7 @@ struct MidiProbe {
         void* o = jack_port_get_buffer(self->out, frames);
         jack_midi_clear_buffer(o);
         if (const int what = self->toSend.exchange(0)) {
-            const unsigned char on[3] = {0x90, 0x3C, kMark}, off[3] = {0x80, 0x3C, 0};
+            const unsigned char on[3] = {0x90, 0x3C, Mark}, off[3] = {0x80, 0x3C, 0};
             jack_midi_event_write(o, 0, what == 1 ? on : off, 3);
             if (what == 1) self->sentFrame.store(int64_t(jack_last_frame_time(self->source)));
         }
@@ -178,7 +178,7 @@ struct MidiProbe {
             if (jack_midi_event_get(&e, buffer, i) != 0 || e.size < 3) continue;
             if ((e.buffer[0] & 0xF0) != 0x90 || e.buffer[2] == 0) continue;
             self->lastNoteOn.store(jack_frames_to_time(self->client, cycle + e.time));
-            if (e.buffer[2] == kMark) self->arrivedFrame.store(int64_t(cycle) + e.time);
+            if (e.buffer[2] == Mark) self->arrivedFrame.store(int64_t(cycle) + e.time);
         }
         return 0;
     }

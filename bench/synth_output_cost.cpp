@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int Rate = 48000;
 
 double cpuSeconds() {
     rusage usage{};
@@ -42,7 +42,7 @@ struct Synth {
     fluid_settings_t* settings = new_fluid_settings();
     fluid_synth_t* synth = nullptr;
     explicit Synth(const char* soundFont) {
-        fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+        fluid_settings_setnum(settings, "synth.sample-rate", Rate);
         fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
         synth = new_fluid_synth(settings);
         fluid_synth_sfload(synth, soundFont, 1);
@@ -100,7 +100,7 @@ Row fluidPulse(Synth& s, int period, int periods, double seconds) {
     fluid_settings_setint(s.settings, "audio.periods", periods);
     fluid_settings_setint(s.settings, "audio.pulseaudio.adjust-latency", 0);
     Row row{"FluidSynth pulseaudio, period " + std::to_string(period)};
-    row.bufferMs = period * 1000.0 / kRate;
+    row.bufferMs = period * 1000.0 / Rate;
     fluid_audio_driver_t* driver = new_fluid_audio_driver(s.settings, s.synth);
     if (!driver) return row;
     measureCpu(row, s, seconds, sleepMs);
@@ -125,7 +125,7 @@ public:
             }
             pa_threaded_mainloop_wait(loop_);
         }
-        const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kRate, 2};
+        const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, Rate, 2};
         stream_ = pa_stream_new(context_, "synth", &sampleFormat, nullptr);
         pa_stream_set_write_callback(stream_, &PulseStream::write, this);
         pa_stream_set_state_callback(stream_, &PulseStream::streamSignal, this);
@@ -204,7 +204,7 @@ Row pulseStream(Synth& s, int tlength, int minreq, bool adjust, double seconds) 
     std::snprintf(name, sizeof name, "async stream%s, tlength %d, minreq %d",
                   adjust ? " (adjust)" : "", stream.tlength(), stream.minreq());
     Row row{name};
-    row.bufferMs = stream.tlength() * 1000.0 / kRate;
+    row.bufferMs = stream.tlength() * 1000.0 / Rate;
     measureCpu(row, s, seconds, sleepMs, [&] {
         row.latencyMs = stream.latencyMs();
         if (stream.underflows) row.way += ", " + std::to_string(stream.underflows) + " underflows";
@@ -235,7 +235,7 @@ private:
 
 Row qtSink(Synth& s, int bufferFrames, double seconds) {
     QAudioFormat format;
-    format.setSampleRate(kRate);
+    format.setSampleRate(Rate);
     format.setChannelCount(2);
     format.setSampleFormat(QAudioFormat::Float);
     QAudioSink sink(QMediaDevices::defaultAudioOutput(), format);
@@ -243,14 +243,14 @@ Row qtSink(Synth& s, int bufferFrames, double seconds) {
     SynthDevice device(s);
     sink.start(&device);
     Row row{"Qt QAudioSink, buffer " + std::to_string(sink.bufferSize() / 8)};
-    row.bufferMs = sink.bufferSize() / 8 * 1000.0 / kRate;
+    row.bufferMs = sink.bufferSize() / 8 * 1000.0 / Rate;
     auto pump = [](int ms) {
         QTimer::singleShot(ms, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
     };
     measureCpu(row, s, seconds, pump);
     // A sink that does not play pulls nothing; its CPU would mean nothing.
-    const double expected = kRate * (2 * seconds + 1.1);
+    const double expected = Rate * (2 * seconds + 1.1);
     if (device.pulled < expected * 0.9)
         row.way += " (pulled " + std::to_string(int(100 * device.pulled / expected)) +
                    " %, error " + std::to_string(int(sink.error())) + ", state " +
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
         synth.noteOn();
         std::vector<float> buffer(2 * 256);
         const double before = cpuSeconds();
-        for (int i = 0; i < kRate * 5 / 256; ++i)
+        for (int i = 0; i < Rate * 5 / 256; ++i)
             fluid_synth_write_float(synth.synth, 256, buffer.data(), 0, 2, buffer.data(), 1, 2);
         std::printf("%-60s %8s %8s %7.2f %%\n", "render only (no driver)", "-", "-",
                     100.0 * (cpuSeconds() - before) / 5.0);

@@ -16,7 +16,7 @@ runtime=(
 packaging=(dpkg-dev file)
 testing=(
   xvfb pulseaudio pulseaudio-utils jackd2 xdotool sox x11-utils procps libbenchmark-dev
-  gstreamer1.0-tools desktop-file-utils appstream clang-format groff-base lintian
+  gstreamer1.0-tools desktop-file-utils appstream clang-format clang-tidy groff-base lintian
   dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core python3-pyatspi
 )
 

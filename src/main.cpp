@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("melotrix");
     QApplication::setApplicationVersion(MELOTRIX_VERSION);
     QGuiApplication::setDesktopFileName("io.github.melotrix.melotrix");
-    QApplication::setWindowIcon(platform::ProgramIcon(platform::kWindowIconLargest));
+    QApplication::setWindowIcon(platform::ProgramIcon(platform::WindowIconLargest));
     platform::TextFonts::InstallApplicationFont();
     // A held key's repeats come as presses alone: a third fewer events while a note is held.
     platform::WindowSystem::UseDetectableAutoRepeat();

@@ -24,7 +24,7 @@ void GlyphButton::setForeColor(std::uint32_t color) {
     update();
 }
 
-void GlyphButton::Paint(QPainter& painter) {
+void GlyphButton::paint(QPainter& painter) {
     QColor color = platform::SystemColor(foreColor_);
     if (!isEnabled()) color.setAlphaF(0.4); // greyed, as the buttons idle in jukebox mode
     GlyphPainter::Paint(painter, rect(), index(), caption_, color);

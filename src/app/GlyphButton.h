@@ -20,11 +20,11 @@ public:
 
     // The glyph colour as a colour value (RGB, or a system colour with the top bit set);
     // the button face at design.
-    std::uint32_t ForeColor() const { return foreColor_; }
+    std::uint32_t foreColor() const { return foreColor_; }
     void setForeColor(std::uint32_t color);
 
 protected:
-    void Paint(QPainter& painter) override;
+    void paint(QPainter& painter) override;
 
 private:
     QString caption_;

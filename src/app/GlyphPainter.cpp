@@ -44,19 +44,19 @@ public:
     Pen(const Pen&) = delete;
     Pen& operator=(const Pen&) = delete;
 
-    void Fill(std::initializer_list<QPointF> points) {
+    void fill(std::initializer_list<QPointF> points) {
         p_.drawPolygon(QPolygonF(QList<QPointF>(points)));
     }
-    void Fill(const QRectF& r) { p_.fillRect(r, color_); }
-    void Stroke(const QPainterPath& path, double width) {
+    void fill(const QRectF& r) { p_.fillRect(r, color_); }
+    void stroke(const QPainterPath& path, double width) {
         p_.strokePath(path, QPen(color_, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     }
-    void Line(QPointF a, QPointF b, double width) {
+    void line(QPointF a, QPointF b, double width) {
         QPainterPath path(a);
         path.lineTo(b);
-        Stroke(path, width);
+        stroke(path, width);
     }
-    void Ellipse(const QRectF& r) { p_.drawEllipse(r); }
+    void ellipse(const QRectF& r) { p_.drawEllipse(r); }
     QPainter& painter() { return p_; }
 
 private:
@@ -66,10 +66,10 @@ private:
 
 // A pushpin seen from the side, needle down, in a 9 x 9 box.
 void DrawPin(Pen& pen) {
-    pen.Fill(QRectF(2, 0, 5, 1.5));   // cap
-    pen.Fill(QRectF(3, 1.5, 3, 3.5)); // grip
-    pen.Fill(QRectF(1, 5, 7, 1.5));   // collar
-    pen.Fill(QRectF(4, 6.5, 1, 2.5)); // needle
+    pen.fill(QRectF(2, 0, 5, 1.5));   // cap
+    pen.fill(QRectF(3, 1.5, 3, 3.5)); // grip
+    pen.fill(QRectF(1, 5, 7, 1.5));   // collar
+    pen.fill(QRectF(4, 6.5, 1, 2.5)); // needle
 }
 
 void DrawSymbol(QPainter& p, const QRectF& rect, Glyph glyph, double em, bool right,
@@ -82,26 +82,26 @@ void DrawSymbol(QPainter& p, const QRectF& rect, Glyph glyph, double em, bool ri
     switch (glyph) {
     case Glyph::TriangleLeft: {
         Pen pen(p, box(4, 7), scale, color);
-        pen.Fill({{4, 0}, {4, 7}, {0, 3.5}});
+        pen.fill({{4, 0}, {4, 7}, {0, 3.5}});
         break;
     }
     case Glyph::TriangleRight: {
         Pen pen(p, box(4, 7), scale, color);
-        pen.Fill({{0, 0}, {0, 7}, {4, 3.5}});
+        pen.fill({{0, 0}, {0, 7}, {4, 3.5}});
         break;
     }
     case Glyph::Speaker: { // the speaker seen from the front: the middle of the stage
         Pen pen(p, box(9, 9), scale, color);
         QPainterPath ring;
         ring.addEllipse(QRectF(0.5, 0.5, 8, 8));
-        pen.Stroke(ring, 1);
-        pen.Ellipse(QRectF(3, 3, 3, 3));
+        pen.stroke(ring, 1);
+        pen.ellipse(QRectF(3, 3, 3, 3));
         break;
     }
     case Glyph::Close: {
         Pen pen(p, box(7, 7), scale, color);
-        pen.Line({0.5, 0.5}, {6.5, 6.5}, 1.6);
-        pen.Line({6.5, 0.5}, {0.5, 6.5}, 1.6);
+        pen.line({0.5, 0.5}, {6.5, 6.5}, 1.6);
+        pen.line({6.5, 0.5}, {0.5, 6.5}, 1.6);
         break;
     }
     case Glyph::PinOn: { // pinned: upright, the needle in
@@ -119,17 +119,17 @@ void DrawSymbol(QPainter& p, const QRectF& rect, Glyph glyph, double em, bool ri
     }
     case Glyph::Minimise: {
         Pen pen(p, box(7, 7), scale, color);
-        pen.Fill(QRectF(0.5, 5, 6, 2));
+        pen.fill(QRectF(0.5, 5, 6, 2));
         break;
     }
     case Glyph::TriangleUp: {
         Pen pen(p, box(7, 4), scale, color);
-        pen.Fill({{0, 4}, {7, 4}, {3.5, 0}});
+        pen.fill({{0, 4}, {7, 4}, {3.5, 0}});
         break;
     }
     case Glyph::TriangleDown: {
         Pen pen(p, box(7, 4), scale, color);
-        pen.Fill({{0, 0}, {7, 0}, {3.5, 4}});
+        pen.fill({{0, 0}, {7, 0}, {3.5, 4}});
         break;
     }
     case Glyph::Metronome: {
@@ -140,50 +140,50 @@ void DrawSymbol(QPainter& p, const QRectF& rect, Glyph glyph, double em, bool ri
         body.lineTo(8.5, 8.5);
         body.lineTo(0.5, 8.5);
         body.closeSubpath();
-        pen.Stroke(body, 1);
-        pen.Fill(QRectF(0, 6.5, 9, 2.5));  // the foot
-        pen.Line({4.5, 7}, {8.5, 0}, 1.2); // the pendulum swung out
-        pen.Fill(QRectF(5.6, 3, 2, 1.6));  // its weight
+        pen.stroke(body, 1);
+        pen.fill(QRectF(0, 6.5, 9, 2.5));  // the foot
+        pen.line({4.5, 7}, {8.5, 0}, 1.2); // the pendulum swung out
+        pen.fill(QRectF(5.6, 3, 2, 1.6));  // its weight
         break;
     }
     case Glyph::Play: {
         Pen pen(p, box(7, 9), scale, color);
-        pen.Fill({{0, 0}, {0, 9}, {7, 4.5}});
+        pen.fill({{0, 0}, {0, 9}, {7, 4.5}});
         break;
     }
     case Glyph::Pause: {
         Pen pen(p, box(8, 8), scale, color);
-        pen.Fill(QRectF(0, 0, 3, 8));
-        pen.Fill(QRectF(5, 0, 3, 8));
+        pen.fill(QRectF(0, 0, 3, 8));
+        pen.fill(QRectF(5, 0, 3, 8));
         break;
     }
     case Glyph::Stop: {
         Pen pen(p, box(7, 7), scale, color);
-        pen.Fill(QRectF(0, 0, 7, 7));
+        pen.fill(QRectF(0, 0, 7, 7));
         break;
     }
     case Glyph::PreviousFile: {
         Pen pen(p, box(8, 8), scale, color);
-        pen.Fill(QRectF(0, 0, 2, 8));
-        pen.Fill({{8, 0}, {8, 8}, {2, 4}});
+        pen.fill(QRectF(0, 0, 2, 8));
+        pen.fill({{8, 0}, {8, 8}, {2, 4}});
         break;
     }
     case Glyph::NextFile: {
         Pen pen(p, box(8, 8), scale, color);
-        pen.Fill({{0, 0}, {0, 8}, {6, 4}});
-        pen.Fill(QRectF(6, 0, 2, 8));
+        pen.fill({{0, 0}, {0, 8}, {6, 4}});
+        pen.fill(QRectF(6, 0, 2, 8));
         break;
     }
     case Glyph::Rewind: {
         Pen pen(p, box(10, 8), scale, color);
-        pen.Fill({{5, 0}, {5, 8}, {0, 4}});
-        pen.Fill({{10, 0}, {10, 8}, {5, 4}});
+        pen.fill({{5, 0}, {5, 8}, {0, 4}});
+        pen.fill({{10, 0}, {10, 8}, {5, 4}});
         break;
     }
     case Glyph::Forward: {
         Pen pen(p, box(10, 8), scale, color);
-        pen.Fill({{0, 0}, {0, 8}, {5, 4}});
-        pen.Fill({{5, 0}, {5, 8}, {10, 4}});
+        pen.fill({{0, 0}, {0, 8}, {5, 4}});
+        pen.fill({{5, 0}, {5, 8}, {10, 4}});
         break;
     }
     case Glyph::OpenFolder: {
@@ -195,8 +195,8 @@ void DrawSymbol(QPainter& p, const QRectF& rect, Glyph glyph, double em, bool ri
         back.lineTo(5, 1.5);
         back.lineTo(9.5, 1.5);
         back.lineTo(9.5, 3.5);
-        pen.Stroke(back, 1);
-        pen.Fill({{2.5, 4}, {12, 4}, {10, 9}, {0.5, 9}}); // the open front
+        pen.stroke(back, 1);
+        pen.fill({{2.5, 4}, {12, 4}, {10, 9}, {0.5, 9}}); // the open front
         break;
     }
     case Glyph::Text:

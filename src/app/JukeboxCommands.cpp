@@ -179,19 +179,19 @@ void JukeboxCommands::OpenCommand() {
 // Holding rewind or forward pauses the metronome and steps on and on; the release lets the
 // metronome run again, makes the last step and plays on if the steps paused the file.
 void JukeboxCommands::RewindPress() {
-    w_.metronome_->Pause();
+    w_.metronome_->pause();
     if (w_.jukebox_->JukeboxLoaded()) w_.jukebox_->PositionRepeat(B::Rewind, true);
 }
 void JukeboxCommands::ForwardPress() {
-    w_.metronome_->Pause();
+    w_.metronome_->pause();
     if (w_.jukebox_->JukeboxLoaded()) w_.jukebox_->PositionRepeat(B::Forward, true);
 }
 void JukeboxCommands::RewindCommand() {
-    w_.metronome_->Resume();
+    w_.metronome_->resume();
     w_.jukebox_->StepButtonUp(B::Rewind);
 }
 void JukeboxCommands::ForwardCommand() {
-    w_.metronome_->Resume();
+    w_.metronome_->resume();
     w_.jukebox_->StepButtonUp(B::Forward);
 }
 

@@ -19,18 +19,18 @@ static void InitClickResources() {
 // ---- BeatSchedule -------------------------------------------------------------------------
 
 namespace {
-constexpr std::int64_t kMinuteNs = 60'000'000'000;
-constexpr std::int64_t kMsNs = 1'000'000;
+constexpr std::int64_t MinuteNs = 60'000'000'000;
+constexpr std::int64_t MsNs = 1'000'000;
 } // namespace
 
-BeatSchedule::Time BeatSchedule::BeatLength(int tempo) {
-    return Time(kMinuteNs / std::max(tempo, 1));
+BeatSchedule::Time BeatSchedule::beatLength(int tempo) {
+    return Time(MinuteNs / std::max(tempo, 1));
 }
 
-int BeatSchedule::TimerDelayMs(Time now, Time due) {
+int BeatSchedule::timerDelayMs(Time now, Time due) {
     const std::int64_t left = (due - now).count();
     if (left <= 0) return 0;
-    return int((left + kMsNs - 1) / kMsNs);
+    return int((left + MsNs - 1) / MsNs);
 }
 
 void BeatSchedule::start(Time now, int tempo) {
@@ -41,7 +41,7 @@ void BeatSchedule::start(Time now, int tempo) {
 
 BeatSchedule::Time BeatSchedule::dueOf(std::int64_t k) const {
     // k × 60 s / tempo in one step: exact to the nanosecond for every beat of a run.
-    return start_ + Time(k * kMinuteNs / tempo_);
+    return start_ + Time(k * MinuteNs / tempo_);
 }
 
 BeatSchedule::Time BeatSchedule::take(Time now) {
@@ -95,14 +95,14 @@ BeatTimer::Clock::time_point BeatTimer::due() const {
 }
 
 void BeatTimer::arm() {
-    timer_.start(BeatSchedule::TimerDelayMs(now(), schedule_.due()));
+    timer_.start(BeatSchedule::timerDelayMs(now(), schedule_.due()));
 }
 
 void BeatTimer::fire() {
     if (!active_) return;
     const BeatSchedule::Time at = now();
     // A timer may wake a hair early: wait out the rest rather than play early.
-    if (schedule_.due() - at > BeatSchedule::Time(kMsNs / 2)) {
+    if (schedule_.due() - at > BeatSchedule::Time(MsNs / 2)) {
         arm();
         return;
     }
@@ -166,15 +166,15 @@ void Metronome::tmrTempo_Timer() {
 
 void Metronome::TempoAccent() {
     shell_.BeatCount = 1;
-    SoundBuffer = LoadResData(ResourceAccent);
-    PlayWaveSound(SoundBuffer, 0);
+    soundBuffer_ = loadResData(ResourceAccent);
+    PlayWaveSound(soundBuffer_, 0);
     if (display_.showBeat) display_.showBeat(AccentColour);
 }
 
 void Metronome::TempoBeat() {
     shell_.BeatCount = std::int16_t(shell_.BeatCount + 1);
-    SoundBuffer = LoadResData(ResourceBeat);
-    PlayWaveSound(SoundBuffer, 0);
+    soundBuffer_ = loadResData(ResourceBeat);
+    PlayWaveSound(soundBuffer_, 0);
     if (display_.showBeat) display_.showBeat(BeatColour);
 }
 
@@ -184,7 +184,7 @@ int Metronome::PlayWaveSound(const QByteArray& data, int /*flags*/) {
     return sound_.play(data, tmrTempo.due()) ? 1 : 0;
 }
 
-QByteArray Metronome::LoadResData(int id) {
+QByteArray Metronome::loadResData(int id) {
     InitClickResources();
     const char* name = id == ResourceAccent ? ":/clicks/accent.wav"
                        : id == ResourceBeat ? ":/clicks/beat.wav"
@@ -195,7 +195,7 @@ QByteArray Metronome::LoadResData(int id) {
     return file.readAll();
 }
 
-void Metronome::StartUp() {
+void Metronome::startUp() {
     if (shell_.Tempo == 0) shell_.Tempo = 120;
     if (shell_.Time == 0) shell_.Time = 4;
     if (display_.showTempo) display_.showTempo(shell_.Tempo);
@@ -203,7 +203,7 @@ void Metronome::StartUp() {
     TempoChange(100);
 }
 
-void Metronome::SwitchOnOff() {
+void Metronome::switchOnOff() {
     if (shell_.TempoOn) {
         shell_.TempoOn = false;
         tmrTempo.stop();
@@ -214,33 +214,33 @@ void Metronome::SwitchOnOff() {
     }
 }
 
-void Metronome::StepTime() {
+void Metronome::stepTime() {
     shell_.Time = shell_.Time + 1 > 12 ? std::int16_t(2) : std::int16_t(shell_.Time + 1);
     shell_.BeatCount = shell_.Time;
     if (display_.showTime) display_.showTime(shell_.Time);
-    Resume();
+    resume();
 }
 
-void Metronome::TempoButtonDown(int code) {
-    Pause();
+void Metronome::tempoButtonDown(int code) {
+    pause();
     TempoRepeat(code, true);
 }
 
-void Metronome::TempoButtonUp(int code) {
+void Metronome::tempoButtonUp(int code) {
     TempoRepeat(code, false);
     TempoChange(code);
     shell_.BeatCount = shell_.Time;
-    Resume();
+    resume();
 }
 
-void Metronome::Pause() {
+void Metronome::pause() {
     if (shell_.TempoOn) tmrTempo.stop();
 }
 
-void Metronome::Resume() {
+void Metronome::resume() {
     if (shell_.TempoOn) tmrTempo.start();
 }
 
-void Metronome::Shutdown() {
+void Metronome::shutdown() {
     if (shell_.TempoOn) tmrTempo.stop();
 }

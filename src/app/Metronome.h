@@ -27,9 +27,9 @@ public:
     using Time = std::chrono::nanoseconds;
 
     // The exact length of one beat, 60 / tempo seconds (tempo >= 1).
-    static Time BeatLength(int tempo);
+    static Time beatLength(int tempo);
     // Whole milliseconds a timer armed at now waits for due: rounded up, never negative.
-    static int TimerDelayMs(Time now, Time due);
+    static int timerDelayMs(Time now, Time due);
 
     // Starts counting at now; the first beat is due one beat length later.
     void start(Time now, int tempo);
@@ -131,21 +131,21 @@ public:
     // Plays a complete WAVE file held in memory; non-zero when it started.
     int PlayWaveSound(const QByteArray& data, int flags);
     // The click resources 1 (accent) and 2 (beat) as WAVE files; empty for any other id.
-    static QByteArray LoadResData(int id);
+    static QByteArray loadResData(int id);
 
     // The timers' tick handlers.
     void tmrTempo_Timer();
     void tmrTempoFF_Timer();
 
     // What the buttons and the main window's sequences do with the metronome.
-    void StartUp();                 // unset tempo 120, unset beats 4, both shown, limits
-    void SwitchOnOff();             // button 16
-    void StepTime();                // button 17's release
-    void TempoButtonDown(int code); // press of 14 or 15
-    void TempoButtonUp(int code);   // release of 14 or 15
-    void Pause();                   // a held button or key: the beat timer stops while TempoOn
-    void Resume();                  // its release: the beat timer runs again while TempoOn
-    void Shutdown();                // closing: the beat timer stops
+    void startUp();                 // unset tempo 120, unset beats 4, both shown, limits
+    void switchOnOff();             // button 16
+    void stepTime();                // button 17's release
+    void tempoButtonDown(int code); // press of 14 or 15
+    void tempoButtonUp(int code);   // release of 14 or 15
+    void pause();                   // a held button or key: the beat timer stops while TempoOn
+    void resume();                  // its release: the beat timer runs again while TempoOn
+    void shutdown();                // closing: the beat timer stops
 
     // The beat timer, read only: the procedures above start and stop it.
     const BeatTimer& tempoTimer() const { return tmrTempo; }
@@ -159,5 +159,5 @@ private:
     ShellState& shell_;
     platform::WaveSound& sound_;
     Display display_;
-    QByteArray SoundBuffer; // the click of the last tick, kept until the next one
+    QByteArray soundBuffer_; // the click of the last tick, kept until the next one
 };

@@ -296,16 +296,16 @@ SkinWidget::SkinWidget(QWidget* parent) : QWidget(parent) {
 
 SkinWidget::~SkinWidget() = default;
 
-void SkinWidget::TakeRendered() {
+void SkinWidget::takeRendered() {
     if (rendering_.valid()) cache_ = rendering_.get();
 }
 
-void SkinWidget::DrawBox(QPoint from, QPoint to, std::uint32_t color) {
-    Add({from, to, true, color});
+void SkinWidget::drawBox(QPoint from, QPoint to, std::uint32_t color) {
+    add({from, to, true, color});
 }
 
-void SkinWidget::DrawLine(QPoint from, QPoint to, std::uint32_t color) {
-    Add({from, to, false, color});
+void SkinWidget::drawLine(QPoint from, QPoint to, std::uint32_t color) {
+    add({from, to, false, color});
 }
 
 namespace {
@@ -337,7 +337,7 @@ bool OnOutline(const SkinWidget::Stroke& s, const QRect& box) {
 }
 } // namespace
 
-void SkinWidget::Add(const Stroke& stroke) {
+void SkinWidget::add(const Stroke& stroke) {
     // A box covers every earlier drawing on its outline: those need not be kept.
     if (stroke.box) {
         const QRect box = QRect(stroke.from, stroke.to).normalized();
@@ -351,7 +351,7 @@ void SkinWidget::Add(const Stroke& stroke) {
 }
 
 void SkinWidget::paintEvent(QPaintEvent* event) {
-    TakeRendered();
+    takeRendered();
     const qreal ratio = devicePixelRatioF();
     if (cache_.isNull() || cache_.devicePixelRatio() != ratio) cache_ = SkinPainter::Render(ratio);
     QPainter painter(this);
@@ -366,7 +366,7 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
 void SkinWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange ||
         event->type() == QEvent::ApplicationPaletteChange) {
-        TakeRendered();    // made with the old colours
+        takeRendered();    // made with the old colours
         cache_ = QImage(); // the frame lines follow the system colours
         update();
     }

@@ -49,8 +49,8 @@ public:
     explicit SkinWidget(QWidget* parent = nullptr);
     ~SkinWidget() override; // waits for a picture still being made
 
-    void DrawBox(QPoint from, QPoint to, std::uint32_t color);
-    void DrawLine(QPoint from, QPoint to, std::uint32_t color);
+    void drawBox(QPoint from, QPoint to, std::uint32_t color);
+    void drawLine(QPoint from, QPoint to, std::uint32_t color);
     const std::vector<Stroke>& strokes() const { return strokes_; }
 
 protected:
@@ -58,8 +58,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Add(const Stroke& stroke);
-    void TakeRendered();
+    void add(const Stroke& stroke);
+    void takeRendered();
 
     std::vector<Stroke> strokes_;
     QImage cache_;

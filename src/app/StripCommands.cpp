@@ -186,25 +186,25 @@ void StripCommands::KeyPlayCommand() {
 }
 
 void StripCommands::TempoUpPress() {
-    w_.metronome_->TempoButtonDown(B::TempoUp);
+    w_.metronome_->tempoButtonDown(B::TempoUp);
 }
 void StripCommands::TempoUpCommand() {
-    w_.metronome_->TempoButtonUp(B::TempoUp);
+    w_.metronome_->tempoButtonUp(B::TempoUp);
 }
 void StripCommands::TempoDownPress() {
-    w_.metronome_->TempoButtonDown(B::TempoDown);
+    w_.metronome_->tempoButtonDown(B::TempoDown);
 }
 void StripCommands::TempoDownCommand() {
-    w_.metronome_->TempoButtonUp(B::TempoDown);
+    w_.metronome_->tempoButtonUp(B::TempoDown);
 }
 void StripCommands::TempoCommand() {
-    w_.metronome_->SwitchOnOff();
+    w_.metronome_->switchOnOff();
 }
 void StripCommands::TimeCommand() {
-    w_.metronome_->StepTime();
+    w_.metronome_->stepTime();
 }
 void StripCommands::PauseMetronomePress() {
-    w_.metronome_->Pause();
+    w_.metronome_->pause();
 }
 
 // ---- status labels and tips ----
@@ -303,7 +303,7 @@ void StripCommands::Form_KeyDown(int key, int shift) {
     using namespace CommandKeys;
     if (!w_.shell_.JukeboxMode) {
         // The metronome pause and the Shift+digit choice
-        if (PausesMetronome(key)) w_.metronome_->Pause();
+        if (PausesMetronome(key)) w_.metronome_->pause();
         if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
             DigitPending = true;
             DigitValue = static_cast<std::int16_t>(key - '0');
@@ -364,7 +364,7 @@ void StripCommands::Form_KeyUp(int key, int shift) {
     using namespace CommandKeys;
     if (w_.shell_.JukeboxMode) return;
     if (shift == platform::KeyCodes::ShiftMask && IsMainDigit(key)) {
-        w_.metronome_->Resume();
+        w_.metronome_->resume();
         instrument().ChangeMusical(DigitMusical);
         DigitPending = false;
     } else if (IsMainDigit(key) && DigitPending) {
@@ -372,7 +372,7 @@ void StripCommands::Form_KeyUp(int key, int shift) {
         DigitPending = false;
     }
     DigitSelecting = false;
-    if (PausesMetronome(key)) w_.metronome_->Resume();
+    if (PausesMetronome(key)) w_.metronome_->resume();
     switch (CommandKeyUp(key, shift)) {
     case Command::KeyStyle:
         lblButton_MouseUp(B::KeyStyle, LeftButton);

@@ -47,15 +47,15 @@ void WindowCommands::mnuAbout_Click() {
         keyboard->instrument().OnDemoPlay();
     if (w_.unloaded()) return; // the program closed during that pause
     w_.cboMusical->setEnabled(false);
-    frmAboutHooks hooks;
-    hooks.MakeTopMost = [](QWidget* box) { modOnTop::SetTopMost(*box); };
-    hooks.PauseMetronome = [this](bool paused) {
-        paused ? w_.metronome_->Pause() : w_.metronome_->Resume();
+    AboutHooks hooks;
+    hooks.makeTopMost = [](QWidget* box) { modOnTop::SetTopMost(*box); };
+    hooks.pauseMetronome = [this](bool paused) {
+        paused ? w_.metronome_->pause() : w_.metronome_->resume();
     };
-    hooks.JukeboxMode = [this] { return w_.shell_.JukeboxMode; };
-    hooks.DemoPlay = [keyboard] { return keyboard->DemoPlay(); };
-    hooks.OffDemoPlay = [keyboard] { keyboard->instrument().OffDemoPlay(); };
-    hooks.AttachMusicalCombo = [this] { w_.strip().AttachMusicalCombo(); };
+    hooks.jukeboxMode = [this] { return w_.shell_.JukeboxMode; };
+    hooks.demoPlay = [keyboard] { return keyboard->DemoPlay(); };
+    hooks.offDemoPlay = [keyboard] { keyboard->instrument().OffDemoPlay(); };
+    hooks.attachMusicalCombo = [this] { w_.strip().AttachMusicalCombo(); };
     frmAbout about(*w_.services_.alerts, hooks, MELOTRIX_VERSION_MAJOR, MELOTRIX_VERSION_MINOR,
                    &w_);
     about.exec();

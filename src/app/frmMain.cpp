@@ -356,12 +356,12 @@ void frmMain::Form_Load() {
         Klavora1->setKeyPlaying(false);
         lblButton[StripButton::KeyPlay]->setText("Play");
     }
-    metronome_->StartUp(); // unset tempo and beats, shown, then limited
+    metronome_->startUp(); // unset tempo and beats, shown, then limited
     lblpiano[StatusLabel::TipBar]->setText(Klavora1->DeviceChangeErr());
     // Why the start is silent, for the user who did not start it from a terminal.
     if (auto* report = services_.report.get())
         platform::SetLiveToolTip(*lblpiano[StatusLabel::TipBar],
-                                 [report] { return report->Reasons(); });
+                                 [report] { return report->reasons(); });
     option_->Form_Load(shell_.OnTop);
     option_->StartCD(500);
     Klavora1->PianoSetFocus();
@@ -432,7 +432,7 @@ void frmMain::Form_Unload() {
     option_->StopCD();
     if (shell_.JukeboxMode) Jukebox->mmClose();
     SaveMainSettings();
-    if (shell_.TempoOn) metronome_->Shutdown();
+    if (shell_.TempoOn) metronome_->shutdown();
     Klavora1->instrument().OffPiano();
     strip_->destroyFlatLooks();
     tmrMidiVolumeSet.stop();

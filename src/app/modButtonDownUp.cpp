@@ -23,9 +23,9 @@ void modButtonDownUp::DrawButtonDown(int index) {
     const int x0 = g.left() - 1, y0 = g.top() - 1;
     const int x1 = x0 + g.width() + 2, y1 = y0 + g.height() + 2;
     button->setForeColor(Red);
-    skin_.DrawBox({x0, y0}, {x1, y1}, ButtonShadow);
-    skin_.DrawLine({x1, y0}, {x1, y1}, Highlight3D);
-    skin_.DrawLine({x0, y1}, {x1 + 1, y1}, Highlight3D);
+    skin_.drawBox({x0, y0}, {x1, y1}, ButtonShadow);
+    skin_.drawLine({x1, y0}, {x1, y1}, Highlight3D);
+    skin_.drawLine({x0, y1}, {x1 + 1, y1}, Highlight3D);
     button->move(x0 + 2, y0 + 2);
 }
 
@@ -37,9 +37,9 @@ void modButtonDownUp::DrawButtonUp(int index) {
     const int x0 = g.left() - 2, y0 = g.top() - 2;
     const int x1 = x0 + g.width() + 2, y1 = y0 + g.height() + 2;
     button->setForeColor(Window);
-    skin_.DrawBox({x0, y0}, {x1, y1}, Highlight3D);
-    skin_.DrawLine({x1, y0}, {x1, y1}, ButtonShadow);
-    skin_.DrawLine({x0, y1}, {x1 + 1, y1}, ButtonShadow);
+    skin_.drawBox({x0, y0}, {x1, y1}, Highlight3D);
+    skin_.drawLine({x1, y0}, {x1, y1}, ButtonShadow);
+    skin_.drawLine({x0, y1}, {x1 + 1, y1}, ButtonShadow);
     button->move(x0 + 1, y0 + 1);
 }
 
@@ -49,7 +49,7 @@ void modButtonDownUp::DrawButtonHover(int index) {
         for (GlyphButton* button : buttons_)
             if (button) button->setForeColor(ButtonFace);
         const QRect& f = hoverFrame_;
-        skin_.DrawBox(f.topLeft(), {f.left() + f.width() + 2, f.top() + f.height() + 2}, Black);
+        skin_.drawBox(f.topLeft(), {f.left() + f.width() + 2, f.top() + f.height() + 2}, Black);
     }
     if (index != NoButton) {
         if (GlyphButton* button = Button(index)) {
@@ -57,9 +57,9 @@ void modButtonDownUp::DrawButtonHover(int index) {
             const int x0 = g.left() - 1, y0 = g.top() - 1;
             const int x1 = x0 + g.width() + 2, y1 = y0 + g.height() + 2;
             button->setForeColor(Window);
-            skin_.DrawBox({x0, y0}, {x1, y1}, Highlight3D);
-            skin_.DrawLine({x1, y0}, {x1, y1}, ButtonShadow);
-            skin_.DrawLine({x0, y1}, {x1, y1}, ButtonShadow);
+            skin_.drawBox({x0, y0}, {x1, y1}, Highlight3D);
+            skin_.drawLine({x1, y0}, {x1, y1}, ButtonShadow);
+            skin_.drawLine({x0, y1}, {x1, y1}, ButtonShadow);
             hoverFrame_ = QRect(x0, y0, g.width(), g.height());
         }
     }

@@ -45,34 +45,35 @@ QRect Edges::normalized() const {
 
 std::optional<Edges> ExplodeRect(int style, int step, int steps, const Edges& w) {
     if (steps <= 0) return std::nullopt;
-    const double L = w.left, T = w.top, R = w.right, B = w.bottom;
-    const double W = R - L, H = B - T;
+    const double left = w.left, top = w.top, right = w.right, bottom = w.bottom;
+    const double width = right - left, height = bottom - top;
     const double f = double(step) / steps;
-    const double wf = W * f, hf = H * f;
-    const double middleTop = T + (H - hf) / 2;
-    const double centreLeft = L + (W - wf) / 2;
+    const double wf = width * f, hf = height * f;
+    const double middleTop = top + (height - hf) / 2;
+    const double centreLeft = left + (width - wf) / 2;
     switch (style) {
     case 0:
-        return Edges{Round(L), Round(middleTop), Round(L + W), Round(middleTop + hf)};
+        return Edges{Round(left), Round(middleTop), Round(left + width), Round(middleTop + hf)};
     case 1:
-        return Edges{Round(L), Round(T), Round(L + wf), Round(T + H)};
+        return Edges{Round(left), Round(top), Round(left + wf), Round(top + height)};
     case 2:
-        return Edges{Round(R), Round(T), Round(R - wf), Round(T + H)};
+        return Edges{Round(right), Round(top), Round(right - wf), Round(top + height)};
     case 3:
-        return Edges{Round(R), Round(T), Round(R - wf), Round(T + hf)};
+        return Edges{Round(right), Round(top), Round(right - wf), Round(top + hf)};
     case 4:
-        return Edges{Round(R), Round(middleTop), Round(R - wf), Round(middleTop + hf)};
+        return Edges{Round(right), Round(middleTop), Round(right - wf), Round(middleTop + hf)};
     case 5:
-        return Edges{Round(L), Round(middleTop), Round(L + wf), Round(middleTop + hf)};
+        return Edges{Round(left), Round(middleTop), Round(left + wf), Round(middleTop + hf)};
     case 6:
-        return Edges{Round(L), Round(T), Round(L + wf), Round(T + hf)};
+        return Edges{Round(left), Round(top), Round(left + wf), Round(top + hf)};
     case 7:
         return Edges{Round(centreLeft), Round(middleTop), Round(centreLeft + wf),
                      Round(middleTop + hf)};
     case 8:
-        return Edges{Round(L), Round(T), Round(L + W), Round(T + hf)};
+        return Edges{Round(left), Round(top), Round(left + width), Round(top + hf)};
     case 9:
-        return Edges{Round(L), Round(B - (H - hf) / 2), Round(L + W), Round(B - hf)};
+        return Edges{Round(left), Round(bottom - (height - hf) / 2), Round(left + width),
+                     Round(bottom - hf)};
     default:
         return std::nullopt;
     }
@@ -134,8 +135,8 @@ QRect CaptionRect(const QRect& from, const QRect& to, double p) {
     const int right = std::max(mix(a.right, b.right), left + 1);
     const int bottom = std::max(mix(a.bottom, b.bottom), top + 1);
     // A caption bar: the rectangle's top strip, at most a title bar high.
-    constexpr int kCaptionHeight = 18;
-    return QRect(left, top, right - left, std::min(bottom - top, kCaptionHeight));
+    constexpr int CaptionHeight = 18;
+    return QRect(left, top, right - left, std::min(bottom - top, CaptionHeight));
 }
 
 int StepsDone(int steps, double elapsedMs, int durationMs) {
@@ -249,16 +250,16 @@ void ProcessPendingEvents() {
 
 // Each animation of a window takes a new number; an animation whose number is no longer
 // the newest (a close that began while it ran) leaves the window alone.
-constexpr const char* kGeneration = "modFormAni.generation";
+constexpr const char* Generation = "modFormAni.generation";
 
 int NextGeneration(QWidget& form) {
-    const int next = form.property(kGeneration).toInt() + 1;
-    form.setProperty(kGeneration, next);
+    const int next = form.property(Generation).toInt() + 1;
+    form.setProperty(Generation, next);
     return next;
 }
 
 bool IsCurrent(const QPointer<QWidget>& form, int generation) {
-    return form && form->property(kGeneration).toInt() == generation;
+    return form && form->property(Generation).toInt() == generation;
 }
 
 // The animated-rectangle call: a caption bar flies from one rectangle to the other.

@@ -16,11 +16,11 @@ namespace {
 // that the point first grabbed stays under the pointer. Deletes itself on the release.
 class ManualMove final : public QObject {
 public:
-    static constexpr const char* kName = "modFrmMove.ManualMove";
+    static constexpr const char* Name = "modFrmMove.ManualMove";
 
     ManualMove(QWidget& form, QPoint grabbedAt)
         : QObject(qApp), form_(&form), offset_(grabbedAt - form.frameGeometry().topLeft()) {
-        setObjectName(QLatin1String(kName));
+        setObjectName(QLatin1String(Name));
         qApp->installEventFilter(this);
     }
 
@@ -56,7 +56,7 @@ bool FormMove(QWidget& form) {
     QWidget* window = form.window();
     if (QWindow* handle = window->windowHandle(); handle && handle->startSystemMove()) return true;
     // One move at a time: a press while a manual move runs replaces it.
-    delete qApp->findChild<QObject*>(QLatin1String(ManualMove::kName), Qt::FindDirectChildrenOnly);
+    delete qApp->findChild<QObject*>(QLatin1String(ManualMove::Name), Qt::FindDirectChildrenOnly);
     new ManualMove(*window, QCursor::pos());
     return false;
 }

@@ -21,7 +21,7 @@ using platform::SettingsSections::Musicals;
 const QString Jukebox = QStringLiteral("Jukebox");
 
 // The main window's keys, in the order a full write creates them.
-void writeMain(IniBatch& ini, const MainSettings& s) {
+void WriteMain(IniBatch& ini, const MainSettings& s) {
     ini.write(Main, QStringLiteral("OnTop"), BooleanText(s.OnTop));
     ini.write(Main, QStringLiteral("Left"), SingleText(s.Position.x()));
     ini.write(Main, QStringLiteral("Top"), SingleText(s.Position.y()));
@@ -58,7 +58,7 @@ void RepairSettings(const QString& file, const MainSettings& s) {
 // One step of the load: the converted value goes into its field; a failed conversion keeps
 // the field and completes the file.
 template <typename T, typename Convert, typename Store>
-void step(const QString& file, MainSettings& s, const QString& section, const QString& key,
+void Step(const QString& file, MainSettings& s, const QString& section, const QString& key,
           Convert convert, Store store) {
     const std::optional<T> value = convert(ReadIni(file, section, key));
     if (value)
@@ -69,7 +69,7 @@ void step(const QString& file, MainSettings& s, const QString& section, const QS
 
 // A file that will not take this run's changes is said at the start, once.
 void SayUnwritable(const QString& file) {
-    const QString why = platform::ProfileFile::writeProblem(file);
+    const QString why = platform::ProfileFile::WriteProblem(file);
     if (!why.isEmpty())
         std::fprintf(stderr,
                      "melotrix: the settings file %s cannot be written (%s); changes made "
@@ -80,7 +80,7 @@ void SayUnwritable(const QString& file) {
 } // namespace
 
 void LoadSettings(const QString& file, MainSettings& s) {
-    const QString problem = platform::ProfileFile::problem(file);
+    const QString problem = platform::ProfileFile::Problem(file);
     if (!problem.isEmpty())
         std::fprintf(stderr,
                      "melotrix: the settings file %s cannot be read (%s); the defaults "
@@ -88,33 +88,33 @@ void LoadSettings(const QString& file, MainSettings& s) {
                      qUtf8Printable(file), qUtf8Printable(problem));
     else
         SayUnwritable(file);
-    step<bool>(file, s, Main, QStringLiteral("OnTop"), ToBoolean, [&](bool v) { s.OnTop = v; });
-    step<float>(file, s, Main, QStringLiteral("Left"), ToPixel,
+    Step<bool>(file, s, Main, QStringLiteral("OnTop"), ToBoolean, [&](bool v) { s.OnTop = v; });
+    Step<float>(file, s, Main, QStringLiteral("Left"), ToPixel,
                 [&](float v) { s.Position.setX(v); });
-    step<float>(file, s, Main, QStringLiteral("Top"), ToPixel,
+    Step<float>(file, s, Main, QStringLiteral("Top"), ToPixel,
                 [&](float v) { s.Position.setY(v); });
-    step<bool>(file, s, Main, QStringLiteral("KeyUse"), ToBoolean, [&](bool v) { s.KeyUse = v; });
-    step<std::int16_t>(file, s, Main, QStringLiteral("Tempo"), ToInteger16,
+    Step<bool>(file, s, Main, QStringLiteral("KeyUse"), ToBoolean, [&](bool v) { s.KeyUse = v; });
+    Step<std::int16_t>(file, s, Main, QStringLiteral("Tempo"), ToInteger16,
                        [&](std::int16_t v) { s.Tempo = v; });
-    step<std::int16_t>(file, s, Main, QStringLiteral("Time"), ToInteger16,
+    Step<std::int16_t>(file, s, Main, QStringLiteral("Time"), ToInteger16,
                        [&](std::int16_t v) { s.Time = v; });
-    step<bool>(file, s, Jukebox, QStringLiteral("Autoplay"), ToBoolean,
+    Step<bool>(file, s, Jukebox, QStringLiteral("Autoplay"), ToBoolean,
                [&](bool v) { s.JukeboxAutoplay = v; });
-    step<bool>(file, s, Jukebox, QStringLiteral("Repeat"), ToBoolean,
+    Step<bool>(file, s, Jukebox, QStringLiteral("Repeat"), ToBoolean,
                [&](bool v) { s.JukeboxRepeat = v; });
-    step<bool>(file, s, Jukebox, QStringLiteral("Random"), ToBoolean,
+    Step<bool>(file, s, Jukebox, QStringLiteral("Random"), ToBoolean,
                [&](bool v) { s.JukeboxRandom = v; });
 }
 
 void SaveSettings(const QString& file, const MainSettings& s) {
     IniBatch ini(file);
-    writeMain(ini, s);
+    WriteMain(ini, s);
     ini.commit();
 }
 
 QString SaveAllSettings(const QString& file, const MainSettings& s, const KeyboardState& keyboard) {
     IniBatch ini(file);
-    writeMain(ini, s);
+    WriteMain(ini, s);
     ini.write(Main, ChannelKey, QString::number(keyboard.ChannelIndex));
     for (int n = 1; n <= 16; ++n)
         ini.write(Musicals, QString::number(n), QString::number(keyboard.ChannelMusicals[n - 1]));

@@ -7,18 +7,18 @@
 namespace Chords {
 namespace {
 
-constexpr int kMaxTones = 5;
+constexpr int MaxTones = 5;
 
 struct ChordType {
     const char* caption;
     int toneCount;
-    std::array<int, kMaxTones> intervals;
+    std::array<int, MaxTones> intervals;
     const char* shortName;
     const char* koreanName; // UTF-8
 };
 
 // Entry 14 is captioned "Sus 4" but plays and names the seventh with suspended fourth.
-constexpr std::array<ChordType, ChordCount> kTypes{{
+constexpr std::array<ChordType, ChordCount> Types{{
     {"&None", 0, {}, "", ""},
     {"Major", 3, {0, 4, 7}, "", "(장조)"},
     {"6th", 4, {0, 4, 7, 9}, "6", "(딸림 6화음)"},
@@ -48,29 +48,29 @@ bool IsChord(int chordMode) {
 
 QList<int> Intervals(int chordMode) {
     if (!IsChord(chordMode)) return {};
-    const ChordType& type = kTypes[chordMode];
+    const ChordType& type = Types[chordMode];
     return QList<int>(type.intervals.begin(), type.intervals.begin() + type.toneCount);
 }
 
 QString MenuCaption(int chordMode) {
     if (!ValidMode(chordMode)) return {};
-    return QString::fromUtf8(kTypes[chordMode].caption);
+    return QString::fromUtf8(Types[chordMode].caption);
 }
 
 QString ShortName(int chordMode) {
     if (!ValidMode(chordMode)) return {};
-    return QString::fromUtf8(kTypes[chordMode].shortName);
+    return QString::fromUtf8(Types[chordMode].shortName);
 }
 
 QString KoreanName(int chordMode) {
     if (!ValidMode(chordMode)) return {};
-    return QString::fromUtf8(kTypes[chordMode].koreanName);
+    return QString::fromUtf8(Types[chordMode].koreanName);
 }
 
 QList<int> ChordKeys(int chordMode, int key) {
     QList<int> keys;
     if (!IsChord(chordMode)) return keys;
-    const ChordType& type = kTypes[chordMode];
+    const ChordType& type = Types[chordMode];
     for (int i = 0; i < type.toneCount; ++i) {
         const int tone = key + type.intervals[i];
         if (tone >= 0 && tone <= KeySlots::TopKey) keys.append(tone);

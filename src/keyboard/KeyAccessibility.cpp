@@ -45,7 +45,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         const Klavora* keyboard = Ancestor<Klavora>(key());
         if (keyboard && key()->Index() >= 0 && key()->Index() < KeyboardState::KeyCount)
-            s.pressed = keyboard->instrument().state().KeysDown[key()->KeySet()][key()->Index()];
+            s.pressed = keyboard->instrument().state().keysDown[key()->keySet()][key()->Index()];
         return s;
     }
 
@@ -55,7 +55,7 @@ public:
     }
     void doAction(const QString& actionName) override {
         if (actionName != pressAction() || !key()->isEnabled()) return;
-        if (KeyView* view = Ancestor<KeyView>(key())) view->ClickKey(key()->Index());
+        if (KeyView* view = Ancestor<KeyView>(key())) view->clickKey(key()->Index());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

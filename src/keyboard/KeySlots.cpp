@@ -13,13 +13,13 @@ struct Slot {
     int defaultKey;
 };
 
-constexpr int kBackspaceSlot = 45;
-constexpr int kBackslashSlot = 46;
+constexpr int BackspaceSlot = 45;
+constexpr int BackslashSlot = 46;
 
 // The bottom row from Z to / plays keys 0..16, the top row from Q to ] keys 17..36, and
 // Backspace, backslash, the editing block and part of the keypad keys 37..48. A, F, K, ', 1, 5,
 // 8 and = stand where a piano has no black key.
-constexpr std::array<Slot, SlotCount> kSlots{{
+constexpr std::array<Slot, SlotCount> Slots{{
     {"KeyA", 'A', NoKey},       {"KeyZ", 'Z', 0},
     {"KeyS", 'S', 1},           {"KeyX", 'X', 2},
     {"KeyD", 'D', 3},           {"KeyC", 'C', 4},
@@ -59,12 +59,12 @@ bool ValidSlot(int slot) {
 
 QString SlotName(int slot) {
     if (!ValidSlot(slot)) return {};
-    return QLatin1String(kSlots[slot].name);
+    return QLatin1String(Slots[slot].name);
 }
 
 int DefaultSlotKey(int slot) {
     if (!ValidSlot(slot)) return 0;
-    return kSlots[slot].defaultKey;
+    return Slots[slot].defaultKey;
 }
 
 void ResetKeyTable(KeyTable& table) {
@@ -82,23 +82,23 @@ int SlotOfKeyCode(int keyCode, int keyLayout) {
     // Only Backspace and backslash depend on the layout.
     if (keyCode == VK_BACK || keyCode == VK_OEM_5) {
         const bool backspace = keyCode == VK_BACK;
-        if (keyLayout == 0) return backspace ? kBackspaceSlot : kBackslashSlot;
-        if (keyLayout == 1) return backspace ? kBackslashSlot : kBackspaceSlot;
+        if (keyLayout == 0) return backspace ? BackspaceSlot : BackslashSlot;
+        if (keyLayout == 1) return backspace ? BackslashSlot : BackspaceSlot;
         return -1;
     }
     for (int slot = 0; slot < SlotCount; ++slot)
-        if (kSlots[slot].keyCode == keyCode) return slot;
+        if (Slots[slot].keyCode == keyCode) return slot;
     return -1;
 }
 
 int KeyCodeOfSlot(int slot, int keyLayout) {
     if (!ValidSlot(slot)) return 0;
-    if (slot == kBackspaceSlot || slot == kBackslashSlot) {
+    if (slot == BackspaceSlot || slot == BackslashSlot) {
         if (keyLayout != 0 && keyLayout != 1) return 0;
         const bool swapped = keyLayout == 1;
-        return (slot == kBackspaceSlot) != swapped ? VK_BACK : VK_OEM_5;
+        return (slot == BackspaceSlot) != swapped ? VK_BACK : VK_OEM_5;
     }
-    return kSlots[slot].keyCode;
+    return Slots[slot].keyCode;
 }
 
 int KeyCodeToKey(int keyCode, int keyLayout, const KeyTable& table) {

@@ -10,11 +10,11 @@
 namespace KeyTip {
 namespace {
 
-constexpr std::array<const char*, 12> kNoteNames{"C",     "C#=Db", "D",     "D#=Eb", "E",     "F",
-                                                 "F#=Gb", "G",     "G#=Ab", "A",     "A#=Bb", "B"};
+constexpr std::array<const char*, 12> NoteNames{"C",     "C#=Db", "D",     "D#=Eb", "E",     "F",
+                                                "F#=Gb", "G",     "G#=Ab", "A",     "A#=Bb", "B"};
 
 // "키" is key, "넘버키" keypad key; the labels name the keys of layout 0.
-constexpr std::array<const char*, KeySlots::KeyCount> kKeyLabels{
+constexpr std::array<const char*, KeySlots::KeyCount> KeyLabels{
     "키 Z",    "키 S",         "키 X",          "키 D",     "키 C",      "키 V",      "키 G",
     "키 B",    "키 H",         "키 N",          "키 J",     "키 M",      "키 ,",      "키 L",
     "키 .",    "키 ;",         "키 /",          "키 Q",     "키 2",      "키 W",      "키 3",
@@ -31,12 +31,12 @@ bool ValidKey(int key) {
 
 QString NoteName(int key) {
     if (!ValidKey(key)) return {};
-    return QLatin1String(kNoteNames[key % 12]);
+    return QLatin1String(NoteNames[key % 12]);
 }
 
 QString KeyLabel(int key) {
     if (!ValidKey(key)) return {};
-    return QString::fromUtf8(kKeyLabels[key]);
+    return QString::fromUtf8(KeyLabels[key]);
 }
 
 QString MakeKeyTip(int key, int baseNote, int channelIndex, int chordMode) {

@@ -28,15 +28,15 @@ KeyView::KeyView(QWidget* parent)
             auto* key = new PianoKey(set, k, keyClient_[set]);
             connect(key, &PianoKey::MouseDown, this,
                     [this, key](int, std::int16_t b, std::int16_t s, float x, float y) {
-                        KeyMouseDown(key, b, s, x, y);
+                        keyMouseDown(key, b, s, x, y);
                     });
             connect(key, &PianoKey::MouseMove, this,
                     [this, key](int, std::int16_t b, std::int16_t s, float x, float y) {
-                        KeyMouseMove(key, b, s, x, y);
+                        keyMouseMove(key, b, s, x, y);
                     });
             connect(key, &PianoKey::MouseUp, this,
                     [this, key](int, std::int16_t b, std::int16_t s, float x, float y) {
-                        KeyMouseUp(key, b, s, x, y);
+                        keyMouseUp(key, b, s, x, y);
                     });
             keys_[set][k] = key;
         }
@@ -46,11 +46,11 @@ KeyView::KeyView(QWidget* parent)
     }
     clickRelease_.setSingleShot(true);
     clickRelease_.setInterval(ClickHoldMs);
-    connect(&clickRelease_, &QTimer::timeout, this, &KeyView::FinishClick);
+    connect(&clickRelease_, &QTimer::timeout, this, &KeyView::finishClick);
 }
 
 KeyView::~KeyView() {
-    if (drag_.Active()) QGuiApplication::restoreOverrideCursor();
+    if (drag_.active()) QGuiApplication::restoreOverrideCursor();
 }
 
 void KeyView::InitKeys() {
@@ -61,14 +61,14 @@ void KeyView::InitKeys() {
     }
 }
 
-void KeyView::ShowKeyStyle(std::int16_t keyStyle) {
+void KeyView::showKeyStyle(std::int16_t keyStyle) {
     keyStyle_ = keyStyle;
     if (keyStyle != KeyLooks::CheckBoxKeys && keyStyle != KeyLooks::PictureKeys) return;
     keyBack_[keyStyle]->show();
     keyBack_[1 - keyStyle]->hide();
 }
 
-void KeyView::ShowBackground(std::int16_t borderStyle, std::uint32_t colour) {
+void KeyView::showBackground(std::int16_t borderStyle, std::uint32_t colour) {
     for (QFrame* frame : keyBack_) {
         frame->setFrameStyle(borderStyle == 1 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
         QPalette p = frame->palette();
@@ -76,11 +76,11 @@ void KeyView::ShowBackground(std::int16_t borderStyle, std::uint32_t colour) {
         frame->setPalette(p);
         frame->setAutoFillBackground(true);
     }
-    LayoutKeyBacks();
+    layoutKeyBacks();
 }
 
-void KeyView::ShowKey(int keySet, int key, bool down) {
-    PianoKey* w = KeyWidget(keySet, key);
+void KeyView::showKey(int keySet, int key, bool down) {
+    PianoKey* w = keyWidget(keySet, key);
     if (!w) return;
     w->setCursor(down ? imgHanddown_ : imgHand_);
     if (keySet == KeyLooks::PictureKeys)
@@ -91,31 +91,31 @@ void KeyView::ShowKey(int keySet, int key, bool down) {
 }
 
 void KeyView::DrawKeyUp(std::int16_t key) {
-    if (PianoKey* w = KeyWidget(KeyLooks::PictureKeys, key))
-        w->DrawLook(KeyLooks::PictureKeyLook(w->IsBlack(), false), false);
+    if (PianoKey* w = keyWidget(KeyLooks::PictureKeys, key))
+        w->drawLook(KeyLooks::PictureKeyLook(w->isBlack(), false), false);
 }
 
 void KeyView::DrawKeyDown(std::int16_t key) {
-    if (PianoKey* w = KeyWidget(KeyLooks::PictureKeys, key))
-        w->DrawLook(KeyLooks::PictureKeyLook(w->IsBlack(), true), true);
+    if (PianoKey* w = keyWidget(KeyLooks::PictureKeys, key))
+        w->drawLook(KeyLooks::PictureKeyLook(w->isBlack(), true), true);
 }
 
-void KeyView::SetTopKeysEnabled(bool enabled) {
+void KeyView::setTopKeysEnabled(bool enabled) {
     for (int k = 43; k < KeyCount; ++k)
         for (const auto& set : keys_)
             set[k]->setEnabled(enabled);
 }
 
-PianoKey* KeyView::KeyWidget(int keySet, int key) const {
+PianoKey* KeyView::keyWidget(int keySet, int key) const {
     if (keySet < 0 || keySet > 1 || key < 0 || key >= KeyCount) return nullptr;
     return keys_[keySet][key];
 }
 
-QWidget* KeyView::KeyBack(int keySet) const {
+QWidget* KeyView::keyBack(int keySet) const {
     return keyBack_[keySet];
 }
 
-void KeyView::LayoutKeyBacks() {
+void KeyView::layoutKeyBacks() {
     for (int set = 0; set < 2; ++set)
         keyClient_[set]->setGeometry(keyBack_[set]->contentsRect());
 }
@@ -124,12 +124,12 @@ void KeyView::resizeEvent(QResizeEvent* event) {
     SkinnedWidget::resizeEvent(event);
     for (QFrame* frame : keyBack_)
         frame->setGeometry(rect());
-    LayoutKeyBacks();
+    layoutKeyBacks();
 }
 
 // ---- mouse playing ----
 
-int KeyView::KeyUnderPointer(PianoKey* from, float X, float Y) const {
+int KeyView::keyUnderPointer(PianoKey* from, float X, float Y) const {
     // The topmost key widget under the pointer: a black key wins over the white key beneath.
     QWidget* client = keyClient_[keyStyle_ == 1 ? 1 : 0];
     const QPointF global = from->mapToGlobal(QPointF(X, Y));
@@ -138,22 +138,22 @@ int KeyView::KeyUnderPointer(PianoKey* from, float X, float Y) const {
     return key->Index();
 }
 
-void KeyView::DragOver(const QList<MousePlay::DragOverStep>& steps) {
+void KeyView::dragOver(const QList<MousePlay::DragOverStep>& steps) {
     for (const MousePlay::DragOverStep& step : steps)
-        emit KeyDragOver(step.key, step.state);
+        emit keyDragOver(step.key, step.state);
 }
 
-void KeyView::EndDrag(int dropKey) {
-    const int target = drag_.Finish(dropKey);
+void KeyView::endDrag(int dropKey) {
+    const int target = drag_.finish(dropKey);
     QGuiApplication::restoreOverrideCursor();
     // Released outside the keys: no drop, the last key goes on sounding.
-    if (target != MousePlay::NoKey) emit KeyDragDrop(target);
+    if (target != MousePlay::NoKey) emit keyDragDrop(target);
 }
 
-void KeyView::RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button,
+void KeyView::raiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button,
                               std::int16_t Shift, float X, float Y) {
     // Picture keys measure in pixels, check-box keys in twips of their background.
-    const float scale = key->KeySet() == KeyLooks::PictureKeys ? 1.0f : 15.0f;
+    const float scale = key->keySet() == KeyLooks::PictureKeys ? 1.0f : 15.0f;
     const int index = key->Index();
     switch (which) {
     case HostEvent::MouseDown:
@@ -171,69 +171,69 @@ void KeyView::RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Butto
 // Where a click made without the pointer lands, as a pointer would: the middle of a black
 // key, the lower part of a white key, which no black key covers.
 static QPointF ClickPoint(const PianoKey& key) {
-    return {key.width() / 2.0, key.IsBlack() ? key.height() / 2.0 : key.height() - 2.0};
+    return {key.width() / 2.0, key.isBlack() ? key.height() / 2.0 : key.height() - 2.0};
 }
 
-void KeyView::ClickKey(int key) {
-    PianoKey* w = KeyWidget(keyStyle_ == 1 ? 1 : 0, key);
-    if (!w || !w->isEnabled() || (drag_.Active() && !clicked_)) return;
-    FinishClick();
+void KeyView::clickKey(int key) {
+    PianoKey* w = keyWidget(keyStyle_ == 1 ? 1 : 0, key);
+    if (!w || !w->isEnabled() || (drag_.active() && !clicked_)) return;
+    finishClick();
     const QPointF at = ClickPoint(*w);
-    KeyMouseDown(w, LeftButton, 0, float(at.x()), float(at.y()));
+    keyMouseDown(w, LeftButton, 0, float(at.x()), float(at.y()));
     clicked_ = w;
     clickRelease_.start();
 }
 
-void KeyView::FinishClick() {
+void KeyView::finishClick() {
     PianoKey* key = clicked_;
     if (!key) return;
     clicked_ = nullptr;
     clickRelease_.stop();
     const QPointF at = ClickPoint(*key);
-    KeyMouseUp(key, LeftButton, 0, float(at.x()), float(at.y()));
+    keyMouseUp(key, LeftButton, 0, float(at.x()), float(at.y()));
 }
 
-void KeyView::KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
+void KeyView::keyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
                            float Y) {
-    FinishClick(); // the mouse takes over from a click made without it
-    if (drag_.Active()) {
+    finishClick(); // the mouse takes over from a click made without it
+    if (drag_.active()) {
         const bool leftHeld = QGuiApplication::mouseButtons() & Qt::LeftButton;
         if (leftHeld && Button != LeftButton) return; // other buttons are not seen while dragging
-        EndDrag(MousePlay::NoKey); // a drag whose release never came (the pointer was taken away)
+        endDrag(MousePlay::NoKey); // a drag whose release never came (the pointer was taken away)
     }
-    RaiseMouseEvent(HostEvent::MouseDown, key, Button, Shift, X, Y);
+    raiseMouseEvent(HostEvent::MouseDown, key, Button, Shift, X, Y);
     if (Button != LeftButton) return;
     // A left press drags the key: the pressing hand is the drag icon, and the pressed key gets
     // the first drag-over.
     QGuiApplication::setOverrideCursor(imgHanddown_);
-    DragOver(drag_.Start(key->Index()));
+    dragOver(drag_.start(key->Index()));
 }
 
-void KeyView::KeyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
+void KeyView::keyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X,
                            float Y) {
-    FinishClick();
-    if (drag_.Active()) {
+    finishClick();
+    if (drag_.active()) {
         if (!(Button & LeftButton)) {
-            EndDrag(MousePlay::NoKey);
+            endDrag(MousePlay::NoKey);
         } else {
-            DragOver(drag_.MoveTo(KeyUnderPointer(key, X, Y)));
+            dragOver(drag_.moveTo(keyUnderPointer(key, X, Y)));
             return;
         }
     }
-    if (Button == 0) emit KeyHover(key->Index());
-    RaiseMouseEvent(HostEvent::MouseMove, key, Button, Shift, X, Y);
+    if (Button == 0) emit keyHover(key->Index());
+    raiseMouseEvent(HostEvent::MouseMove, key, Button, Shift, X, Y);
 }
 
-void KeyView::KeyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y) {
-    if (key != clicked_) FinishClick();
-    if (drag_.Active()) {
+void KeyView::keyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y) {
+    if (key != clicked_) finishClick();
+    if (drag_.active()) {
         if (Button != LeftButton) return;
-        const int over = KeyUnderPointer(key, X, Y);
-        EndDrag(over);
-        RaiseMouseEvent(HostEvent::MouseUp, key, LeftButton, Shift, X, Y);
+        const int over = keyUnderPointer(key, X, Y);
+        endDrag(over);
+        raiseMouseEvent(HostEvent::MouseUp, key, LeftButton, Shift, X, Y);
         if (over == key->Index()) emit Click(over);
         return;
     }
-    if (Button == RightButton) emit KeyMenu(key->mapToGlobal(QPointF(X, Y)).toPoint());
-    RaiseMouseEvent(HostEvent::MouseUp, key, Button, Shift, X, Y);
+    if (Button == RightButton) emit keyMenu(key->mapToGlobal(QPointF(X, Y)).toPoint());
+    raiseMouseEvent(HostEvent::MouseUp, key, Button, Shift, X, Y);
 }

@@ -27,30 +27,30 @@ public:
     // The keys' pointers, and the picture keys drawn released (when the control is loaded).
     void InitKeys();
     // KeyStyle 0 shows the check-box keys, 1 the picture keys; another value changes neither.
-    void ShowKeyStyle(std::int16_t keyStyle);
+    void showKeyStyle(std::int16_t keyStyle);
     // Border style 1 is a fixed single line around each background, 0 none.
-    void ShowBackground(std::int16_t borderStyle, std::uint32_t colour);
+    void showBackground(std::int16_t borderStyle, std::uint32_t colour);
     // Key `key` of set `keySet` pressed or released, with its pointer.
-    void ShowKey(int keySet, int key, bool down);
+    void showKey(int keySet, int key, bool down);
     void DrawKeyUp(std::int16_t key);
     void DrawKeyDown(std::int16_t key);
-    void SetTopKeysEnabled(bool enabled);
+    void setTopKeysEnabled(bool enabled);
     // A left click on key `key` of the set shown, made without the pointer (for assistive
     // technologies): the press and release a click makes, the release a moment later so the
     // note sounds. A key that is disabled, or a drag of the mouse under way, takes none.
-    void ClickKey(int key);
+    void clickKey(int key);
     static constexpr int ClickHoldMs = 200;
 
-    PianoKey* KeyWidget(int keySet, int key) const;
-    QWidget* KeyBack(int keySet) const;
-    const QCursor& Hand() const { return imgHand_; }
-    const QCursor& Handdown() const { return imgHanddown_; }
+    PianoKey* keyWidget(int keySet, int key) const;
+    QWidget* keyBack(int keySet) const;
+    const QCursor& hand() const { return imgHand_; }
+    const QCursor& handDown() const { return imgHanddown_; }
 
 signals:
-    void KeyDragOver(int Index, int State);
-    void KeyDragDrop(int Index);
-    void KeyHover(int Index);           // the pointer over a key with no button held
-    void KeyMenu(const QPoint& global); // a right click on a key; returns when the menu closed
+    void keyDragOver(int Index, int State);
+    void keyDragDrop(int Index);
+    void keyHover(int Index);           // the pointer over a key with no button held
+    void keyMenu(const QPoint& global); // a right click on a key; returns when the menu closed
     void Click(int Index);
     // The host's MouseDown, MouseMove and MouseUp are the skinned widget's, raised with the key
     // index and X, Y in the key's own scale.
@@ -58,21 +58,21 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // The view's own area lies under the backgrounds: nothing of it reaches the host.
-    void OnMouseDown(std::int16_t, std::int16_t, float, float) override {}
-    void OnMouseMove(std::int16_t, std::int16_t, float, float) override {}
-    void OnMouseUp(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseDown(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseMove(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseUp(std::int16_t, std::int16_t, float, float) override {}
 
 private:
-    void LayoutKeyBacks();
-    void KeyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
-    void KeyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
-    void KeyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
-    void DragOver(const QList<MousePlay::DragOverStep>& steps);
-    int KeyUnderPointer(PianoKey* from, float X, float Y) const;
-    void EndDrag(int dropKey);
-    void FinishClick(); // the release of a ClickKey that is still held
+    void layoutKeyBacks();
+    void keyMouseDown(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void keyMouseMove(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void keyMouseUp(PianoKey* key, std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void dragOver(const QList<MousePlay::DragOverStep>& steps);
+    int keyUnderPointer(PianoKey* from, float X, float Y) const;
+    void endDrag(int dropKey);
+    void finishClick(); // the release of a clickKey that is still held
     enum class HostEvent { MouseDown, MouseMove, MouseUp };
-    void RaiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button, std::int16_t Shift,
+    void raiseMouseEvent(HostEvent which, PianoKey* key, std::int16_t Button, std::int16_t Shift,
                          float X, float Y);
 
     std::array<QFrame*, 2> keyBack_{};                      // picKeyBack, picPicKeyBack
@@ -82,6 +82,6 @@ private:
     QCursor imgHanddown_;                                   // a key that is down, and the drag icon
     std::int16_t keyStyle_ = 0;
     MousePlay::DragTracker drag_;
-    PianoKey* clicked_ = nullptr; // held by ClickKey until clickRelease_ fires
+    PianoKey* clicked_ = nullptr; // held by clickKey until clickRelease_ fires
     QTimer clickRelease_;
 };

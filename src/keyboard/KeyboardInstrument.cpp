@@ -35,27 +35,27 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
       out_(std::make_unique<modUKlavora>(s_, *services.midi, *services.alerts)) {
     // Off and at 0 until the demo starts it; precise, as the tune's steps are its beat.
     out_->setListener(&recorder_);
-    tmrDemoPlay_.setTimerType(Qt::PreciseTimer);
-    tmrDemoPlay_.setInterval(0);
-    connect(&tmrDemoPlay_, &QTimer::timeout, this, [this] { demo_.PlayDemoStep(); });
+    demoTimer_.setTimerType(Qt::PreciseTimer);
+    demoTimer_.setInterval(0);
+    connect(&demoTimer_, &QTimer::timeout, this, [this] { demo_.PlayDemoStep(); });
     platform::MidiDeviceEvents& events = services.midi->events();
     connect(&events, &platform::MidiDeviceEvents::deviceLost, this,
-            &KeyboardInstrument::FollowDeviceHealth);
+            &KeyboardInstrument::followDeviceHealth);
     connect(&events, &platform::MidiDeviceEvents::deviceBack, this,
-            &KeyboardInstrument::FollowDeviceHealth);
+            &KeyboardInstrument::followDeviceHealth);
     if (services.midiIn)
         connect(services.midiIn.get(), &platform::MidiInput::received, this,
-                [this](quint32 message) { PlayInput(message); });
+                [this](quint32 message) { playInput(message); });
 }
 
 // A lost device is one whose open failed, until it comes back. The output's own answer
 // decides: a report may arrive after the user chose another device.
-void KeyboardInstrument::FollowDeviceHealth() {
+void KeyboardInstrument::followDeviceHealth() {
     if (!s_.PianoOn) return;
-    const bool error = !s_.DeviceOpen || !services_.midi->deviceHealthy();
+    const bool error = !s_.deviceOpen || !services_.midi->deviceHealthy();
     if (error == s_.DeviceError) return;
     s_.DeviceError = error;
-    emit DeviceStatusChanged();
+    emit deviceStatusChanged();
 }
 
 KeyboardInstrument::~KeyboardInstrument() = default;
@@ -70,7 +70,7 @@ bool KeyboardInstrument::OnPiano() {
     out_->SelectDevice(0);
     s_.DeviceName = Midi::MapperCaption;
 
-    SetOctave(60, "BASE");
+    setOctave(60, "BASE");
 
     SetChannelIndex(s_.SavedChannel);
     s_.PanValue = 64;
@@ -81,8 +81,8 @@ bool KeyboardInstrument::OnPiano() {
     out_->SendProgramChange();
     out_->SendPan();
 
-    s_.ChannelTicks.fill(false);
-    s_.ChannelTicks[s_.ChannelIndex] = true;
+    s_.channelTicks.fill(false);
+    s_.channelTicks[s_.ChannelIndex] = true;
 
     s_.PianoOn = true;
     s_.DemoPlay = false;
@@ -92,11 +92,11 @@ bool KeyboardInstrument::OnPiano() {
 
 bool KeyboardInstrument::OffPiano() {
     // The demo stops first, so the settings written are the player's, not the demo's.
-    if (tmrDemoPlay_.isActive()) OffDemoPlay();
+    if (demoTimer_.isActive()) OffDemoPlay();
     // A file that cannot be written is said by the close, which writes these keys too.
     if (s_.PianoOn) modUPianoGeneral::SaveChannelMusical(services_.settingsFile, s_);
     services_.midi->close();
-    s_.DeviceOpen = false;
+    s_.deviceOpen = false;
     s_.PianoOn = false;
     inputNotes_.clear();
     return true;
@@ -104,22 +104,22 @@ bool KeyboardInstrument::OffPiano() {
 
 // ---- instruments, devices, channels ----
 
-void KeyboardInstrument::ChangeMusical(std::int16_t MusicalNumber) {
+void KeyboardInstrument::ChangeMusical(std::int16_t musical) {
     out_->SendAllSoundOff();
     if (s_.DemoPlay) return;
-    if (MusicalNumber == Midi::DrumSetMusical) return; // the drum channel's, not a program
-    if (MusicalNumber >= 1 && MusicalNumber <= Midi::ProgramCount) {
-        s_.currentMusical() = MusicalNumber;
+    if (musical == Midi::DrumSetMusical) return; // the drum channel's, not a program
+    if (musical >= 1 && musical <= Midi::ProgramCount) {
+        s_.currentMusical() = musical;
         out_->UpdateMusicalName();
         out_->SendProgramChange();
     } else {
         services_.alerts->message("between 1 ~ 129 number.", "Musical change error for Melotrix",
                                   platform::AlertIcon::None);
     }
-    emit FocusWanted();
+    emit focusWanted();
 }
 
-void KeyboardInstrument::StepMusical(int delta) {
+void KeyboardInstrument::stepMusical(int delta) {
     if (s_.currentMusical() == (delta < 0 ? 1 : 128))
         services_.alerts->beep();
     else
@@ -128,25 +128,25 @@ void KeyboardInstrument::StepMusical(int delta) {
 }
 
 void KeyboardInstrument::PrevMusical() {
-    if (!s_.DemoPlay) StepMusical(-1);
-    emit FocusWanted();
+    if (!s_.DemoPlay) stepMusical(-1);
+    emit focusWanted();
 }
 
 void KeyboardInstrument::NextMusical() {
-    if (!s_.DemoPlay) StepMusical(+1);
-    emit FocusWanted();
+    if (!s_.DemoPlay) stepMusical(+1);
+    emit focusWanted();
 }
 
 void KeyboardInstrument::PrevDevice() {
     out_->SendAllSoundOff();
     if (!s_.DemoPlay) out_->StepPrevDevice();
-    emit FocusWanted();
+    emit focusWanted();
 }
 
 void KeyboardInstrument::NextDevice() {
     out_->SendAllSoundOff();
     if (!s_.DemoPlay) out_->StepNextDevice();
-    emit FocusWanted();
+    emit focusWanted();
 }
 
 void KeyboardInstrument::SelectDevice(int entry) {
@@ -155,75 +155,75 @@ void KeyboardInstrument::SelectDevice(int entry) {
 
 void KeyboardInstrument::SetChannelIndex(std::int16_t channel) {
     s_.ChannelIndex = s_.SavedChannel = channel;
-    emit KeyNotesChanged();
+    emit keyNotesChanged();
 }
 
-void KeyboardInstrument::SelectChannel(int entry) {
+void KeyboardInstrument::selectChannel(int entry) {
     if (s_.ChannelIndex >= 0 && s_.ChannelIndex < KeyboardState::Channels)
-        s_.ChannelTicks[s_.ChannelIndex] = false;
+        s_.channelTicks[s_.ChannelIndex] = false;
     SetChannelIndex(static_cast<std::int16_t>(entry));
-    if (entry >= 0 && entry < KeyboardState::Channels) s_.ChannelTicks[entry] = true;
+    if (entry >= 0 && entry < KeyboardState::Channels) s_.channelTicks[entry] = true;
 }
 
-void KeyboardInstrument::StepChannel(int delta) {
+void KeyboardInstrument::stepChannel(int delta) {
     out_->SendAllSoundOff();
     if (s_.DemoPlay) return;
     int ticked = -1; // the highest ticked entry
     for (int i = 0; i < KeyboardState::Channels; ++i)
-        if (s_.ChannelTicks[i]) ticked = i;
+        if (s_.channelTicks[i]) ticked = i;
     const bool atEnd = delta > 0 ? s_.ChannelIndex == 15 : s_.ChannelIndex == 0;
     if (atEnd)
         services_.alerts->beep();
     else
-        SelectChannel(ticked + delta);
+        selectChannel(ticked + delta);
 }
 
 void KeyboardInstrument::PrevChannel() {
-    StepChannel(-1);
-    emit FocusWanted();
+    stepChannel(-1);
+    emit focusWanted();
 }
 void KeyboardInstrument::NextChannel() {
-    StepChannel(+1);
-    emit FocusWanted();
+    stepChannel(+1);
+    emit focusWanted();
 }
 
-void KeyboardInstrument::ChangeChannel(std::int16_t iChannel) {
+void KeyboardInstrument::ChangeChannel(std::int16_t channel) {
     const std::int16_t before = s_.ChannelIndex;
-    SetChannelIndex(iChannel);
+    SetChannelIndex(channel);
     // While the demo plays the channel changes without its tick; the demo's stop puts it back.
     if (!s_.DemoPlay) {
-        if (before >= 0 && before < KeyboardState::Channels) s_.ChannelTicks[before] = false;
-        if (iChannel >= 0 && iChannel < KeyboardState::Channels) s_.ChannelTicks[iChannel] = true;
+        if (before >= 0 && before < KeyboardState::Channels) s_.channelTicks[before] = false;
+        if (channel >= 0 && channel < KeyboardState::Channels) s_.channelTicks[channel] = true;
     }
-    emit FocusWanted();
+    emit focusWanted();
 }
 
 // ---- sound values ----
 
-void KeyboardInstrument::ChangeBender(std::int16_t iBender) {
-    s_.BendValue = static_cast<std::int16_t>(iBender * 129);
+void KeyboardInstrument::ChangeBender(std::int16_t bender) {
+    s_.BendValue = static_cast<std::int16_t>(bender * 129);
     out_->SendBender(s_.BendValue);
-    emit FocusWanted();
+    emit focusWanted();
 }
 
 std::int16_t KeyboardInstrument::Bender() const {
     return static_cast<std::int16_t>(std::nearbyint(s_.BendValue / 129.0));
 }
 
-void KeyboardInstrument::ChangeVolume(std::int16_t VolumeNum) {
+void KeyboardInstrument::ChangeVolume(std::int16_t volume) {
     if (!s_.DemoPlay) {
-        if (VolumeNum < 0 || VolumeNum >= 128)
+        if (volume < 0 || volume >= 128)
             services_.alerts->message("between 0 ~ 127 number.", "Volume change error for Melotrix",
                                       platform::AlertIcon::None);
         else
-            s_.Volume = VolumeNum;
+            s_.Volume = volume;
     }
-    emit FocusWanted();
+    emit focusWanted();
 }
 
-void KeyboardInstrument::ChangeMidiVolume(std::int16_t MidiVolumeNum) {
-    if (MidiVolumeNum >= 0 && MidiVolumeNum <= 12)
-        modUAudioVolume::SetAudioVolume(*services_.volume, MidiVolumeNum, MidiVolumeNum, 2);
+void KeyboardInstrument::ChangeMidiVolume(std::int16_t midiVolume) {
+    if (midiVolume >= 0 && midiVolume <= 12)
+        modUAudioVolume::SetAudioVolume(*services_.volume, midiVolume, midiVolume, 2);
 }
 
 std::int16_t KeyboardInstrument::MidiVolume() const {
@@ -232,14 +232,14 @@ std::int16_t KeyboardInstrument::MidiVolume() const {
     return static_cast<std::int16_t>(std::max(left, right));
 }
 
-void KeyboardInstrument::SetOctave(std::int16_t baseNote, const QString& name) {
+void KeyboardInstrument::setOctave(std::int16_t baseNote, const QString& name) {
     s_.BaseNote = baseNote;
     s_.OctaveName = name;
-    emit TopKeysEnabled(name != KeySlots::TopOctaveName);
-    emit KeyNotesChanged();
+    emit topKeysEnabled(name != KeySlots::TopOctaveName);
+    emit keyNotesChanged();
 }
 
-void KeyboardInstrument::StepOctave(int delta) {
+void KeyboardInstrument::stepOctave(int delta) {
     out_->SendAllSoundOff();
     if (s_.DemoPlay) return;
     const auto step = [this](const OctaveStep& o) { return o.name == s_.OctaveName; };
@@ -250,29 +250,29 @@ void KeyboardInstrument::StepOctave(int delta) {
         services_.alerts->beep(); // "2 DOWN" and "2 UP" are the ends
         return;
     }
-    SetOctave(OctaveSteps[next].baseNote, OctaveSteps[next].name);
+    setOctave(OctaveSteps[next].baseNote, OctaveSteps[next].name);
 }
 
 void KeyboardInstrument::UpOctave() {
-    StepOctave(+1);
-    emit FocusWanted();
+    stepOctave(+1);
+    emit focusWanted();
 }
 void KeyboardInstrument::DownOctave() {
-    StepOctave(-1);
-    emit FocusWanted();
+    stepOctave(-1);
+    emit focusWanted();
 }
 
-void KeyboardInstrument::ChangePan(std::int16_t PanVal) {
+void KeyboardInstrument::ChangePan(std::int16_t pan) {
     if (!s_.DemoPlay) {
-        if (PanVal < 0 || PanVal >= 128) {
+        if (pan < 0 || pan >= 128) {
             services_.alerts->message("between 0 ~ 127 number.", "Pan change error for Melotrix",
                                       platform::AlertIcon::None);
         } else {
-            s_.PanValue = PanVal;
+            s_.PanValue = pan;
             out_->SendPan();
         }
     }
-    emit FocusWanted();
+    emit focusWanted();
 }
 
 void KeyboardInstrument::MuteKeyStopNote() {
@@ -283,23 +283,23 @@ void KeyboardInstrument::SendAllSoundOff() {
     out_->SendAllSoundOff();
 }
 
-void KeyboardInstrument::KeyBoardLayout(std::int32_t eStyle) {
-    s_.KeyLayout = eStyle;
+void KeyboardInstrument::KeyBoardLayout(std::int32_t layout) {
+    s_.KeyLayout = layout;
 }
 
 // ---- the menu form's entries ----
 
-void KeyboardInstrument::ChooseLayout(int entry) {
-    s_.LayoutTick = static_cast<std::int16_t>(entry);
+void KeyboardInstrument::chooseLayout(int entry) {
+    s_.layoutTick = static_cast<std::int16_t>(entry);
     KeyBoardLayout(entry);
 }
 
-void KeyboardInstrument::ChooseChord(int entry) {
+void KeyboardInstrument::chooseChord(int entry) {
     s_.ChordMode = static_cast<std::int16_t>(entry);
 }
 
-void KeyboardInstrument::ChooseKeySet(int entry) {
-    s_.KeySetTick = static_cast<std::int16_t>(entry);
+void KeyboardInstrument::chooseKeySet(int entry) {
+    s_.keySetTick = static_cast<std::int16_t>(entry);
     ResetKeyTable(); // every key set is the default table
 }
 
@@ -309,31 +309,31 @@ void KeyboardInstrument::ResetKeyTable() {
 
 // ---- demo player ----
 
-void KeyboardInstrument::DemoStartNote(std::int16_t iKey) {
+void KeyboardInstrument::DemoStartNote(std::int16_t key) {
     if (s_.KeyPlaying)
-        MouseNoteOn(iKey);
+        MouseNoteOn(key);
     else
-        KeyNoteOn(iKey);
+        KeyNoteOn(key);
 }
 
-void KeyboardInstrument::DemoStopNote(std::int16_t iKey) {
+void KeyboardInstrument::DemoStopNote(std::int16_t key) {
     if (s_.KeyPlaying)
-        MouseNoteOff(iKey);
+        MouseNoteOff(key);
     else
-        KeyNoteOff(iKey);
+        KeyNoteOff(key);
 }
 
 // Every note event sets the interval; setting it on a running timer would start its period
 // again, so only a new value is set.
-void KeyboardInstrument::DemoTimerInterval(std::int32_t iInterval) {
-    if (tmrDemoPlay_.interval() != iInterval) tmrDemoPlay_.setInterval(iInterval);
+void KeyboardInstrument::DemoTimerInterval(std::int32_t interval) {
+    if (demoTimer_.interval() != interval) demoTimer_.setInterval(interval);
 }
 
 void KeyboardInstrument::SetDemoTimerEnabled(bool enabled) {
     if (enabled)
-        tmrDemoPlay_.start();
+        demoTimer_.start();
     else
-        tmrDemoPlay_.stop();
+        demoTimer_.stop();
 }
 
 std::int16_t KeyboardInstrument::ChannelMusical(std::int16_t index) const {
@@ -359,35 +359,35 @@ void KeyboardInstrument::PauseSeconds(float seconds) {
 // Both key sets up, in look and marker; the notes were let go before.
 void KeyboardInstrument::ReleaseAllKeys() {
     for (int set = 0; set < 2; ++set) {
-        ClearMarkers(set);
+        clearMarkers(set);
         for (int key = 0; key < KeyCount; ++key)
-            emit KeyShown(set, key, false);
+            emit keyShown(set, key, false);
     }
 }
 
 // ---- keys down ----
 
-int KeyboardInstrument::CurrentSet() const {
+int KeyboardInstrument::currentSet() const {
     return s_.KeyStyle == 1 ? 1 : 0;
 }
 
-bool KeyboardInstrument::IsKeyDown(int key) const {
-    return ValidKey(key) && s_.KeysDown[CurrentSet()][key];
+bool KeyboardInstrument::isKeyDown(int key) const {
+    return ValidKey(key) && s_.keysDown[currentSet()][key];
 }
 
-void KeyboardInstrument::ClearMarkers(int keySet) {
-    s_.KeysDown[keySet].fill(false);
+void KeyboardInstrument::clearMarkers(int keySet) {
+    s_.keysDown[keySet].fill(false);
 }
 
-void KeyboardInstrument::MarkKey(int key, bool down, bool show) {
-    const int set = CurrentSet();
-    s_.KeysDown[set][key] = down;
-    if (show) emit KeyShown(set, key, down);
+void KeyboardInstrument::markKey(int key, bool down, bool show) {
+    const int set = currentSet();
+    s_.keysDown[set][key] = down;
+    if (show) emit keyShown(set, key, down);
 }
 
 // ---- computer keyboard ----
 
-int KeyboardInstrument::HandleKeyDown(int keyCode, int shift) {
+int KeyboardInstrument::handleKeyDown(int keyCode, int shift) {
     const KeySlots::KeyDownStep step =
         KeySlots::KeyDown(keyCode, shift, s_.OctaveName, s_.KeyLayout, s_.KeyTable);
     switch (step.action) {
@@ -404,38 +404,38 @@ int KeyboardInstrument::HandleKeyDown(int keyCode, int shift) {
     return step.key;
 }
 
-void KeyboardInstrument::KeyUp(std::int16_t KeyCode, std::int16_t Shift) {
+void KeyboardInstrument::KeyUp(std::int16_t keyCode, std::int16_t shift) {
     KeyNoteOff(
-        static_cast<std::int16_t>(KeySlots::KeyUp(KeyCode, Shift, s_.KeyLayout, s_.KeyTable)));
+        static_cast<std::int16_t>(KeySlots::KeyUp(keyCode, shift, s_.KeyLayout, s_.KeyTable)));
 }
 
-void KeyboardInstrument::ComputerKeyPress(int keyCode, int shift) {
-    const int key = HandleKeyDown(keyCode, shift);
+void KeyboardInstrument::computerKeyPress(int keyCode, int shift) {
+    const int key = handleKeyDown(keyCode, shift);
     const auto held = [keyCode](const auto& entry) { return entry.first == keyCode; };
     if (key != -1 && std::none_of(heldKeys_.begin(), heldKeys_.end(), held))
         heldKeys_.emplace_back(keyCode, key);
 }
 
-void KeyboardInstrument::ComputerKeyRelease(int keyCode, int shift) {
+void KeyboardInstrument::computerKeyRelease(int keyCode, int shift) {
     std::erase_if(heldKeys_, [keyCode](const auto& entry) { return entry.first == keyCode; });
     KeyUp(static_cast<std::int16_t>(keyCode), static_cast<std::int16_t>(shift));
 }
 
-void KeyboardInstrument::ReleaseHeldKeys() {
+void KeyboardInstrument::releaseHeldKeys() {
     const auto held = std::exchange(heldKeys_, {});
     for (const auto& [code, key] : held)
         KeyNoteOff(static_cast<std::int16_t>(key));
 }
 
 void KeyboardInstrument::KeyNoteOn(std::int16_t key) {
-    if (!ValidKey(key) || IsKeyDown(key)) return; // a held key sounds once
-    MarkKey(key, true, s_.KeyPlaying);
+    if (!ValidKey(key) || isKeyDown(key)) return; // a held key sounds once
+    markKey(key, true, s_.KeyPlaying);
     out_->SendNote(Midi::NoteOn, key, s_.Volume);
 }
 
 void KeyboardInstrument::KeyNoteOff(std::int16_t key) {
     if (!ValidKey(key)) return;
-    MarkKey(key, false, s_.KeyPlaying);
+    markKey(key, false, s_.KeyPlaying);
     out_->SendNote(Midi::NoteOff, key, 0);
 }
 
@@ -446,14 +446,14 @@ void KeyboardInstrument::SendKeyPressure(std::int16_t key) {
 // ---- mouse playing ----
 
 void KeyboardInstrument::MouseNoteOn(std::int16_t key) {
-    if (!ValidKey(key) || IsKeyDown(key)) return;
-    MarkKey(key, true, true);
+    if (!ValidKey(key) || isKeyDown(key)) return;
+    markKey(key, true, true);
     out_->SendNote(Midi::NoteOn, key, s_.Volume);
 }
 
 void KeyboardInstrument::MouseNoteOff(std::int16_t key) {
     if (!ValidKey(key)) return;
-    MarkKey(key, false, true);
+    markKey(key, false, true);
     out_->SendNote(Midi::NoteOff, key, 0);
 }
 
@@ -472,29 +472,29 @@ void KeyboardInstrument::MakeKeyTip(std::int16_t key) {
     s_.KeyTip = ::KeyTip::MakeKeyTip(key, s_.BaseNote, s_.ChannelIndex, s_.ChordMode);
 }
 
-void KeyboardInstrument::KeyDragOver(int Index, int State) {
+void KeyboardInstrument::keyDragOver(int key, int state) {
     if (s_.ChordMode == Chords::NoChord) {
         // Every drag-over, also within the same key, turns the other keys off and repeats the
         // key pressure message.
         for (int j = 0; j < KeyCount; ++j)
-            if (j != Index && IsKeyDown(j)) MouseNoteOff(static_cast<std::int16_t>(j));
-        MouseNoteOn(static_cast<std::int16_t>(Index));
-        SendKeyPressure(static_cast<std::int16_t>(Index));
+            if (j != key && isKeyDown(j)) MouseNoteOff(static_cast<std::int16_t>(j));
+        MouseNoteOn(static_cast<std::int16_t>(key));
+        SendKeyPressure(static_cast<std::int16_t>(key));
         return;
     }
     // Entering a key releases the chords of the keys down, lowest first; releasing a chord
     // releases its upper tones, so the scan finds them up when it gets there.
-    if (State == MousePlay::Enter)
+    if (state == MousePlay::Enter)
         for (int j = 0; j < KeyCount; ++j)
-            if (j != Index && IsKeyDown(j)) ChordOff(static_cast<std::int16_t>(j));
-    ChordOn(static_cast<std::int16_t>(Index));
+            if (j != key && isKeyDown(j)) ChordOff(static_cast<std::int16_t>(j));
+    ChordOn(static_cast<std::int16_t>(key));
 }
 
-void KeyboardInstrument::KeyDragDrop(int Index) {
+void KeyboardInstrument::keyDragDrop(int key) {
     if (s_.ChordMode == Chords::NoChord)
-        MouseNoteOff(static_cast<std::int16_t>(Index));
+        MouseNoteOff(static_cast<std::int16_t>(key));
     else
-        ChordOff(static_cast<std::int16_t>(Index));
+        ChordOff(static_cast<std::int16_t>(key));
 }
 
 // ---- MIDI input ----
@@ -508,7 +508,7 @@ bool PassedControl(int controller) {
 }
 } // namespace
 
-void KeyboardInstrument::PlayInput(std::uint32_t message) {
+void KeyboardInstrument::playInput(std::uint32_t message) {
     if (!s_.PianoOn || s_.DemoPlay || s_.DeviceError) return;
     const int kind = message & 0xF0;
     const int data1 = (message >> 8) & 0x7F;
@@ -521,7 +521,7 @@ void KeyboardInstrument::PlayInput(std::uint32_t message) {
     case Midi::NoteOff: {
         const bool down = kind == Midi::NoteOn && data2 > 0;
         send();
-        ShowInputNote(data1, down);
+        showInputNote(data1, down);
         return;
     }
     case Midi::PitchBend:
@@ -530,32 +530,32 @@ void KeyboardInstrument::PlayInput(std::uint32_t message) {
     case Midi::ControlChange:
         if (!PassedControl(data1)) return;
         send();
-        if (data1 == 123) ReleaseInputNotes();
+        if (data1 == 123) releaseInputNotes();
         return;
     case Midi::ProgramChange:
-        emit InstrumentChosen(static_cast<std::int16_t>(data1 + 1));
+        emit instrumentChosen(static_cast<std::int16_t>(data1 + 1));
         return;
     default:
         return; // key and channel pressure: the keyboard's own volume decides
     }
 }
 
-void KeyboardInstrument::ShowInputNote(int note, bool down) {
+void KeyboardInstrument::showInputNote(int note, bool down) {
     const auto held = std::find_if(inputNotes_.begin(), inputNotes_.end(),
                                    [note](const auto& entry) { return entry.first == note; });
     if (down == (held != inputNotes_.end())) return;
     if (!down) {
         const int key = held->second;
         inputNotes_.erase(held);
-        if (ValidKey(key)) MarkKey(key, false, true);
+        if (ValidKey(key)) markKey(key, false, true);
         return;
     }
     const int key = note - KeySlots::NoteOfKey(0, s_.BaseNote);
     inputNotes_.emplace_back(note, ValidKey(key) ? key : -1);
-    if (ValidKey(key)) MarkKey(key, true, true);
+    if (ValidKey(key)) markKey(key, true, true);
 }
 
-void KeyboardInstrument::ReleaseInputNotes() {
+void KeyboardInstrument::releaseInputNotes() {
     for (const auto& [note, key] : std::exchange(inputNotes_, {}))
-        if (ValidKey(key)) MarkKey(key, false, true);
+        if (ValidKey(key)) markKey(key, false, true);
 }

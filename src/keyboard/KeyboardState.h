@@ -24,7 +24,7 @@ public:
 
     // Output state
     std::int32_t DeviceId = 0;     // -1 the MIDI mapper, 0..n-1 the system ports
-    bool DeviceOpen = false;       // stands for MidiOutHandle being a live handle
+    bool deviceOpen = false;       // stands for MidiOutHandle being a live handle
     bool DeviceError = false;      // the last open failed
     std::int16_t ChannelIndex = 0; // 0..15
     std::int16_t BaseNote = 60;    // 36, 48, 60, 72, 84
@@ -37,9 +37,9 @@ public:
 
     // The device list (entry 0 the mapper, shown from the start) and the channel list; a tick
     // marks the selected entry. During the demo the channel changes without its tick.
-    std::array<DeviceEntry, DeviceEntries> Devices{{{QString(), true, true}}};
-    std::array<bool, DeviceEntries> DeviceTicks{};
-    std::array<bool, Channels> ChannelTicks{};
+    std::array<DeviceEntry, DeviceEntries> devices{{{QString(), true, true}}};
+    std::array<bool, DeviceEntries> deviceTicks{};
+    std::array<bool, Channels> channelTicks{};
 
     // Control state
     QString OctaveName = "BASE";
@@ -49,8 +49,8 @@ public:
     std::int16_t SavedChannel = 0;
     std::int16_t ChordMode = 0;
     std::int32_t KeyLayout = 0;
-    std::int16_t LayoutTick = 0;  // the ticked "Keyboard Layout" entry
-    std::int16_t KeySetTick = -1; // the ticked "Key Change" entry, none at first
+    std::int16_t layoutTick = 0;  // the ticked "Keyboard Layout" entry
+    std::int16_t keySetTick = -1; // the ticked "Key Change" entry, none at first
     std::array<std::int16_t, 57> KeyTable{};
     bool PianoOn = false;
     bool DemoPlay = false;
@@ -60,7 +60,7 @@ public:
     std::uint32_t Backcolor = platform::SysColor::ButtonFace;
 
     // The down-markers of both key sets (check-box keys, picture keys): each set keeps its own.
-    std::array<std::array<bool, KeyCount>, 2> KeysDown{};
+    std::array<std::array<bool, KeyCount>, 2> keysDown{};
 
     std::int16_t& currentMusical() { return ChannelMusicals[ChannelIndex]; }
     std::int16_t currentMusical() const { return ChannelMusicals[ChannelIndex]; }

@@ -36,28 +36,28 @@ Klavora::~Klavora() {
 
 void Klavora::Wire() {
     KeyboardInstrument* i = instrument_.get();
-    connect(i, &KeyboardInstrument::KeyShown, view_, &KeyView::ShowKey);
-    connect(i, &KeyboardInstrument::TopKeysEnabled, view_, &KeyView::SetTopKeysEnabled);
-    connect(i, &KeyboardInstrument::FocusWanted, this, &Klavora::PianoSetFocus);
-    connect(i, &KeyboardInstrument::DeviceStatusChanged, this, &Klavora::DeviceStatusChanged);
-    connect(i, &KeyboardInstrument::InstrumentChosen, this, &Klavora::InstrumentChosen);
-    connect(i, &KeyboardInstrument::KeyNotesChanged, this,
+    connect(i, &KeyboardInstrument::keyShown, view_, &KeyView::showKey);
+    connect(i, &KeyboardInstrument::topKeysEnabled, view_, &KeyView::setTopKeysEnabled);
+    connect(i, &KeyboardInstrument::focusWanted, this, &Klavora::PianoSetFocus);
+    connect(i, &KeyboardInstrument::deviceStatusChanged, this, &Klavora::DeviceStatusChanged);
+    connect(i, &KeyboardInstrument::instrumentChosen, this, &Klavora::InstrumentChosen);
+    connect(i, &KeyboardInstrument::keyNotesChanged, this,
             [this] { KeyAccessibility::KeyNamesChanged(*this); });
 
-    connect(view_, &KeyView::KeyDragOver, i, &KeyboardInstrument::KeyDragOver);
-    connect(view_, &KeyView::KeyDragDrop, i, &KeyboardInstrument::KeyDragDrop);
-    connect(view_, &KeyView::KeyHover, i, [i](int key) { i->MakeKeyTip(std::int16_t(key)); });
-    connect(view_, &KeyView::KeyMenu, this, &Klavora::ShowKeyMenu);
+    connect(view_, &KeyView::keyDragOver, i, &KeyboardInstrument::keyDragOver);
+    connect(view_, &KeyView::keyDragDrop, i, &KeyboardInstrument::keyDragDrop);
+    connect(view_, &KeyView::keyHover, i, [i](int key) { i->MakeKeyTip(std::int16_t(key)); });
+    connect(view_, &KeyView::keyMenu, this, &Klavora::ShowKeyMenu);
     connect(view_, &KeyView::Click, this, [this](int key) { emit Click(std::int16_t(key)); });
     connect(view_, &KeyView::MouseDown, this, &Klavora::MouseDown);
     connect(view_, &KeyView::MouseMove, this, &Klavora::MouseMove);
     connect(view_, &KeyView::MouseUp, this, &Klavora::MouseUp);
 
     connect(menu_.get(), &frmUDeviceMenu::device_Click, i, &KeyboardInstrument::SelectDevice);
-    connect(menu_.get(), &frmUDeviceMenu::chan_Click, i, &KeyboardInstrument::SelectChannel);
-    connect(menu_.get(), &frmUDeviceMenu::mnuKeyboard_Click, i, &KeyboardInstrument::ChooseLayout);
-    connect(menu_.get(), &frmUDeviceMenu::mnuPianoCode_Click, i, &KeyboardInstrument::ChooseChord);
-    connect(menu_.get(), &frmUDeviceMenu::mnuKeySet_Click, i, &KeyboardInstrument::ChooseKeySet);
+    connect(menu_.get(), &frmUDeviceMenu::chan_Click, i, &KeyboardInstrument::selectChannel);
+    connect(menu_.get(), &frmUDeviceMenu::mnuKeyboard_Click, i, &KeyboardInstrument::chooseLayout);
+    connect(menu_.get(), &frmUDeviceMenu::mnuPianoCode_Click, i, &KeyboardInstrument::chooseChord);
+    connect(menu_.get(), &frmUDeviceMenu::mnuKeySet_Click, i, &KeyboardInstrument::chooseKeySet);
 }
 
 void Klavora::ShowKeyMenu(const QPoint& global) {
@@ -174,10 +174,10 @@ void Klavora::InitProperties() {
 
 void Klavora::ReadProperties(const platform::PropertyBag& bag) {
     instrument_->setBackcolor(
-        bag.ReadProperty("BackColor", platform::SysColor::ButtonFace).toUInt());
-    instrument_->setBorderStyle(bag.ReadProperty("BorderStyle", 0).toInt());
-    instrument_->setKeyStyle(bag.ReadProperty("KeyStyle", 0).toInt());
-    instrument_->setKeyPlaying(bag.ReadProperty("KeyPlaying", true).toBool());
+        bag.readProperty("BackColor", platform::SysColor::ButtonFace).toUInt());
+    instrument_->setBorderStyle(bag.readProperty("BorderStyle", 0).toInt());
+    instrument_->setKeyStyle(bag.readProperty("KeyStyle", 0).toInt());
+    instrument_->setKeyPlaying(bag.readProperty("KeyPlaying", true).toBool());
     ApplyBackground();
     ApplyKeyStyle();
     InitKeys();
@@ -185,10 +185,10 @@ void Klavora::ReadProperties(const platform::PropertyBag& bag) {
 
 void Klavora::WriteProperties(platform::PropertyBag& bag) {
     const KeyboardState& s = instrument_->state();
-    bag.WriteProperty("BackColor", s.Backcolor, platform::SysColor::ButtonFace);
-    bag.WriteProperty("BorderStyle", s.BorderStyle, 0);
-    bag.WriteProperty("KeyStyle", s.KeyStyle, 0);
-    bag.WriteProperty("KeyPlaying", s.KeyPlaying, true);
+    bag.writeProperty("BackColor", s.Backcolor, platform::SysColor::ButtonFace);
+    bag.writeProperty("BorderStyle", s.BorderStyle, 0);
+    bag.writeProperty("KeyStyle", s.KeyStyle, 0);
+    bag.writeProperty("KeyPlaying", s.KeyPlaying, true);
     ApplyBackground();
     ApplyKeyStyle();
 }
@@ -197,16 +197,16 @@ void Klavora::WriteProperties(platform::PropertyBag& bag) {
 
 void Klavora::ApplyKeyStyle() {
     instrument_->SendAllSoundOff();
-    view_->ShowKeyStyle(instrument_->state().KeyStyle);
+    view_->showKeyStyle(instrument_->state().KeyStyle);
 }
 
 void Klavora::ApplyBackground() {
-    view_->ShowBackground(instrument_->state().BorderStyle, instrument_->state().Backcolor);
+    view_->showBackground(instrument_->state().BorderStyle, instrument_->state().Backcolor);
 }
 
 void Klavora::InitKeys() {
     view_->InitKeys();
-    instrument_->ClearMarkers(KeyLooks::CheckBoxKeys);
+    instrument_->clearMarkers(KeyLooks::CheckBoxKeys);
 }
 
 void Klavora::DrawKeyUp(std::int16_t key) {
@@ -262,7 +262,7 @@ Klavora::KeyTarget Klavora::TargetOf(QObject* watched, const QKeyEvent& event) c
 void Klavora::KeyPressed(int keyCode, int shift, const QKeyEvent& event, KeyTarget target) {
     if (keyGate_->press(keyCode, event) == platform::KeyRepeat::Press::Muted) return;
     if (target.window && commandKeyDown_) commandKeyDown_(keyCode, shift);
-    if (target.keyboard) instrument_->ComputerKeyPress(keyCode, shift);
+    if (target.keyboard) instrument_->computerKeyPress(keyCode, shift);
 }
 
 // X11 sends a release before every repeated press of a held key: the gate tells them from a
@@ -275,7 +275,7 @@ void Klavora::KeyReleased(int keyCode, int shift, const QKeyEvent& event, KeyTar
 void Klavora::KeyWentUp(int keyCode, int shift) {
     const KeyTarget target = releasedTo_[keyCode];
     if (target.window && commandKeyUp_) commandKeyUp_(keyCode, shift);
-    if (target.keyboard) instrument_->ComputerKeyRelease(keyCode, shift);
+    if (target.keyboard) instrument_->computerKeyRelease(keyCode, shift);
 }
 
 // The gate has seen the key already; taken here, it goes no further up the widgets.
@@ -292,7 +292,7 @@ std::vector<int> Klavora::LetGoHeldKeys(LetGo how) {
         for (int code : codes)
             commandKeyUp_(code, 0);
     // The instrument knows which of them sound; the others get no note off.
-    instrument_->ReleaseHeldKeys();
+    instrument_->releaseHeldKeys();
     return codes;
 }
 

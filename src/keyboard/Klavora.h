@@ -115,9 +115,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     // The key view covers the control: mouse events reach the host from the keys only.
-    void OnMouseDown(std::int16_t, std::int16_t, float, float) override {}
-    void OnMouseMove(std::int16_t, std::int16_t, float, float) override {}
-    void OnMouseUp(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseDown(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseMove(std::int16_t, std::int16_t, float, float) override {}
+    void onMouseUp(std::int16_t, std::int16_t, float, float) override {}
 
 private:
     friend struct KlavoraTestAccess;

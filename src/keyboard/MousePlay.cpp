@@ -2,14 +2,14 @@
 
 namespace MousePlay {
 
-QList<DragOverStep> DragTracker::Start(int key) {
+QList<DragOverStep> DragTracker::start(int key) {
     active_ = true;
     over_ = key;
     if (key == NoKey) return {};
     return {{key, Enter}};
 }
 
-QList<DragOverStep> DragTracker::MoveTo(int key) {
+QList<DragOverStep> DragTracker::moveTo(int key) {
     if (!active_) return {};
     if (key == over_) {
         if (key == NoKey) return {};
@@ -22,7 +22,7 @@ QList<DragOverStep> DragTracker::MoveTo(int key) {
     return steps;
 }
 
-int DragTracker::Finish(int key) {
+int DragTracker::finish(int key) {
     if (!active_) return NoKey;
     active_ = false;
     over_ = NoKey;

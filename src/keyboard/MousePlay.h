@@ -21,18 +21,18 @@ struct DragOverStep {
 // pointer is over no key (outside the keys, or over a disabled one).
 class DragTracker {
 public:
-    bool Active() const { return active_; }
+    bool active() const { return active_; }
 
     // The press on `key` starts the drag; the pressed key gets the first drag-over, entering.
-    QList<DragOverStep> Start(int key);
+    QList<DragOverStep> start(int key);
 
     // The pointer is now over `key`: the key it left gets a leave, the key it reached an enter;
     // staying over a key gives it one more drag-over.
-    QList<DragOverStep> MoveTo(int key);
+    QList<DragOverStep> moveTo(int key);
 
     // The button goes up over `key`: the drag ends and the key to drop on is returned, -1 when
     // it ended over no key.
-    int Finish(int key);
+    int finish(int key);
 
 private:
     bool active_ = false;

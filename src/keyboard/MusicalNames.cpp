@@ -6,12 +6,12 @@
 namespace MusicalNames {
 namespace {
 
-constexpr int kInstrumentCount = Midi::DrumSetMusical; // the programs and the drum set
-constexpr int kFirstDrumNote = 35;
-constexpr int kLastDrumNote = 81;
+constexpr int InstrumentCount = Midi::DrumSetMusical; // the programs and the drum set
+constexpr int FirstDrumNote = 35;
+constexpr int LastDrumNote = 81;
 
 // Index n - 1 holds instrument n, without its number.
-constexpr std::array<const char*, kInstrumentCount> kNames{
+constexpr std::array<const char*, InstrumentCount> Names{
     // 1..8
     "Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky - Tonk Piano",
     "Electric Piano 1", "Electric Piano 2", "Harpsi-Chord", "Clavinet",
@@ -68,63 +68,63 @@ struct Respelling {
 };
 
 // The selector's own wording of eight instruments.
-constexpr std::array<Respelling, 8> kSelectorSpellings{{{7, "Harpsi - Chord"},
-                                                        {10, "Glocken - Spiel"},
-                                                        {12, "Vibra - Phone"},
-                                                        {14, "Xylo - Phone"},
-                                                        {18, "Percussive Organ"},
-                                                        {78, "Shakuhachi"},
-                                                        {100, "FX 4 (AtmoSphere)"},
-                                                        {101, "FX 5 (Brightness)"}}};
+constexpr std::array<Respelling, 8> SelectorSpellings{{{7, "Harpsi - Chord"},
+                                                       {10, "Glocken - Spiel"},
+                                                       {12, "Vibra - Phone"},
+                                                       {14, "Xylo - Phone"},
+                                                       {18, "Percussive Organ"},
+                                                       {78, "Shakuhachi"},
+                                                       {100, "FX 4 (AtmoSphere)"},
+                                                       {101, "FX 5 (Brightness)"}}};
 
 // Index note - 35 holds the drum of that note.
-constexpr std::array<const char*, kLastDrumNote - kFirstDrumNote + 1> kDrums{"[Acoustic Bass Drum]",
-                                                                             "[Bass Drum 1]",
-                                                                             "[Side Stick]",
-                                                                             "[Acoustic Snare]",
-                                                                             "[Hand Clap]",
-                                                                             "[Electric Snare]",
-                                                                             "[Low Floor Tom]",
-                                                                             "[Closed Hi-Hat]",
-                                                                             "[High Floor Tom]",
-                                                                             "[Pedal Hi-Hat]",
-                                                                             "[Low Tom]",
-                                                                             "[Open Hi-Hat]",
-                                                                             "[Low-Mid Tom]",
-                                                                             "[Hi-Mid Tom]",
-                                                                             "[Crash Cymbal 1]",
-                                                                             "[High Tom]",
-                                                                             "[Ride Cymbal 1]",
-                                                                             "[Chinese Cymbal]",
-                                                                             "[Ride Bell]",
-                                                                             "[Tambourine]",
-                                                                             "[Splash Cymbal]",
-                                                                             "[Cowbell]",
-                                                                             "[Crash Cymbal 2]",
-                                                                             "[Vibraslap]",
-                                                                             "[Ride Cymbal 2]",
-                                                                             "[Hi Bongo]",
-                                                                             "[Low Bongo]",
-                                                                             "[Mute Hi Conga]",
-                                                                             "[Open Hi Conga]",
-                                                                             "[Low Conga]",
-                                                                             "[High Timbale]",
-                                                                             "[Low Timbale]",
-                                                                             "[High Agogo]",
-                                                                             "[Low Agogo]",
-                                                                             "[Cabasa]",
-                                                                             "[Maracas]",
-                                                                             "[Short Whistle]",
-                                                                             "[Long Whistle]",
-                                                                             "[Short Guiro]",
-                                                                             "[Long Guiro]",
-                                                                             "[Claves]",
-                                                                             "[Hi Wood Block]",
-                                                                             "[Low Wood Block]",
-                                                                             "[Mute Cuica]",
-                                                                             "[Open Cuica]",
-                                                                             "[Mute Triangle]",
-                                                                             "[Open Triangle]"};
+constexpr std::array<const char*, LastDrumNote - FirstDrumNote + 1> Drums{"[Acoustic Bass Drum]",
+                                                                          "[Bass Drum 1]",
+                                                                          "[Side Stick]",
+                                                                          "[Acoustic Snare]",
+                                                                          "[Hand Clap]",
+                                                                          "[Electric Snare]",
+                                                                          "[Low Floor Tom]",
+                                                                          "[Closed Hi-Hat]",
+                                                                          "[High Floor Tom]",
+                                                                          "[Pedal Hi-Hat]",
+                                                                          "[Low Tom]",
+                                                                          "[Open Hi-Hat]",
+                                                                          "[Low-Mid Tom]",
+                                                                          "[Hi-Mid Tom]",
+                                                                          "[Crash Cymbal 1]",
+                                                                          "[High Tom]",
+                                                                          "[Ride Cymbal 1]",
+                                                                          "[Chinese Cymbal]",
+                                                                          "[Ride Bell]",
+                                                                          "[Tambourine]",
+                                                                          "[Splash Cymbal]",
+                                                                          "[Cowbell]",
+                                                                          "[Crash Cymbal 2]",
+                                                                          "[Vibraslap]",
+                                                                          "[Ride Cymbal 2]",
+                                                                          "[Hi Bongo]",
+                                                                          "[Low Bongo]",
+                                                                          "[Mute Hi Conga]",
+                                                                          "[Open Hi Conga]",
+                                                                          "[Low Conga]",
+                                                                          "[High Timbale]",
+                                                                          "[Low Timbale]",
+                                                                          "[High Agogo]",
+                                                                          "[Low Agogo]",
+                                                                          "[Cabasa]",
+                                                                          "[Maracas]",
+                                                                          "[Short Whistle]",
+                                                                          "[Long Whistle]",
+                                                                          "[Short Guiro]",
+                                                                          "[Long Guiro]",
+                                                                          "[Claves]",
+                                                                          "[Hi Wood Block]",
+                                                                          "[Low Wood Block]",
+                                                                          "[Mute Cuica]",
+                                                                          "[Open Cuica]",
+                                                                          "[Mute Triangle]",
+                                                                          "[Open Triangle]"};
 
 QString Numbered(int number, const char* name) {
     return QString::number(number) + QLatin1Char(':') + QLatin1String(name);
@@ -133,20 +133,20 @@ QString Numbered(int number, const char* name) {
 } // namespace
 
 QString KeyboardName(int number) {
-    if (number < 1 || number > kInstrumentCount) return {};
-    return Numbered(number, kNames[number - 1]);
+    if (number < 1 || number > InstrumentCount) return {};
+    return Numbered(number, Names[number - 1]);
 }
 
 QString SelectorName(int number) {
-    if (number < 1 || number > kInstrumentCount) return {};
-    for (const Respelling& respelling : kSelectorSpellings)
+    if (number < 1 || number > InstrumentCount) return {};
+    for (const Respelling& respelling : SelectorSpellings)
         if (respelling.number == number) return Numbered(number, respelling.name);
-    return Numbered(number, kNames[number - 1]);
+    return Numbered(number, Names[number - 1]);
 }
 
 QString DrumName(int note) {
-    if (note < kFirstDrumNote || note > kLastDrumNote) return {};
-    return QLatin1String(kDrums[note - kFirstDrumNote]);
+    if (note < FirstDrumNote || note > LastDrumNote) return {};
+    return QLatin1String(Drums[note - FirstDrumNote]);
 }
 
 } // namespace MusicalNames

@@ -58,7 +58,7 @@ void PianoKey::setValue(int value) {
     update();
 }
 
-void PianoKey::DrawLook(const KeyLooks::PictureLook& look, bool down) {
+void PianoKey::drawLook(const KeyLooks::PictureLook& look, bool down) {
     const bool changed = drawnDown_ != down;
     if (changed) {
         QPainter p(&picture_);
@@ -73,16 +73,16 @@ void PianoKey::DrawLook(const KeyLooks::PictureLook& look, bool down) {
     if (y() != look.top) move(x(), look.top);
 }
 
-void PianoKey::Paint(QPainter& p) {
+void PianoKey::paint(QPainter& p) {
     // The painter is clipped to the area being repainted.
     if (keySet_ == KeyLooks::PictureKeys) {
         p.drawImage(QPoint(0, 0), picture_);
         return;
     }
-    PaintCheckBoxKey(p);
+    paintCheckBoxKey(p);
 }
 
-void PianoKey::PaintCheckBoxKey(QPainter& p) {
+void PianoKey::paintCheckBoxKey(QPainter& p) {
     p.fillRect(rect(), black_ ? Qt::black : Qt::white);
     DrawButtonEdge(p, rect(), value_ == 1);
 }

@@ -15,23 +15,23 @@ public:
     PianoKey(int keySet, int index, QWidget* parent);
 
     int Index() const { return index(); }
-    int KeySet() const { return keySet_; }
-    bool IsBlack() const { return black_; }
+    int keySet() const { return keySet_; }
+    bool isBlack() const { return black_; }
 
     // Check-box keys: 1 shows the key pushed in, 0 standing out.
-    int Value() const { return value_; }
+    int value() const { return value_; }
     void setValue(int value);
 
     // Picture keys: paints the look into the key's persistent picture and moves the key to the
     // look's top. Repaints only when the look changes.
-    void DrawLook(const KeyLooks::PictureLook& look, bool down);
-    const QImage& Picture() const { return picture_; }
+    void drawLook(const KeyLooks::PictureLook& look, bool down);
+    const QImage& picture() const { return picture_; }
 
 protected:
-    void Paint(QPainter& painter) override;
+    void paint(QPainter& painter) override;
 
 private:
-    void PaintCheckBoxKey(QPainter& painter);
+    void paintCheckBoxKey(QPainter& painter);
 
     const int keySet_;
     const bool black_;

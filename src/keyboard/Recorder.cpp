@@ -39,7 +39,7 @@ QByteArray TempoEvent(int tempo) {
 }
 } // namespace
 
-Recorder::Clock Recorder::SystemClock() {
+Recorder::Clock Recorder::systemClock() {
     return {[] { return std::chrono::steady_clock::now().time_since_epoch(); },
             [] { return QDateTime::currentDateTime(); }};
 }
@@ -118,5 +118,5 @@ QByteArray Recorder::stop(int tempo) {
                  Bytes(Midi::ShortMessage(Midi::NoteOff, note.first, note.second, 0))});
     messages_.clear();
     sounding_.clear();
-    return platform::writeMidiFile(Division, events);
+    return platform::WriteMidiFile(Division, events);
 }

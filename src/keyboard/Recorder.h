@@ -26,10 +26,10 @@ public:
         std::function<std::chrono::nanoseconds()> elapsed;
         std::function<QDateTime()> now;
     };
-    static Clock SystemClock();
+    static Clock systemClock();
     static constexpr int Division = 480; // ticks a quarter note
 
-    explicit Recorder(Clock clock = SystemClock());
+    explicit Recorder(Clock clock = systemClock());
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // Starts afresh: the channel's program, volume, pan and bend as they stand open the

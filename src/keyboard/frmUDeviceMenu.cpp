@@ -88,18 +88,18 @@ void frmUDeviceMenu::BuildKeyMenu() {
 
 void frmUDeviceMenu::ShowState() {
     for (int i = 0; i < int(device.size()); ++i) {
-        const DeviceEntry& entry = state_.Devices[i];
+        const DeviceEntry& entry = state_.devices[i];
         device[i]->setText(entry.caption);
         device[i]->setVisible(entry.shown);
         device[i]->setEnabled(entry.enabled);
-        device[i]->setChecked(state_.DeviceTicks[i]);
+        device[i]->setChecked(state_.deviceTicks[i]);
     }
     for (int i = 0; i < int(chan.size()); ++i)
-        chan[i]->setChecked(state_.ChannelTicks[i]);
+        chan[i]->setChecked(state_.channelTicks[i]);
     for (int i = 0; i < int(mnuKeyboard.size()); ++i)
-        mnuKeyboard[i]->setChecked(i == state_.LayoutTick);
+        mnuKeyboard[i]->setChecked(i == state_.layoutTick);
     for (int i = 0; i < int(mnuPianoCode.size()); ++i)
         mnuPianoCode[i]->setChecked(i == state_.ChordMode);
     for (int i = 0; i < int(mnuKeySet.size()); ++i)
-        mnuKeySet[i]->setChecked(i == state_.KeySetTick);
+        mnuKeySet[i]->setChecked(i == state_.keySetTick);
 }

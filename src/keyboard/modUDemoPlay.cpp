@@ -295,13 +295,13 @@ void DemoPlayer::PlayDemoStep() {
     if (s >= StepCount || !kb_.DemoPlay()) return;
     demoStep_ = std::int16_t(s + 1); // before the events: the stop of the last step resets it
     const TuneStep& step = Tune[s];
-    if (step.End) {
+    if (step.end) {
         DemoPlayStop();
         return;
     }
-    for (int i = 0; i < step.Count; ++i) {
-        const TuneEvent& e = step.Events[i];
-        PlayDemoNote(QLatin1String(e.Name), e.StopFlag, e.Octave, DemoBaseNote, DemoVelocity,
+    for (int i = 0; i < step.count; ++i) {
+        const TuneEvent& e = step.events[i];
+        PlayDemoNote(QLatin1String(e.name), e.stopFlag, e.octave, DemoBaseNote, DemoVelocity,
                      demoMusical_, DemoInterval);
     }
 }

@@ -12,16 +12,16 @@ namespace modUDemoPlay {
 // One note event of the tune. The base note, velocity, instrument and interval of every event
 // are the same (DemoBaseNote, DemoVelocity, the drawn instrument, DemoInterval).
 struct TuneEvent {
-    const char* Name = "";
-    std::int32_t StopFlag = 0; // 0 start the note, 1 stop it
-    std::int16_t Octave = 0;
+    const char* name = "";
+    std::int32_t stopFlag = 0; // 0 start the note, 1 stop it
+    std::int16_t octave = 0;
 };
 
 // One step: up to four events in order; the last step ends the tune instead.
 struct TuneStep {
-    std::int16_t Count = 0;
-    std::array<TuneEvent, 4> Events{};
-    bool End = false;
+    std::int16_t count = 0;
+    std::array<TuneEvent, 4> events{};
+    bool end = false;
 };
 
 constexpr int StepCount = 195;

@@ -48,12 +48,12 @@ void modUKlavora::SendBender(std::int32_t value) {
 }
 
 void modUKlavora::ListDevices() {
-    s_.Devices[0] = {Midi::MapperCaption, true, true};
+    s_.devices[0] = {Midi::MapperCaption, true, true};
     // Linux systems often have more than ten ports: the first ten are listed.
     const int n = std::min(midi_.deviceCount(), DeviceEntries - 1);
     for (int d = 0; d < DeviceEntries - 1; ++d) {
         const bool present = d < n;
-        s_.Devices[d + 1] = {present ? midi_.deviceName(d) : QString(), present, present};
+        s_.devices[d + 1] = {present ? midi_.deviceName(d) : QString(), present, present};
     }
     FindLastDevice();
 }
@@ -61,30 +61,30 @@ void modUKlavora::ListDevices() {
 void modUKlavora::FindLastDevice() {
     s_.LastDeviceEntry = 0;
     for (int i = 0; i < DeviceEntries; ++i)
-        if (s_.Devices[i].shown) s_.LastDeviceEntry = static_cast<std::int16_t>(i);
+        if (s_.devices[i].shown) s_.LastDeviceEntry = static_cast<std::int16_t>(i);
 }
 
 void modUKlavora::SelectDevice(int entry) {
     if (entry < 0 || entry >= DeviceEntries) return;
     if (s_.DeviceId + 1 >= 0 && s_.DeviceId + 1 < DeviceEntries)
-        s_.DeviceTicks[s_.DeviceId + 1] = false;
-    s_.DeviceTicks[entry] = true;
+        s_.deviceTicks[s_.DeviceId + 1] = false;
+    s_.deviceTicks[entry] = true;
     s_.DeviceId = entry - 1;
     midi_.close();
-    s_.DeviceOpen = midi_.open(s_.DeviceId);
-    s_.DeviceError = !s_.DeviceOpen;
+    s_.deviceOpen = midi_.open(s_.DeviceId);
+    s_.DeviceError = !s_.deviceOpen;
     if (s_.DeviceError)
         alerts_.message("Couldn't open midi out, Do you change device.", "Melotrix",
                         platform::AlertIcon::Information);
 }
 
 bool modUKlavora::Ticked(int entry) const {
-    return s_.DeviceTicks[entry];
+    return s_.deviceTicks[entry];
 }
 
 void modUKlavora::SelectStep(int entry) {
     SelectDevice(entry);
-    s_.DeviceName = s_.Devices[entry].caption;
+    s_.DeviceName = s_.devices[entry].caption;
     SendProgramChange();
 }
 

@@ -21,16 +21,16 @@ CDplayer::~CDplayer() {
 // ---- properties ----
 
 QString CDplayer::GetCDLen() const {
-    return CDLoaded ? CDLength : QString("00:00:00");
+    return cdLoaded_ ? CDLength : QString("00:00:00");
 }
 
 QString CDplayer::GetPlayTrackLen() const {
-    if (!CDLoaded || CurTrack < 1 || CurTrack > TrackLengths.size()) return "00:00:00";
+    if (!cdLoaded_ || CurTrack < 1 || CurTrack > TrackLengths.size()) return "00:00:00";
     return TrackLengths[CurTrack - 1];
 }
 
 QString CDplayer::GetTrackLen(int iTrack) const {
-    if (!CDLoaded || iTrack < 1 || iTrack > TrackLengths.size()) return {};
+    if (!cdLoaded_ || iTrack < 1 || iTrack > TrackLengths.size()) return {};
     return TrackLengths[iTrack - 1].left(5);
 }
 
@@ -70,23 +70,23 @@ void CDplayer::setAutoplay(bool CDAUTOPLAY) {
 }
 
 void CDplayer::ReadProperties(const platform::PropertyBag& bag) {
-    autoplay_ = bag.ReadProperty("AutoPlay", false).toBool();
-    randomPlay_ = bag.ReadProperty("RandomPlay", false).toBool();
-    closedPlay_ = bag.ReadProperty("ClosedPlay", false).toBool();
-    reCycle_ = bag.ReadProperty("ReCycle", false).toBool();
-    repeat_ = bag.ReadProperty("Repeat", false).toBool();
-    inFrontPlay_ = bag.ReadProperty("InFrontPlay", false).toBool();
-    inFrontPlayTime_ = std::clamp(bag.ReadProperty("InFrontPlayTime", 10).toInt(), 5, 60);
+    autoplay_ = bag.readProperty("AutoPlay", false).toBool();
+    randomPlay_ = bag.readProperty("RandomPlay", false).toBool();
+    closedPlay_ = bag.readProperty("ClosedPlay", false).toBool();
+    reCycle_ = bag.readProperty("ReCycle", false).toBool();
+    repeat_ = bag.readProperty("Repeat", false).toBool();
+    inFrontPlay_ = bag.readProperty("InFrontPlay", false).toBool();
+    inFrontPlayTime_ = std::clamp(bag.readProperty("InFrontPlayTime", 10).toInt(), 5, 60);
 }
 
 void CDplayer::WriteProperties(platform::PropertyBag& bag) const {
-    bag.WriteProperty("Autoplay", autoplay_, false);
-    bag.WriteProperty("RandomPlay", randomPlay_, false);
-    bag.WriteProperty("ClosedPlay", closedPlay_, false);
-    bag.WriteProperty("ReCycle", reCycle_, false);
-    bag.WriteProperty("Repeat", repeat_, false);
-    bag.WriteProperty("InFrontPlay", inFrontPlay_, false);
-    bag.WriteProperty("InFrontPlayTime", inFrontPlayTime_, 10);
+    bag.writeProperty("Autoplay", autoplay_, false);
+    bag.writeProperty("RandomPlay", randomPlay_, false);
+    bag.writeProperty("ClosedPlay", closedPlay_, false);
+    bag.writeProperty("ReCycle", reCycle_, false);
+    bag.writeProperty("Repeat", repeat_, false);
+    bag.writeProperty("InFrontPlay", inFrontPlay_, false);
+    bag.writeProperty("InFrontPlayTime", inFrontPlayTime_, 10);
 }
 
 // ---- the device ----
@@ -100,20 +100,20 @@ bool CDplayer::SendCDCommand(bool accepted, bool beep) {
 // A move keeps a playing disc playing and leaves a stopped one stopped.
 void CDplayer::MoveToTrack(int track) {
     const platform::CdPlace place = platform::CdPlace::track(track);
-    SendCDCommand(Playing ? drive_->playFrom(place) : drive_->seekTo(place), true);
+    SendCDCommand(playing_ ? drive_->playFrom(place) : drive_->seekTo(place), true);
 }
 
 void CDplayer::MoveToMs(qint64 ms) {
     const platform::CdPlace place = platform::CdPlace::ms(ms);
-    if (Playing)
+    if (playing_)
         drive_->playFrom(place);
     else
         drive_->seekTo(place);
 }
 
 void CDplayer::ForgetDisc() {
-    CDLoaded = false;
-    Playing = false;
+    cdLoaded_ = false;
+    playing_ = false;
     TrackLengths.clear();
     NumTracks = CurTrack = CurMin = CurSec = 0;
 }
@@ -133,12 +133,12 @@ bool CDplayer::ReadPlaying() {
 
 void CDplayer::OnCDPlayer(QObject* fParent, int iInterval) {
     parentWindow_ = fParent;
-    if (!drive_ || (instance_ && instance_->OtherInstanceRunning())) {
+    if (!drive_ || (instance_ && instance_->otherInstanceRunning())) {
         tmrCDUpDate.stop(); // the CD belongs to the instance that came first
         return;
     }
     on_ = true;
-    CDLoaded = false;
+    cdLoaded_ = false;
     opened_ = SendCDCommand(drive_->open(), true);
     if (opened_) SendCDCommand(true, true); // the time format is track:minute:second:frame
     UpdateCDStatus();
@@ -150,14 +150,14 @@ void CDplayer::OnCDPlayer(QObject* fParent, int iInterval) {
 void CDplayer::OffCDPlayer() {
     if (!drive_) return;
     on_ = false;
-    if (!Playing) {
+    if (!playing_) {
         tmrCDUpDate.stop();
         UpdateCDStatus();
     } else if (!closedPlay_) {
         tmrCDUpDate.stop();
         SendCDCommand(drive_->stop(), true);
         SendCDCommand(drive_->seekTo(platform::CdPlace::track(CurTrack)), true);
-        Playing = Pause = false;
+        playing_ = paused_ = false;
         UpdateCDStatus();
     }
     drive_->close(); // no beep
@@ -173,16 +173,16 @@ void CDplayer::UpdateCDStatus() {
         if (!opened_) tmrCDUpDate.stop(); // nothing more to put right
         return;
     }
-    if (!CDLoaded) {
+    if (!cdLoaded_) {
         NumTracks = std::min(drive_->trackCount(), 99);
         if (NumTracks == 1) return; // a single track is a data disc, not an audio CD
         CDLength = drive_->discLength();
         TrackLengths.clear();
         for (int t = 1; t <= NumTracks; ++t)
             TrackLengths << drive_->trackLength(t);
-        CDLoaded = true;
-        Playing = ReadPlaying();
-        if (!Playing) {
+        cdLoaded_ = true;
+        playing_ = ReadPlaying();
+        if (!playing_) {
             SendCDCommand(drive_->seekTo(platform::CdPlace::track(1)), true);
             if (repeat_ || randomPlay_) {
                 playTrack_ = 1;
@@ -191,14 +191,14 @@ void CDplayer::UpdateCDStatus() {
                 playTrack_ = CurTrack;
             }
         }
-        Pause = false;
+        paused_ = false;
         if (autoplay_) CDPlay();
     }
     NumTracks = std::min(drive_->trackCount(), 99);
     if (NumTracks == 1) return;
     ReadPosition();
     CheckPlayMode();
-    Playing = ReadPlaying();
+    playing_ = ReadPlaying();
 }
 
 bool CDplayer::AtTrackEnd(int minute, int second, const QString& length) {
@@ -232,12 +232,12 @@ void CDplayer::CheckPlayMode() {
             playTrack_ = 1;
             if (reCycle_) {
                 SendCDCommand(drive_->play(), true);
-                Playing = true;
+                playing_ = true;
             } else {
                 SendCDCommand(drive_->stop(), true);
-                Playing = false;
+                playing_ = false;
             }
-            Pause = false;
+            paused_ = false;
         }
     } else if (atEnd) {
         move(RandomTrack());
@@ -258,7 +258,7 @@ int CDplayer::RandomTrackFor(int numTracks, int curTrack, int digit) {
 }
 
 int CDplayer::RandomTrack() const {
-    return RandomTrackFor(NumTracks, CurTrack, platform::Clock::Second() % 10);
+    return RandomTrackFor(NumTracks, CurTrack, platform::Clock::second() % 10);
 }
 
 void CDplayer::ReadPlayTrack() {
@@ -272,16 +272,16 @@ void CDplayer::ReadPlayTrack() {
 void CDplayer::CDPlay() {
     if (!drive_) return;
     SendCDCommand(drive_->play(), true);
-    Playing = true;
-    Pause = false;
+    playing_ = true;
+    paused_ = false;
     if (on_ && !opened_) tmrCDUpDate.start(); // the next poll takes the flag back, as with a drive
 }
 
 void CDplayer::CDPause() {
     if (!drive_) return;
     SendCDCommand(drive_->pause(), true);
-    Playing = false;
-    Pause = true;
+    playing_ = false;
+    paused_ = true;
     UpdateCDStatus();
 }
 
@@ -289,7 +289,7 @@ void CDplayer::CDStop() {
     if (!drive_) return;
     SendCDCommand(drive_->stop(), true);
     SendCDCommand(drive_->seekTo(platform::CdPlace::track(CurTrack)), true);
-    Playing = Pause = false;
+    playing_ = paused_ = false;
     UpdateCDStatus();
 }
 
@@ -298,7 +298,7 @@ void CDplayer::NextTrack(int iTrk) {
     const int target = CurTrack < NumTracks ? CurTrack + iTrk : 1;
     MoveToTrack(target);
     ReadPlayTrack();
-    Pause = false;
+    paused_ = false;
     UpdateCDStatus();
 }
 
@@ -313,7 +313,7 @@ void CDplayer::PrevTrack(int iTrk) {
         target = CurTrack - iTrk;
     MoveToTrack(target);
     ReadPlayTrack();
-    Pause = false;
+    paused_ = false;
     UpdateCDStatus();
 }
 
@@ -321,7 +321,7 @@ void CDplayer::SeekTrackCD(int iTrack) {
     if (!drive_) return;
     MoveToTrack(iTrack);
     ReadPlayTrack();
-    Pause = false;
+    paused_ = false;
     UpdateCDStatus();
 }
 

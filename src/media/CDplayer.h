@@ -34,9 +34,9 @@ public:
     QString GetNumTracks() const { return TwoDigits(NumTracks); }
     QString GetPlayTrackLen() const;
     QString GetTrackLen(int iTrack) const;
-    bool GetPlaying() const { return Playing; }
-    bool GetPause() const { return Pause; }
-    bool GetCDLoaded() const { return CDLoaded; }
+    bool GetPlaying() const { return playing_; }
+    bool GetPause() const { return paused_; }
+    bool GetCDLoaded() const { return cdLoaded_; }
 
     // Stored properties
     int InFrontPlayTime() const { return inFrontPlayTime_; }
@@ -104,9 +104,9 @@ private:
     bool opened_ = false;             // the device opened
     bool on_ = false;                 // between OnCDPlayer and OffCDPlayer
 
-    bool CDLoaded = false;
-    bool Playing = false;
-    bool Pause = false;
+    bool cdLoaded_ = false;
+    bool playing_ = false;
+    bool paused_ = false;
     int NumTracks = 0;
     int CurTrack = 0, CurMin = 0, CurSec = 0;
     int playTrack_ = 0;

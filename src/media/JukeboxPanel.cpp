@@ -23,7 +23,7 @@ void PositionBarView::DrawPositionBarAt(double x) {
     update();
 }
 
-void PositionBarView::Paint(QPainter& painter) {
+void PositionBarView::paint(QPainter& painter) {
     painter.drawImage(0, 0, picture_);
 }
 

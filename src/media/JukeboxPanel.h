@@ -19,10 +19,10 @@ public:
     explicit PositionBarView(QWidget* parent = nullptr);
     void DrawPositionBar(double length, double position);
     void DrawPositionBarAt(double x);
-    const QImage& Picture() const { return picture_; }
+    const QImage& picture() const { return picture_; }
 
 protected:
-    void Paint(QPainter& painter) override;
+    void paint(QPainter& painter) override;
 
 private:
     QImage picture_;

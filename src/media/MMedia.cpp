@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int kPositionIntervalMs = 500;
-constexpr int kWaitPollMs = 20;
+constexpr int PositionIntervalMs = 500;
+constexpr int WaitPollMs = 20;
 
-constexpr const char* kFilename = "Filename";
-constexpr const char* kPosition = "Position";
-constexpr const char* kWait = "Wait";
-constexpr const char* kRepeat = "Repeat";
-constexpr const char* kAutoplay = "Autoplay";
+constexpr const char* FilenameKey = "Filename";
+constexpr const char* PositionKey = "Position";
+constexpr const char* WaitKey = "Wait";
+constexpr const char* RepeatKey = "Repeat";
+constexpr const char* AutoplayKey = "Autoplay";
 
 // The device type of a file name's last three characters; empty for any other ending.
 QString TypeOfEnding(const QString& name) {
@@ -39,7 +39,7 @@ MMedia::MMedia(QObject* parent) : MMedia(nullptr, nullptr, parent) {}
 
 MMedia::MMedia(platform::MediaDevices* devices, platform::Alerts* alerts, QObject* parent)
     : QObject(parent), devices_(devices), alerts_(alerts) {
-    tmrPosition_.setInterval(kPositionIntervalMs);
+    tmrPosition_.setInterval(PositionIntervalMs);
     connect(&tmrPosition_, &QTimer::timeout, this, &MMedia::tmrPosition_Timer);
 }
 
@@ -50,10 +50,10 @@ MMedia::~MMedia() {
 void MMedia::setCommand(const QString& sCommand) {
     if (sAlias_.isEmpty()) return;
     const auto command =
-        platform::parseMediaCommand(sCommand + ' ' + sAlias_ + (Wait_ ? " wait" : ""));
+        platform::ParseMediaCommand(sCommand + ' ' + sAlias_ + (wait_ ? " wait" : ""));
     // A device refuses what it does not understand, and a command for another alias.
     if (!command || !device_ || command->alias.compare(sAlias_, Qt::CaseInsensitive) != 0) return;
-    const bool ran = platform::runMediaCommand(*device_, *command);
+    const bool ran = platform::RunMediaCommand(*device_, *command);
     if (command->verb == platform::MediaCommand::Verb::Close) {
         device_.reset(); // the alias stays, naming nothing, as after a failed open
     } else if (ran && command->wait && command->verb == platform::MediaCommand::Verb::Play) {
@@ -62,8 +62,8 @@ void MMedia::setCommand(const QString& sCommand) {
 }
 
 void MMedia::setFileName(const QString& sTheFile) {
-    FileName_ = sTheFile;
-    emit PropertyChanged(kFilename);
+    fileName_ = sTheFile;
+    emit PropertyChanged(FilenameKey);
     openFile(sTheFile, true);
 }
 
@@ -83,8 +83,8 @@ void MMedia::setPosition(float nPosition) {
 }
 
 void MMedia::setWait(bool bWaitValue) {
-    Wait_ = bWaitValue;
-    emit PropertyChanged(kWait);
+    wait_ = bWaitValue;
+    emit PropertyChanged(WaitKey);
 }
 
 QString MMedia::Status() {
@@ -93,13 +93,13 @@ QString MMedia::Status() {
 }
 
 void MMedia::setRepeat(bool value) {
-    Repeat_ = value;
-    emit PropertyChanged(kRepeat);
+    repeat_ = value;
+    emit PropertyChanged(RepeatKey);
 }
 
 void MMedia::setAutoplay(bool value) {
-    Autoplay_ = value;
-    emit PropertyChanged(kAutoplay);
+    autoplay_ = value;
+    emit PropertyChanged(AutoplayKey);
 }
 
 void MMedia::mmOpen(const QString& sTheFile) {
@@ -109,14 +109,14 @@ void MMedia::mmOpen(const QString& sTheFile) {
 void MMedia::openFile(const QString& sTheFile, bool keepFileName) {
     const QString name = sTheFile;
     if (!sAlias_.isEmpty()) {
-        const QString assigned = FileName_;
+        const QString assigned = fileName_;
         mmClose();
-        if (keepFileName) FileName_ = assigned;
+        if (keepFileName) fileName_ = assigned;
     }
     const QString type = TypeOfEnding(name);
     if (type.isEmpty()) return;
-    MediaType_ = type;
-    sAlias_ = name.right(3) + QString::number(platform::Clock::Minute());
+    mediaType_ = type;
+    sAlias_ = name.right(3) + QString::number(platform::Clock::minute());
     tmrPosition_.start(); // runs while an alias names something: an idle program sleeps
 
     // The name goes to the device as it is, never through a command text, so spaces and
@@ -130,7 +130,7 @@ void MMedia::openFile(const QString& sTheFile, bool keepFileName) {
         if (alerts_)
             alerts_->message("Error opening file: " + error, "Melotrix", platform::AlertIcon::None);
     }
-    if (Autoplay_) {
+    if (autoplay_) {
         fPlay_ = true;
         mmPlay();
     }
@@ -141,7 +141,7 @@ void MMedia::mmClose() {
     closeDevice();
     sAlias_.clear();
     tmrPosition_.stop();
-    FileName_.clear();
+    fileName_.clear();
     fPlay_ = false;
 }
 
@@ -162,7 +162,7 @@ void MMedia::mmPlay() {
     fPlay_ = true;
     if (!device_) return;
     device_->play();
-    if (Wait_) waitWhilePlaying();
+    if (wait_) waitWhilePlaying();
 }
 
 void MMedia::mmStop() {
@@ -185,7 +185,7 @@ void MMedia::waitWhilePlaying() {
     connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
         if (!device_ || device_->mode() != QLatin1String("playing")) loop.quit();
     });
-    poll.start(kWaitPollMs);
+    poll.start(WaitPollMs);
     if (device_ && device_->mode() == QLatin1String("playing"))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -196,23 +196,23 @@ void MMedia::tmrPosition_Timer() {
     // The handler runs before the repeat test: at the end it stops the media, which seeks
     // to 0, so the play below starts from the beginning.
     if (position != nLastPosition_) emit PositionChange(position);
-    if (position == Length() && Repeat_) mmPlay();
+    if (position == Length() && repeat_) mmPlay();
     nLastPosition_ = position;
 }
 
 void MMedia::ReadProperties(const platform::PropertyBag& bag) {
     // Loading names the file but does not open it.
-    FileName_ = ReadKey(bag, kFilename, QString()).toString();
-    storedPosition_ = ReadKey(bag, kPosition, 0.0f).toFloat();
-    Wait_ = ReadKey(bag, kWait, false).toBool();
-    Repeat_ = ReadKey(bag, kRepeat, false).toBool();
-    Autoplay_ = ReadKey(bag, kAutoplay, false).toBool();
+    fileName_ = ReadKey(bag, FilenameKey, QString()).toString();
+    storedPosition_ = ReadKey(bag, PositionKey, 0.0f).toFloat();
+    wait_ = ReadKey(bag, WaitKey, false).toBool();
+    repeat_ = ReadKey(bag, RepeatKey, false).toBool();
+    autoplay_ = ReadKey(bag, AutoplayKey, false).toBool();
 }
 
 void MMedia::WriteProperties(platform::PropertyBag& bag) const {
-    bag.WriteProperty(kFilename, FileName_, QString());
-    bag.WriteProperty(kPosition, storedPosition_, 0.0f);
-    bag.WriteProperty(kWait, Wait_, false);
-    bag.WriteProperty(kRepeat, Repeat_, false);
-    bag.WriteProperty(kAutoplay, Autoplay_, false);
+    bag.writeProperty(FilenameKey, fileName_, QString());
+    bag.writeProperty(PositionKey, storedPosition_, 0.0f);
+    bag.writeProperty(WaitKey, wait_, false);
+    bag.writeProperty(RepeatKey, repeat_, false);
+    bag.writeProperty(AutoplayKey, autoplay_, false);
 }

@@ -25,19 +25,19 @@ public:
     ~MMedia() override; // closes the device
 
     bool fPlay() const { return fPlay_; }
-    QString MediaType() const { return MediaType_; }
+    QString MediaType() const { return mediaType_; }
     void setCommand(const QString& sCommand);
-    QString FileName() const { return FileName_; }
+    QString FileName() const { return fileName_; }
     void setFileName(const QString& sTheFile);
     float Length();
     float Position();
     void setPosition(float nPosition);
-    bool Wait() const { return Wait_; }
+    bool Wait() const { return wait_; }
     void setWait(bool bWaitValue);
     QString Status();
-    bool Repeat() const { return Repeat_; }
+    bool Repeat() const { return repeat_; }
     void setRepeat(bool value);
-    bool Autoplay() const { return Autoplay_; }
+    bool Autoplay() const { return autoplay_; }
     void setAutoplay(bool value);
 
     void mmOpen(const QString& sTheFile);
@@ -72,12 +72,12 @@ private:
     std::unique_ptr<platform::MediaDevice> device_; // null while closed or after a failed open
     QTimer tmrPosition_;
 
-    QString FileName_;
-    QString MediaType_;
+    QString fileName_;
+    QString mediaType_;
     QString sAlias_;
-    bool Wait_ = false;
-    bool Repeat_ = false;
-    bool Autoplay_ = false;
+    bool wait_ = false;
+    bool repeat_ = false;
+    bool autoplay_ = false;
     bool fPlay_ = false;
     float storedPosition_ = 0;
     float nLastPosition_ = 0;

@@ -12,8 +12,9 @@ namespace {
 const char* const CDPlayCaptions[15] = {"Play",   "Pause",  "Stop",   "-",     "Next",
                                         "Prev",   "-",      "Tracks", "-",     "InFront",
                                         "Repeat", "Random", "-",      "Eject", "Close"};
-constexpr int kPlay = 0, kPause = 1, kStop = 2, kNext = 4, kPrev = 5, kTracks = 7, kInFront = 9,
-              kRepeat = 10, kRandom = 11, kEject = 13, kClose = 14;
+constexpr int PlayEntry = 0, PauseEntry = 1, StopEntry = 2, NextEntry = 4, PrevEntry = 5,
+              TracksEntry = 7, InFrontEntry = 9, RepeatEntry = 10, RandomEntry = 11,
+              EjectEntry = 13, CloseEntry = 14;
 } // namespace
 
 frmOption::frmOption(QWidget* parent) : QWidget(parent, Qt::Tool) {
@@ -35,7 +36,7 @@ void frmOption::BuildMenu() {
 
     mnuCDPlayback = new QMenu("CD Playback", this);
     for (int i = 0; i < 15; ++i) {
-        if (i == kTracks) {
+        if (i == TracksEntry) {
             mnuCDTracksMenu = mnuCDPlayback->addMenu("Tracks");
             mnuCDPlay[i] = mnuCDTracksMenu->menuAction();
             mnuCDTracks << mnuCDTracksMenu->addAction(QString());
@@ -49,7 +50,7 @@ void frmOption::BuildMenu() {
             connect(mnuCDPlay[i], &QAction::triggered, this, [this, i] { mnuCDPlay_Click(i); });
         }
     }
-    for (int i : {kInFront, kRepeat, kRandom})
+    for (int i : {InFrontEntry, RepeatEntry, RandomEntry})
         mnuCDPlay[i]->setCheckable(true);
     // Popups do not inherit their parent's font: each menu gets the program's faces.
     for (QMenu* menu : {mnuCDPlayback, mnuCDTracksMenu})
@@ -82,17 +83,17 @@ void frmOption::CDPlayControlEnabled() {
     const bool loaded = cd.GetCDLoaded();
     const bool playing = loaded && cd.GetPlaying();
     const bool paused = loaded && !cd.GetPlaying() && cd.GetPause();
-    mnuCDPlay[kPlay]->setEnabled(loaded && !playing);
-    mnuCDPlay[kPause]->setEnabled(playing);
-    mnuCDPlay[kStop]->setEnabled(playing || paused);
-    for (int i : {kNext, kPrev, kTracks, kInFront, kRepeat, kRandom})
+    mnuCDPlay[PlayEntry]->setEnabled(loaded && !playing);
+    mnuCDPlay[PauseEntry]->setEnabled(playing);
+    mnuCDPlay[StopEntry]->setEnabled(playing || paused);
+    for (int i : {NextEntry, PrevEntry, TracksEntry, InFrontEntry, RepeatEntry, RandomEntry})
         mnuCDPlay[i]->setEnabled(loaded);
-    mnuCDPlay[kEject]->setEnabled(true);
-    mnuCDPlay[kClose]->setEnabled(!loaded);
+    mnuCDPlay[EjectEntry]->setEnabled(true);
+    mnuCDPlay[CloseEntry]->setEnabled(!loaded);
     if (loaded) FillTrackMenu();
-    mnuCDPlay[kInFront]->setChecked(cd.InFrontPlay());
-    mnuCDPlay[kRepeat]->setChecked(cd.Repeat());
-    mnuCDPlay[kRandom]->setChecked(cd.RandomPlay());
+    mnuCDPlay[InFrontEntry]->setChecked(cd.InFrontPlay());
+    mnuCDPlay[RepeatEntry]->setChecked(cd.Repeat());
+    mnuCDPlay[RandomEntry]->setChecked(cd.RandomPlay());
 }
 
 void frmOption::FillTrackMenu() {
@@ -115,34 +116,34 @@ void frmOption::FillTrackMenu() {
 void frmOption::mnuCDPlay_Click(int index) {
     CDplayer& cd = *CDplayer1;
     switch (index) {
-    case kPlay:
+    case PlayEntry:
         cd.CDPlay();
         break;
-    case kPause:
+    case PauseEntry:
         cd.CDPause();
         break;
-    case kStop:
+    case StopEntry:
         cd.CDStop();
         break;
-    case kNext:
+    case NextEntry:
         cd.NextTrack(1);
         break;
-    case kPrev:
+    case PrevEntry:
         cd.PrevTrack(1);
         break;
-    case kInFront:
+    case InFrontEntry:
         cd.setInFrontPlay(!cd.InFrontPlay());
         break;
-    case kRepeat:
+    case RepeatEntry:
         cd.setRepeat(!cd.Repeat());
         break;
-    case kRandom:
+    case RandomEntry:
         cd.setRandomPlay(!cd.RandomPlay());
         break;
-    case kEject:
+    case EjectEntry:
         cd.EjectCD();
         break;
-    case kClose:
+    case CloseEntry:
         cd.ClosedCD();
         break;
     default:

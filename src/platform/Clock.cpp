@@ -16,21 +16,21 @@ std::function<int()>& MinuteSource() {
 }
 } // namespace
 
-int Clock::Second() {
+int Clock::second() {
     const auto& source = SecondSource();
     return source ? source() : QTime::currentTime().second();
 }
 
-void Clock::SetSecondSource(std::function<int()> source) {
+void Clock::setSecondSource(std::function<int()> source) {
     SecondSource() = std::move(source);
 }
 
-int Clock::Minute() {
+int Clock::minute() {
     const auto& source = MinuteSource();
     return source ? source() : QTime::currentTime().minute();
 }
 
-void Clock::SetMinuteSource(std::function<int()> source) {
+void Clock::setMinuteSource(std::function<int()> source) {
     MinuteSource() = std::move(source);
 }
 

@@ -9,12 +9,12 @@ namespace platform {
 class Clock {
 public:
     // The current second of the minute, 0..59.
-    static int Second();
+    static int second();
     // Tests replace the source; an empty function puts the system clock back.
-    static void SetSecondSource(std::function<int()> source);
+    static void setSecondSource(std::function<int()> source);
     // The current minute of the hour, 0..59, with a test source of its own.
-    static int Minute();
-    static void SetMinuteSource(std::function<int()> source);
+    static int minute();
+    static void setMinuteSource(std::function<int()> source);
 };
 
 } // namespace platform

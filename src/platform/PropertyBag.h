@@ -14,14 +14,14 @@ public:
     explicit PropertyBag(QVariantMap values) : values_(std::move(values)) {}
 
     // Keys match without regard to case, as the host form stores them.
-    QVariant ReadProperty(const QString& key, const QVariant& defaultValue) const {
+    QVariant readProperty(const QString& key, const QVariant& defaultValue) const {
         const auto exact = values_.constFind(key);
         if (exact != values_.constEnd()) return exact.value();
         for (auto it = values_.constBegin(); it != values_.constEnd(); ++it)
             if (it.key().compare(key, Qt::CaseInsensitive) == 0) return it.value();
         return defaultValue;
     }
-    void WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue) {
+    void writeProperty(const QString& key, const QVariant& value, const QVariant& defaultValue) {
         if (value == defaultValue)
             values_.remove(key);
         else

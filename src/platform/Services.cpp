@@ -43,14 +43,14 @@ void CreateSystemServices(Services& services, const SystemOptions& options,
     // All the keyboard plays goes out of "MIDI out" too; the jukebox's files do not.
     const MidiConfig keyboard = midiConfig(0, true);
     const MediaConfig media{.midi = midiConfig(1, false), .waveLevels = volumes->levels(1)};
-    services.cd = createSystemCdDrive({options.cdDevice, volumes->levels(3)});
+    services.cd = CreateSystemCdDrive({options.cdDevice, volumes->levels(3)});
     services.instance = std::make_unique<InstanceLock>();
     services.volume = std::move(volumes);
-    services.midi = createSystemMidiOutput(keyboard);
-    services.midiIn = createMidiInput(clients);
+    services.midi = CreateSystemMidiOutput(keyboard);
+    services.midiIn = CreateMidiInput(clients);
     services.sound = std::make_unique<AudioSinkWaveSound>();
-    services.media = createSystemMediaDevices(media);
-    services.settingsFile = ProfileFile::locate(programFolder, "Melotrix.ini");
+    services.media = CreateSystemMediaDevices(media);
+    services.settingsFile = ProfileFile::Locate(programFolder, "Melotrix.ini");
 }
 
 } // namespace platform

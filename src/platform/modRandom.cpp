@@ -18,7 +18,7 @@ int RandomIndexFor(int maximum, int current, int digit) {
 }
 
 int RandomIndex(int maximum, int current) {
-    return RandomIndexFor(maximum, current, platform::Clock::Second() % 10);
+    return RandomIndexFor(maximum, current, platform::Clock::second() % 10);
 }
 
 } // namespace modRandom

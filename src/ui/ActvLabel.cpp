@@ -181,44 +181,44 @@ void ActvLabel::InitProperties() {
 
 void ActvLabel::ReadProperties(const platform::PropertyBag& bag) {
     const QFont ambientFont = parentWidget() ? parentWidget()->font() : QWidget::font();
-    caption_ = bag.ReadProperty("Caption", QString()).toString();
-    alignment_ = bag.ReadProperty("Alignment", 0).toInt();
-    position_ = bag.ReadProperty("Position", 1).toInt();
-    surfaceFont_ = font_ = bag.ReadProperty("Font", ambientFont).value<QFont>();
-    surfaceFore_ = fore_ = bag.ReadProperty("Forecolor", AmbientForecolor).toUInt();
-    surfaceBack_ = back_ = bag.ReadProperty("Backcolor", AmbientBackcolor).toUInt();
+    caption_ = bag.readProperty("Caption", QString()).toString();
+    alignment_ = bag.readProperty("Alignment", 0).toInt();
+    position_ = bag.readProperty("Position", 1).toInt();
+    surfaceFont_ = font_ = bag.readProperty("Font", ambientFont).value<QFont>();
+    surfaceFore_ = fore_ = bag.readProperty("Forecolor", AmbientForecolor).toUInt();
+    surfaceBack_ = back_ = bag.readProperty("Backcolor", AmbientBackcolor).toUInt();
     highlightFore_ =
-        bag.ReadProperty("HighlightForecolor", platform::SysColor::HighlightText).toUInt();
-    highlightBack_ = bag.ReadProperty("HighlightBackcolor", platform::SysColor::Highlight).toUInt();
-    highlightFont_ = bag.ReadProperty("HighlightFont", ambientFont).value<QFont>();
-    highlight_ = bag.ReadProperty("Highlight", true).toBool();
-    mousePointer_ = std::int16_t(bag.ReadProperty("MousePointer", 0).toInt());
-    mouseIcon_ = bag.ReadProperty("MouseIcon", QPixmap()).value<QPixmap>();
+        bag.readProperty("HighlightForecolor", platform::SysColor::HighlightText).toUInt();
+    highlightBack_ = bag.readProperty("HighlightBackcolor", platform::SysColor::Highlight).toUInt();
+    highlightFont_ = bag.readProperty("HighlightFont", ambientFont).value<QFont>();
+    highlight_ = bag.readProperty("Highlight", true).toBool();
+    mousePointer_ = std::int16_t(bag.readProperty("MousePointer", 0).toInt());
+    mouseIcon_ = bag.readProperty("MouseIcon", QPixmap()).value<QPixmap>();
     ApplyPointer();
-    QWidget::setEnabled(bag.ReadProperty("Enabled", true).toBool());
-    borderStyle_ = bag.ReadProperty("BorderStyle", 0).toInt();
-    wordWrap_ = bag.ReadProperty("WordWrap", true).toBool();
+    QWidget::setEnabled(bag.readProperty("Enabled", true).toBool());
+    borderStyle_ = bag.readProperty("BorderStyle", 0).toInt();
+    wordWrap_ = bag.readProperty("WordWrap", true).toBool();
     RedrawLabel();
 }
 
 // The same keys and defaults; the icon goes before the pointer kind.
 void ActvLabel::WriteProperties(platform::PropertyBag& bag) const {
     const QFont ambientFont = parentWidget() ? parentWidget()->font() : QWidget::font();
-    bag.WriteProperty("Caption", caption_, QString());
-    bag.WriteProperty("Alignment", alignment_, 0);
-    bag.WriteProperty("Position", position_, 1);
-    bag.WriteProperty("Font", surfaceFont_, ambientFont);
-    bag.WriteProperty("Forecolor", surfaceFore_, AmbientForecolor);
-    bag.WriteProperty("Backcolor", surfaceBack_, AmbientBackcolor);
-    bag.WriteProperty("HighlightForecolor", highlightFore_, platform::SysColor::HighlightText);
-    bag.WriteProperty("HighlightBackcolor", highlightBack_, platform::SysColor::Highlight);
-    bag.WriteProperty("HighlightFont", highlightFont_, ambientFont);
-    bag.WriteProperty("Highlight", highlight_, true);
-    if (!mouseIcon_.isNull()) bag.WriteProperty("MouseIcon", mouseIcon_, QPixmap());
-    bag.WriteProperty("MousePointer", std::int32_t(mousePointer_), 0);
-    bag.WriteProperty("Enabled", isEnabled(), true);
-    bag.WriteProperty("BorderStyle", borderStyle_, 0);
-    bag.WriteProperty("WordWrap", wordWrap_, true);
+    bag.writeProperty("Caption", caption_, QString());
+    bag.writeProperty("Alignment", alignment_, 0);
+    bag.writeProperty("Position", position_, 1);
+    bag.writeProperty("Font", surfaceFont_, ambientFont);
+    bag.writeProperty("Forecolor", surfaceFore_, AmbientForecolor);
+    bag.writeProperty("Backcolor", surfaceBack_, AmbientBackcolor);
+    bag.writeProperty("HighlightForecolor", highlightFore_, platform::SysColor::HighlightText);
+    bag.writeProperty("HighlightBackcolor", highlightBack_, platform::SysColor::Highlight);
+    bag.writeProperty("HighlightFont", highlightFont_, ambientFont);
+    bag.writeProperty("Highlight", highlight_, true);
+    if (!mouseIcon_.isNull()) bag.writeProperty("MouseIcon", mouseIcon_, QPixmap());
+    bag.writeProperty("MousePointer", std::int32_t(mousePointer_), 0);
+    bag.writeProperty("Enabled", isEnabled(), true);
+    bag.writeProperty("BorderStyle", borderStyle_, 0);
+    bag.writeProperty("WordWrap", wordWrap_, true);
 }
 
 // ---- painting ----
@@ -227,7 +227,7 @@ void ActvLabel::RedrawLabel() {
     update();
 }
 
-void ActvLabel::Paint(QPainter& painter) {
+void ActvLabel::paint(QPainter& painter) {
     if (inPaint_) return;
     inPaint_ = true;
     PaintLabel(painter);
@@ -235,7 +235,7 @@ void ActvLabel::Paint(QPainter& painter) {
 }
 
 void ActvLabel::PaintLabel(QPainter& p) {
-    const int W = width(), H = height();
+    const int w = width(), h = height();
     p.fillRect(rect(), ui::UiColor(surfaceBack_));
     int b = 0;
     switch (borderStyle_) {
@@ -247,7 +247,7 @@ void ActvLabel::PaintLabel(QPainter& p) {
         break;
     case 1:
         p.setPen(ui::UiColor(surfaceFore_)); // the text colour of the paint before
-        p.drawRect(0, 0, W - 1, H - 1);
+        p.drawRect(0, 0, w - 1, h - 1);
         b = 1;
         break;
     default:
@@ -259,8 +259,8 @@ void ActvLabel::PaintLabel(QPainter& p) {
                                 : fore_;
     const int flags = AlignmentFlags(alignment_) | Qt::AlignTop | Qt::TextShowMnemonic |
                       (wordWrap_ ? Qt::TextWordWrap : 0);
-    // The text rectangle runs from (b, b) to (W - 2b, H - 2b), right and bottom exclusive.
-    QRect box(QPoint(b, b), QPoint(W - 2 * b - 1, H - 2 * b - 1));
+    // The text rectangle runs from (b, b) to (w - 2b, h - 2b), right and bottom exclusive.
+    QRect box(QPoint(b, b), QPoint(w - 2 * b - 1, h - 2 * b - 1));
     p.setFont(surfaceFont_);
     p.setPen(ui::UiColor(surfaceFore_));
     QRect drawn;
@@ -269,7 +269,7 @@ void ActvLabel::PaintLabel(QPainter& p) {
         const int t = caption_.isEmpty() ? 0 : drawn.height();
         p.fillRect(box, ui::UiColor(surfaceBack_));
         int top =
-            position_ == 1 ? b + int(std::nearbyint((H - 2 * b - b - t) / 2.0)) : (H - 2 * b) - t;
+            position_ == 1 ? b + int(std::nearbyint((h - 2 * b - b - t) / 2.0)) : (h - 2 * b) - t;
         if (top < b) top = b;
         box.setTop(top);
         p.drawText(box, flags, caption_);
@@ -296,7 +296,7 @@ void ActvLabel::ShowHighlightLook() {
     RedrawLabel();
 }
 
-void ActvLabel::OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+void ActvLabel::onMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
     if (mouseOver_ && !Inside(X, Y)) {
         mouseOver_ = false;
         ShowNormalLook();
@@ -306,7 +306,7 @@ void ActvLabel::OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, fl
         if (isEnabled()) ShowHighlightLook();
         emit MouseEnter();
     }
-    platform::SkinnedWidget::OnMouseMove(Button, Shift, X, Y);
+    platform::SkinnedWidget::onMouseMove(Button, Shift, X, Y);
 }
 
 // Without a button held no move comes from outside: the leave stands for it.
@@ -319,11 +319,11 @@ void ActvLabel::leaveEvent(QEvent* event) {
     platform::SkinnedWidget::leaveEvent(event);
 }
 
-void ActvLabel::OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
-    platform::SkinnedWidget::OnMouseDown(Button, Shift, X, Y);
+void ActvLabel::onMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+    platform::SkinnedWidget::onMouseDown(Button, Shift, X, Y);
 }
 
-void ActvLabel::OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+void ActvLabel::onMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
     if (Inside(X, Y)) emit Click();
-    platform::SkinnedWidget::OnMouseUp(Button, Shift, X, Y);
+    platform::SkinnedWidget::onMouseUp(Button, Shift, X, Y);
 }

@@ -81,10 +81,10 @@ signals:
     void PropertyChanged(const QString& name);
 
 protected:
-    void Paint(QPainter& painter) override;
-    void OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-    void OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-    void OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+    void paint(QPainter& painter) override;
+    void onMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+    void onMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+    void onMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
     void leaveEvent(QEvent* event) override;
 
 private:

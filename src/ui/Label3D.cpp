@@ -143,33 +143,33 @@ void Label3D::Refresh() {
 void Label3D::ReadProperties(const platform::PropertyBag& bag) {
     const QFont ambientFont = parentWidget() ? parentWidget()->font() : font();
     for (Label3DCopy* label : {Label1, Label2})
-        label->setEnabled(bag.ReadProperty("Enabled", true).toBool());
-    Label1->foreColor = bag.ReadProperty("ForeColor1", DefaultForeColor1).toUInt();
-    Label2->foreColor = bag.ReadProperty("ForeColor2", DefaultForeColor2).toUInt();
+        label->setEnabled(bag.readProperty("Enabled", true).toBool());
+    Label1->foreColor = bag.readProperty("ForeColor1", DefaultForeColor1).toUInt();
+    Label2->foreColor = bag.readProperty("ForeColor2", DefaultForeColor2).toUInt();
     for (Label3DCopy* label : {Label1, Label2})
-        label->caption = bag.ReadProperty("Caption", QStringLiteral("Label3D")).toString();
+        label->caption = bag.readProperty("Caption", QStringLiteral("Label3D")).toString();
     for (Label3DCopy* label : {Label1, Label2})
-        label->alignment = std::int16_t(bag.ReadProperty("Alignment", 0).toInt());
+        label->alignment = std::int16_t(bag.readProperty("Alignment", 0).toInt());
     for (Label3DCopy* label : {Label1, Label2})
-        label->setFont(bag.ReadProperty("Font", ambientFont).value<QFont>());
-    Label2->borderStyle = std::int16_t(bag.ReadProperty("BorderStyle", 0).toInt());
-    phase_ = std::uint8_t(bag.ReadProperty("Phase", 0).toUInt());
-    backColor_ = bag.ReadProperty("BackColor", DefaultBackColor).toUInt();
+        label->setFont(bag.readProperty("Font", ambientFont).value<QFont>());
+    Label2->borderStyle = std::int16_t(bag.readProperty("BorderStyle", 0).toInt());
+    phase_ = std::uint8_t(bag.readProperty("Phase", 0).toUInt());
+    backColor_ = bag.readProperty("BackColor", DefaultBackColor).toUInt();
     Layout();
     Refresh();
 }
 
 void Label3D::WriteProperties(platform::PropertyBag& bag) const {
     const QFont ambientFont = parentWidget() ? parentWidget()->font() : font();
-    bag.WriteProperty("Enabled", Label1->isEnabled(), true);
-    bag.WriteProperty("Font", Label1->font(), ambientFont);
-    bag.WriteProperty("ForeColor1", Label1->foreColor, DefaultForeColor1);
-    bag.WriteProperty("ForeColor2", Label2->foreColor, DefaultForeColor2);
-    bag.WriteProperty("Caption", Label1->caption, QStringLiteral("Label3D"));
-    bag.WriteProperty("Alignment", std::int32_t(Label1->alignment), 0);
-    bag.WriteProperty("Phase", std::uint32_t(phase_), 0u);
-    bag.WriteProperty("BackColor", backColor_, DefaultBackColor);
-    bag.WriteProperty("BorderStyle", std::int32_t(Label2->borderStyle), 0);
+    bag.writeProperty("Enabled", Label1->isEnabled(), true);
+    bag.writeProperty("Font", Label1->font(), ambientFont);
+    bag.writeProperty("ForeColor1", Label1->foreColor, DefaultForeColor1);
+    bag.writeProperty("ForeColor2", Label2->foreColor, DefaultForeColor2);
+    bag.writeProperty("Caption", Label1->caption, QStringLiteral("Label3D"));
+    bag.writeProperty("Alignment", std::int32_t(Label1->alignment), 0);
+    bag.writeProperty("Phase", std::uint32_t(phase_), 0u);
+    bag.writeProperty("BackColor", backColor_, DefaultBackColor);
+    bag.writeProperty("BorderStyle", std::int32_t(Label2->borderStyle), 0);
 }
 
 void Label3D::paintEvent(QPaintEvent*) {

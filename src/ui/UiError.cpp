@@ -15,12 +15,12 @@ QString ProgramName() {
 
 } // namespace
 
-QString UiError::SourceSuffix(UiErrorCode code) {
+QString UiError::sourceSuffix(UiErrorCode code) {
     return code == UiErrorCode::IncorrectControlType ? QStringLiteral(".cFlatComboBox")
                                                      : QStringLiteral(".WindowProc");
 }
 
-QString UiError::DescriptionOf(UiErrorCode code) {
+QString UiError::descriptionOf(UiErrorCode code) {
     switch (code) {
     case UiErrorCode::IncorrectControlType:
         return QStringLiteral("Incorrect control type passed to 'Attach' parameter - must be "
@@ -42,7 +42,7 @@ QString UiError::DescriptionOf(UiErrorCode code) {
 }
 
 UiError::UiError(UiErrorCode code)
-    : std::runtime_error(DescriptionOf(code).toStdString()), code_(code),
-      source_(ProgramName() + SourceSuffix(code)), description_(DescriptionOf(code)) {}
+    : std::runtime_error(descriptionOf(code).toStdString()), code_(code),
+      source_(ProgramName() + sourceSuffix(code)), description_(descriptionOf(code)) {}
 
 } // namespace ui

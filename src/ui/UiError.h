@@ -25,14 +25,14 @@ class UiError : public std::runtime_error {
 public:
     explicit UiError(UiErrorCode code);
 
-    UiErrorCode Code() const { return code_; }
+    UiErrorCode code() const { return code_; }
     std::uint32_t Number() const { return ObjectErrorBase | std::uint32_t(code_); }
     const QString& Source() const { return source_; }
     const QString& Description() const { return description_; }
 
     // The fixed parts of a code, for the table and the tests.
-    static QString SourceSuffix(UiErrorCode code);
-    static QString DescriptionOf(UiErrorCode code);
+    static QString sourceSuffix(UiErrorCode code);
+    static QString descriptionOf(UiErrorCode code);
 
 private:
     UiErrorCode code_;

@@ -73,7 +73,7 @@ void clsComboBox32::Attach(QWidget* cboThis) {
         qstrcmp(cboThis->metaObject()->className(), "OwnerDrawComboList") != 0)
         throw ui::UiError(ui::UiErrorCode::IncorrectControlType);
     Destroy();
-    hWndCombo = hWndEdit = hWndList = nullptr;
+    hWndCombo = hWndEdit = listWindow_ = nullptr;
     hWndCombo = cboThis;
     if (!hWndCombo) return;
     for (QEvent::Type m : ComboMessages)
@@ -88,8 +88,8 @@ void clsComboBox32::Attach(QWidget* cboThis) {
     // The list's window takes the release of the click that opened it and every move until it
     // closes, so the box learns of neither: its closing says the press is over.
     if (combo && combo->view() && combo->view()->window() != combo->window()) {
-        hWndList = combo->view()->window();
-        modSubclass::AttachMessage(this, hWndList, QEvent::Hide);
+        listWindow_ = combo->view()->window();
+        modSubclass::AttachMessage(this, listWindow_, QEvent::Hide);
     }
     bSubclassed = true;
 }
@@ -100,7 +100,7 @@ void clsComboBox32::Destroy() {
     for (QEvent::Type m : ComboMessages)
         modSubclass::DetachMessage(this, hWndCombo, m);
     if (hWndEdit) modSubclass::DetachMessage(this, hWndEdit, QEvent::MouseMove);
-    if (hWndList) modSubclass::DetachMessage(this, hWndList, QEvent::Hide);
+    if (listWindow_) modSubclass::DetachMessage(this, listWindow_, QEvent::Hide);
     bSubclassed = false;
     bOver = bMouseDown = false;
     if (hWndCombo) hWndCombo->update(); // the box's own border comes back
@@ -140,7 +140,7 @@ std::intptr_t clsComboBox32::WindowProc(QWidget* hwnd, int iMsg, QEvent* event) 
         StartHoverTimer();
         break;
     case QEvent::Hide:
-        if (hwnd == hWndList) ListClosed();
+        if (hwnd == listWindow_) ListClosed();
         break;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) bMouseDown = true;

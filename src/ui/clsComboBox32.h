@@ -52,7 +52,7 @@ private:
 
     QPointer<QWidget> hWndCombo;
     QPointer<QWidget> hWndEdit;
-    QPointer<QWidget> hWndList; // the drop-down list's popup window
+    QPointer<QWidget> listWindow_; // the drop-down list's popup window
     bool bSubclassed = false;
     bool bMouseDown = false;
     bool bOver = false;

@@ -16,25 +16,25 @@ namespace {
 constexpr long FileBuffer = 4096;
 constexpr long TitleBuffer = 260;
 
-QString programName() {
+QString ProgramName() {
     const QString path =
         QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const QString name = QFileInfo(path).completeBaseName();
     return name.isEmpty() ? QStringLiteral("melotrix") : name;
 }
 
-QString upToNul(const QString& buffer) {
+QString UpToNul(const QString& buffer) {
     const qsizetype nul = buffer.indexOf(QChar(0));
     return nul < 0 ? buffer : buffer.left(nul);
 }
 
 // Every "|" and ":" becomes a NUL, and the list ends with two NULs.
-QString nulFilter(QString filter) {
+QString NulFilter(QString filter) {
     filter.replace(u'|', QChar(0)).replace(u':', QChar(0));
     return filter + QChar(0) + QChar(0);
 }
 
-QString padded(const QString& text, long size) {
+QString Padded(const QString& text, long size) {
     return text.leftJustified(size, QChar(0));
 }
 
@@ -47,13 +47,13 @@ CommonDialogError::CommonDialogError(long number, QString source, QString descri
       what_(QStringLiteral("%1 (%2): %3").arg(source_).arg(number_).arg(description_).toUtf8()) {}
 
 CommonDialogError CommonDialogError::Dialog(long number, const QString& description) {
-    return {number, programName() + QStringLiteral(".cCommonDialog"), description};
+    return {number, ProgramName() + QStringLiteral(".cCommonDialog"), description};
 }
 
 CommonDialogError CommonDialogError::Worker(long number, const QString& description) {
     const QString kind =
         number <= 1000 ? QStringLiteral(".VBError") : QStringLiteral(".CommonDialog");
-    return {number, programName() + kind, description};
+    return {number, ProgramName() + kind, description};
 }
 
 // ---- the object ----
@@ -109,11 +109,11 @@ OpenFileRequest clsCommonDialog::fileRequest() const {
     request.initialDir = initDir_;
     request.defaultExt = defaultExt_;
     request.title = dialogTitle_;
-    request.filter = nulFilter(filter_);
+    request.filter = NulFilter(filter_);
     request.filterIndex = filterIndex_;
     request.maxFile = std::max(maxFileSize_, FileBuffer);
-    request.file = padded(fileName_, request.maxFile);
-    request.fileTitle = padded(fileTitle_, TitleBuffer);
+    request.file = Padded(fileName_, request.maxFile);
+    request.fileTitle = Padded(fileTitle_, TitleBuffer);
     if (hookDialog_) {
         request.flags |= Explorer | EnableHook;
         request.hook = true;
@@ -122,8 +122,8 @@ OpenFileRequest clsCommonDialog::fileRequest() const {
 }
 
 void clsCommonDialog::fileChosen(const OpenFileRequest& request) {
-    fileName_ = upToNul(request.file);
-    fileTitle_ = upToNul(request.fileTitle);
+    fileName_ = UpToNul(request.file);
+    fileTitle_ = UpToNul(request.fileTitle);
     flags_ = request.flags;
     filterIndex_ = request.filterIndex;
     const auto entries = FilterEntries(request.filter);

@@ -34,7 +34,7 @@ private:
     bool acceptsFile() const {
         const QStringList files = selectedFiles();
         if (files.isEmpty() || QFileInfo(files.first()).isDir()) return false;
-        return fileMode() == AnyFile || QFileInfo::exists(files.first());
+        return FileMode() == AnyFile || QFileInfo::exists(files.first());
     }
 };
 
@@ -105,24 +105,24 @@ private:
     }
 };
 
-std::uint32_t rgb(const QColor& c) {
+std::uint32_t ColorRefOf(const QColor& c) {
     return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
 }
 
 // The text of a NUL-padded buffer up to its first NUL.
-QString upToNul(const QString& buffer) {
+QString UpToNul(const QString& buffer) {
     const qsizetype nul = buffer.indexOf(QChar(0));
     return nul < 0 ? buffer : buffer.left(nul);
 }
 
-QStringList qtNameFilters(const QString& filter) {
+QStringList QtNameFilters(const QString& filter) {
     QStringList filters;
     for (const auto& [description, patterns] : FilterEntries(filter))
         filters << description + u'(' + CaselessPatterns(patterns).join(u' ') + u')';
     return filters;
 }
 
-QFileDialog::FileMode fileMode(long flags, bool save) {
+QFileDialog::FileMode FileMode(long flags, bool save) {
     if (save) return QFileDialog::AnyFile;
     if (flags & OpenFileFlags::AllowMultiSelect) return QFileDialog::ExistingFiles;
     return flags & OpenFileFlags::FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
@@ -130,7 +130,7 @@ QFileDialog::FileMode fileMode(long flags, bool save) {
 
 // The chosen names as the classic buffer holds them: one full name, or for several the folder
 // and then each name, each followed by a NUL.
-QString fileBuffer(const QStringList& files) {
+QString FileBuffer(const QStringList& files) {
     if (files.size() == 1) return files.first();
     QString buffer = QFileInfo(files.first()).absolutePath();
     for (const QString& file : files)
@@ -140,7 +140,7 @@ QString fileBuffer(const QStringList& files) {
 
 // The chosen filter entry, 1 for the first; the dialog names it by its full filter or, with
 // the details hidden, by its description.
-long chosenEntry(const QFileDialog& dialog, const QStringList& filters, const QString& filter) {
+long ChosenEntry(const QFileDialog& dialog, const QStringList& filters, const QString& filter) {
     const QString chosen = dialog.selectedNameFilter();
     const qsizetype full = filters.indexOf(chosen);
     if (full >= 0) return long(full) + 1;
@@ -184,22 +184,22 @@ bool clsGCommonDialog::getSaveFileName(OpenFileRequest& request) {
 }
 
 bool clsGCommonDialog::fileDialog(OpenFileRequest& request, bool save) {
-    HookedFileDialog dialog(request.owner, upToNul(request.title));
+    HookedFileDialog dialog(request.owner, UpToNul(request.title));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     if (save && !(request.flags & OpenFileFlags::OverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(fileMode(request.flags, save));
-    dialog.setDefaultSuffix(upToNul(request.defaultExt));
+    dialog.setFileMode(FileMode(request.flags, save));
+    dialog.setDefaultSuffix(UpToNul(request.defaultExt));
 
-    const QStringList filters = qtNameFilters(request.filter);
+    const QStringList filters = QtNameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const bool valid = request.filterIndex >= 1 && request.filterIndex <= filters.size();
         dialog.selectNameFilter(filters[valid ? request.filterIndex - 1 : 0]);
     }
-    if (!upToNul(request.initialDir).isEmpty()) dialog.setDirectory(upToNul(request.initialDir));
-    const QString start = upToNul(request.file);
+    if (!UpToNul(request.initialDir).isEmpty()) dialog.setDirectory(UpToNul(request.initialDir));
+    const QString start = UpToNul(request.file);
     if (!start.isEmpty()) dialog.selectFile(start);
 
     const bool hooked = request.hook;
@@ -219,18 +219,18 @@ bool clsGCommonDialog::fileDialog(OpenFileRequest& request, bool save) {
     if (run(dialog, hooked) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
 
     const QStringList files = dialog.selectedFiles();
-    const QString buffer = fileBuffer(files);
+    const QString buffer = FileBuffer(files);
     if (buffer.size() + 1 > request.maxFile)
         throw CommonDialogError::Worker(CommonDialogErrors::BufferTooSmall,
                                         QStringLiteral("The file name buffer is too small."));
     request.file = buffer;
     request.fileTitle = files.size() == 1 ? QFileInfo(files.first()).fileName() : QString();
-    const QString ext = upToNul(request.defaultExt);
+    const QString ext = UpToNul(request.defaultExt);
     const bool otherExt =
         !ext.isEmpty() && QFileInfo(files.first()).suffix().compare(ext, Qt::CaseInsensitive) != 0;
     request.flags = otherExt ? request.flags | OpenFileFlags::ExtensionDifferent
                              : request.flags & ~OpenFileFlags::ExtensionDifferent;
-    request.filterIndex = chosenEntry(dialog, filters, request.filter);
+    request.filterIndex = ChosenEntry(dialog, filters, request.filter);
     return true;
 }
 
@@ -241,9 +241,9 @@ bool clsGCommonDialog::chooseColor(ColorRequest& cc) {
         QColorDialog::setCustomColor(i, platform::SystemColor(cc.customColors[i]));
     const bool chosen = run(dialog, cc.hook) == QDialog::Accepted;
     if (!chosen) return false;
-    cc.color = rgb(dialog.selectedColor());
+    cc.color = ColorRefOf(dialog.selectedColor());
     for (int i = 0; i < 16; ++i)
-        cc.customColors[i] = rgb(QColorDialog::customColor(i));
+        cc.customColors[i] = ColorRefOf(QColorDialog::customColor(i));
     return true;
 }
 

@@ -59,13 +59,13 @@ Label3D* MakeLine(QWidget* parent, int top) {
 
 } // namespace
 
-frmAbout::frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMajor,
-                   int versionMinor, QWidget* owner)
+frmAbout::frmAbout(platform::Alerts& alerts, AboutHooks hooks, int versionMajor, int versionMinor,
+                   QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       alerts_(alerts), hooks_(std::move(hooks)) {
     setWindowTitle(QStringLiteral("About Melotrix"));
-    setWindowIcon(platform::ProgramIcon(platform::kWindowIconLargest));
+    setWindowIcon(platform::ProgramIcon(platform::WindowIconLargest));
     setFixedSize(Px(WidthTwips), Px(HeightTwips));
     setFont(SkinFont());
     QPalette palette = this->palette();
@@ -115,8 +115,8 @@ frmAbout::frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMaj
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load(int versionMajor, int versionMinor) {
-    if (hooks_.MakeTopMost) hooks_.MakeTopMost(this);
-    if (hooks_.PauseMetronome) hooks_.PauseMetronome(true);
+    if (hooks_.makeTopMost) hooks_.makeTopMost(this);
+    if (hooks_.pauseMetronome) hooks_.pauseMetronome(true);
     lblTitle->setCaption(QStringLiteral("Program: Melotrix"));
     lblVersion->setCaption(QStringLiteral("Version: %1.%2").arg(versionMajor).arg(versionMinor));
     lblCopyRight->setCaption(QStringLiteral("Copyright © 2026 the Melotrix authors"));
@@ -127,10 +127,10 @@ void frmAbout::Form_Load(int versionMajor, int versionMinor) {
 }
 
 void frmAbout::Form_Unload() {
-    if (hooks_.PauseMetronome) hooks_.PauseMetronome(false);
-    if (hooks_.JukeboxMode && hooks_.JukeboxMode()) return;
-    if (hooks_.DemoPlay && hooks_.DemoPlay() && hooks_.OffDemoPlay) hooks_.OffDemoPlay();
-    if (hooks_.AttachMusicalCombo) hooks_.AttachMusicalCombo();
+    if (hooks_.pauseMetronome) hooks_.pauseMetronome(false);
+    if (hooks_.jukeboxMode && hooks_.jukeboxMode()) return;
+    if (hooks_.demoPlay && hooks_.demoPlay() && hooks_.offDemoPlay) hooks_.offDemoPlay();
+    if (hooks_.attachMusicalCombo) hooks_.attachMusicalCombo();
 }
 
 // However the box goes, the main window gets its part back once.

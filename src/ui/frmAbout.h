@@ -15,13 +15,13 @@ class Alerts;
 }
 
 // What the main window does around the box. Every hook may be left empty.
-struct frmAboutHooks {
-    std::function<void(QWidget*)> MakeTopMost;       // the always-on-top routine, on load
-    std::function<void(bool paused)> PauseMetronome; // load: true; unload: false
-    std::function<bool()> JukeboxMode;
-    std::function<bool()> DemoPlay;           // the keyboard's DemoPlay
-    std::function<void()> OffDemoPlay;        // the keyboard's OffDemoPlay
-    std::function<void()> AttachMusicalCombo; // selector back, flat, keyboard focused
+struct AboutHooks {
+    std::function<void(QWidget*)> makeTopMost;       // the always-on-top routine, on load
+    std::function<void(bool paused)> pauseMetronome; // load: true; unload: false
+    std::function<bool()> jukeboxMode;
+    std::function<bool()> demoPlay;           // the keyboard's DemoPlay
+    std::function<void()> offDemoPlay;        // the keyboard's OffDemoPlay
+    std::function<void()> attachMusicalCombo; // selector back, flat, keyboard focused
 };
 
 class frmAbout : public QDialog {
@@ -31,7 +31,7 @@ public:
     static constexpr int HeightTwips = 2805;
     static const char* const NoSysInfoText;
 
-    frmAbout(platform::Alerts& alerts, frmAboutHooks hooks, int versionMajor, int versionMinor,
+    frmAbout(platform::Alerts& alerts, AboutHooks hooks, int versionMajor, int versionMinor,
              QWidget* owner = nullptr);
     ~frmAbout() override;
 
@@ -62,6 +62,6 @@ private:
     void Unload();
 
     platform::Alerts& alerts_;
-    frmAboutHooks hooks_;
+    AboutHooks hooks_;
     bool unloaded_ = false;
 };

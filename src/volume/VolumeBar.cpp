@@ -21,7 +21,7 @@ VolumeBar::VolumeBar(int index, QWidget* parent) : platform::SkinnedWidget(index
     setMouseTracking(true);                // moves without a button name the bar
 }
 
-void VolumeBar::Draw(int thumbRow, bool active) {
+void VolumeBar::draw(int thumbRow, bool active) {
     if (drawn_ && thumbRow_ == thumbRow && active_ == active) return;
     drawn_ = true;
     thumbRow_ = thumbRow;
@@ -30,7 +30,7 @@ void VolumeBar::Draw(int thumbRow, bool active) {
 }
 
 // Whole logical pixels only: at any device pixel ratio every pixel scales to a sharp block.
-void VolumeBar::Paint(QPainter& p) {
+void VolumeBar::paint(QPainter& p) {
     p.fillRect(rect(), Qt::black);
     if (!drawn_) return;
 

@@ -23,7 +23,7 @@ public:
 
     // Shows the thumb over rows thumbRow + 1 to thumbRow + 3, lit while dragged (active).
     // The picture is kept: every repaint shows the last one given.
-    void Draw(int thumbRow, bool active);
+    void draw(int thumbRow, bool active);
     bool drawn() const { return drawn_; }
     int thumbRow() const { return thumbRow_; }
     bool active() const { return active_; }
@@ -31,7 +31,7 @@ public:
     QSize sizeHint() const override { return {BarWidth, BarHeight}; }
 
 protected:
-    void Paint(QPainter& painter) override;
+    void paint(QPainter& painter) override;
 
 private:
     bool drawn_ = false;

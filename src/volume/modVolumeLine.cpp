@@ -115,7 +115,7 @@ void SetVolumeBarFromY(VolumeLineState& values, int index, float y, VolumeBar& b
 }
 
 void DrawVolumeBar(const VolumeLineState& values, int index, VolumeBar& bar, bool active) {
-    bar.Draw(ThumbRow(index, values.valueOf(index)), active);
+    bar.draw(ThumbRow(index, values.valueOf(index)), active);
 }
 
 void RefreshVolumeBar(VolumeLineState& values, int index, VolumeBar& bar, VolumeTarget& keyboard) {

@@ -24,36 +24,36 @@ MouseArgs ArgsOf(const QMouseEvent& event) {
 
 SkinnedWidget::SkinnedWidget(int index, QWidget* parent) : QWidget(parent), index_(index) {}
 
-void SkinnedWidget::OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+void SkinnedWidget::onMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
     emit MouseDown(index_, Button, Shift, X, Y);
 }
 
-void SkinnedWidget::OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+void SkinnedWidget::onMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
     emit MouseMove(index_, Button, Shift, X, Y);
 }
 
-void SkinnedWidget::OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+void SkinnedWidget::onMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
     emit MouseUp(index_, Button, Shift, X, Y);
 }
 
 void SkinnedWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Paint(painter);
+    paint(painter);
 }
 
 void SkinnedWidget::mousePressEvent(QMouseEvent* event) {
     const MouseArgs a = ArgsOf(*event);
-    OnMouseDown(a.button, a.shift, a.x, a.y);
+    onMouseDown(a.button, a.shift, a.x, a.y);
 }
 
 void SkinnedWidget::mouseMoveEvent(QMouseEvent* event) {
     const MouseArgs a = ArgsOf(*event);
-    OnMouseMove(a.button, a.shift, a.x, a.y);
+    onMouseMove(a.button, a.shift, a.x, a.y);
 }
 
 void SkinnedWidget::mouseReleaseEvent(QMouseEvent* event) {
     const MouseArgs a = ArgsOf(*event);
-    OnMouseUp(a.button, a.shift, a.x, a.y);
+    onMouseUp(a.button, a.shift, a.x, a.y);
 }
 
 MouseRelay::MouseRelay(QWidget& watched, int index, Delivery delivery)

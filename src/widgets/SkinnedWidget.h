@@ -28,11 +28,11 @@ signals:
 
 protected:
     // What a control draws; the painter is already open on the widget.
-    virtual void Paint(QPainter& painter) { (void)painter; }
+    virtual void paint(QPainter& painter) { (void)painter; }
     // A control that reacts itself overrides these; the default raises the signals.
-    virtual void OnMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
-    virtual void OnMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y);
-    virtual void OnMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y);
+    virtual void onMouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
+    virtual void onMouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y);
+    virtual void onMouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(std::optional<QRect>)
 namespace {
 
 // The main window's size at a place of the screen: left 100, top 200, 480 × 153.
-const Edges kWindow{100, 200, 580, 353};
+const Edges WindowEdges{100, 200, 580, 353};
 
 // A frameless window like the main one, that tells when it is closed.
 class Form : public QWidget {
@@ -148,7 +148,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, step);
         QFETCH(Edges, expected);
-        const std::optional<Edges> got = ExplodeRect(style, step, 350, kWindow);
+        const std::optional<Edges> got = ExplodeRect(style, step, 350, WindowEdges);
         QVERIFY(got.has_value());
         QCOMPARE(got->left, expected.left);
         QCOMPARE(got->top, expected.top);
@@ -164,8 +164,8 @@ private slots:
     }
     void explodeRectOtherStylesDrawNothing() {
         QFETCH(int, style);
-        QVERIFY(!ExplodeRect(style, 1, 350, kWindow).has_value());
-        QVERIFY(!ExplodeRect(style, 350, 350, kWindow).has_value());
+        QVERIFY(!ExplodeRect(style, 1, 350, WindowEdges).has_value());
+        QVERIFY(!ExplodeRect(style, 350, 350, WindowEdges).has_value());
     }
 
     // Every style's last rectangle covers the window's place exactly.
@@ -173,7 +173,7 @@ private slots:
         const QRect place(100, 200, 480, 153);
         for (int style = 0; style <= 9; ++style) {
             for (int steps : {350, 900}) {
-                QCOMPARE(ExplodeRect(style, steps, steps, kWindow)->normalized(), place);
+                QCOMPARE(ExplodeRect(style, steps, steps, WindowEdges)->normalized(), place);
             }
         }
     }

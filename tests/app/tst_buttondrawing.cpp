@@ -74,7 +74,7 @@ class TestButtonDrawing : public QObject {
     static QRgb Rgb(std::uint32_t color) { return platform::SystemColor(color).rgb(); }
     void CheckColours(int lit, std::uint32_t litColor) {
         for (int i = 0; i < StripButton::Count; ++i)
-            QCOMPARE(buttons[i]->ForeColor(), i == lit ? litColor : ButtonFace);
+            QCOMPARE(buttons[i]->foreColor(), i == lit ? litColor : ButtonFace);
     }
 
 private slots:
@@ -107,7 +107,7 @@ private slots:
 
         looks->DrawButtonDown(index);
         QCOMPARE(Describe(skin->strokes()), Describe(Sunk(f)));
-        QCOMPARE(buttons[index]->ForeColor(), M::Red);
+        QCOMPARE(buttons[index]->foreColor(), M::Red);
         QCOMPARE(buttons[index]->pos(), place.topLeft() + QPoint(1, 1));
         QCOMPARE(SkinPixel(f.x0, f.y0), Rgb(ButtonShadow));
         QCOMPARE(SkinPixel(f.x1, f.y0 + 1), Rgb(Highlight3D));
@@ -116,7 +116,7 @@ private slots:
         // Up measures from the shifted place, which gives the same frame back.
         looks->DrawButtonUp(index);
         QCOMPARE(Describe(skin->strokes()), Describe(Lifted(f)));
-        QCOMPARE(buttons[index]->ForeColor(), Window);
+        QCOMPARE(buttons[index]->foreColor(), Window);
         QCOMPARE(buttons[index]->geometry(), place);
         QCOMPARE(SkinPixel(f.x0, f.y0), Rgb(Highlight3D));
         QCOMPARE(SkinPixel(f.x1, f.y0 + 1), Rgb(ButtonShadow));
@@ -160,7 +160,7 @@ private slots:
         buttons[7]->setForeColor(M::Red);
         looks->DrawButtonHover(7);
         QCOMPARE(Describe(skin->strokes()), Describe(before));
-        QCOMPARE(buttons[7]->ForeColor(), M::Red);
+        QCOMPARE(buttons[7]->foreColor(), M::Red);
     }
 
     void hoverNoneClearsTheLook_data() {

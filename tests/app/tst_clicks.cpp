@@ -27,7 +27,7 @@ private slots:
         QFETCH(int, bits);
         QFETCH(int, dataBytes);
         QFETCH(int, samples);
-        const QByteArray file = Metronome::LoadResData(resource);
+        const QByteArray file = Metronome::loadResData(resource);
         QVERIFY2(file.startsWith("RIFF") && file.mid(8, 4) == "WAVE", "not a RIFF WAVE file");
         const std::optional<platform::WavePcm> wave = platform::ParseWave(file);
         QVERIFY2(wave.has_value(), "not a PCM WAVE");
@@ -47,7 +47,7 @@ private slots:
     void shape_data() { format_data(); }
     void shape() {
         QFETCH(int, resource);
-        const auto wave = platform::ParseWave(Metronome::LoadResData(resource));
+        const auto wave = platform::ParseWave(Metronome::loadResData(resource));
         QVERIFY(wave.has_value());
         const std::vector<float> s = platform::MonoSamples(*wave, wave->sampleRate);
         const auto peakOf = [&](std::size_t from, std::size_t to) {
@@ -69,7 +69,7 @@ private slots:
     // zero crossings in the same length of time.
     void accentIsHigher() {
         const auto crossingsOf = [](int resource) {
-            const auto wave = platform::ParseWave(Metronome::LoadResData(resource));
+            const auto wave = platform::ParseWave(Metronome::loadResData(resource));
             const std::vector<float> s = platform::MonoSamples(*wave, wave->sampleRate);
             int crossings = 0;
             for (std::size_t i = 1; i < 500; ++i)
@@ -91,12 +91,12 @@ private slots:
         QFETCH(QString, file);
         QFile source(QStringLiteral(MELOTRIX_SOURCE_DIR "/resources/") + file);
         QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
-        QCOMPARE(Metronome::LoadResData(resource), source.readAll());
+        QCOMPARE(Metronome::loadResData(resource), source.readAll());
     }
 
     void otherResourcesAreEmpty() {
-        QVERIFY(Metronome::LoadResData(0).isEmpty());
-        QVERIFY(Metronome::LoadResData(3).isEmpty());
+        QVERIFY(Metronome::loadResData(0).isEmpty());
+        QVERIFY(Metronome::loadResData(3).isEmpty());
     }
 };
 

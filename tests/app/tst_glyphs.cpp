@@ -132,7 +132,7 @@ private slots:
         button.setText(caption);
         button.setForeColor(color);
         QCOMPARE(button.text(), caption);
-        QCOMPARE(button.ForeColor(), color);
+        QCOMPARE(button.foreColor(), color);
         const QImage shot = back.grab().toImage();
         const QColor wanted(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
         QImage expected(shot.size(), QImage::Format_ARGB32);

@@ -203,7 +203,7 @@ private slots:
         click(B::Play);
         fake->advance(30000);
         media().tmrPosition_Timer();
-        const QImage& bar = window().positionBar()->Picture();
+        const QImage& bar = window().positionBar()->picture();
         const QRgb ink = platform::SystemColor(platform::SysColor::Window).rgb();
         QCOMPARE(bar.pixel(68, 3), ink);
         QCOMPARE(bar.pixel(72, 3), QColor(Qt::black).rgb());

@@ -73,7 +73,7 @@ private slots:
         w.reset(); // one window, so that the pointer finds the one below
         doubles::TestServices silent;
         silent.services.report = std::make_unique<platform::OutputReport>([](const QString&) {});
-        silent.services.report->Report(platform::OutputFailure::NoAudioServer,
+        silent.services.report->report(platform::OutputFailure::NoAudioServer,
                                        platform::OutputDiagnostics::NoAudioServer({"pulseaudio"}));
         frmMain started(silent.services);
         started.Form_Load();
@@ -83,12 +83,12 @@ private slots:
         QCOMPARE(tipBar->text(), QString("Ready"));
 
         // A reason the sound's own thread finds out after the start shows too.
-        silent.services.report->Report(platform::OutputFailure::SoundFontUnreadable,
+        silent.services.report->report(platform::OutputFailure::SoundFontUnreadable,
                                        platform::OutputDiagnostics::SoundFontUnreadable("/a.sf2"));
         QTest::mouseMove(tipBar, QPoint(20, 5));
         QTest::mouseMove(tipBar, QPoint(22, 6));
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), silent.services.report->Reasons());
+        QCOMPARE(QToolTip::text(), silent.services.report->reasons());
         QVERIFY2(QToolTip::text().startsWith("no sound: no audio server"),
                  qPrintable(QToolTip::text()));
         QVERIFY2(QToolTip::text().contains("/a.sf2"), qPrintable(QToolTip::text()));
@@ -230,11 +230,11 @@ private slots:
         click(B::KeyStyle);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Normal"));
         const KeyView& keys = KlavoraTestAccess::View(*keyboard());
-        QVERIFY(keys.KeyBack(KeyLooks::PictureKeys)->isVisible());
-        QVERIFY(!keys.KeyBack(KeyLooks::CheckBoxKeys)->isVisible());
+        QVERIFY(keys.keyBack(KeyLooks::PictureKeys)->isVisible());
+        QVERIFY(!keys.keyBack(KeyLooks::CheckBoxKeys)->isVisible());
         click(B::KeyStyle);
         QCOMPARE(button(B::KeyStyle)->text(), QString("Digital"));
-        QVERIFY(keys.KeyBack(KeyLooks::CheckBoxKeys)->isVisible());
+        QVERIFY(keys.keyBack(KeyLooks::CheckBoxKeys)->isVisible());
     }
 
     void onTopTipFollowsTheState() {

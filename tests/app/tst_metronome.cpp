@@ -46,8 +46,8 @@ struct Rig {
 
 // "A" for each accent click, "b" for each plain one.
 QString Clicks(const QList<QByteArray>& played) {
-    const QByteArray accent = Metronome::LoadResData(Metronome::ResourceAccent);
-    const QByteArray beat = Metronome::LoadResData(Metronome::ResourceBeat);
+    const QByteArray accent = Metronome::loadResData(Metronome::ResourceAccent);
+    const QByteArray beat = Metronome::loadResData(Metronome::ResourceBeat);
     QString text;
     for (const QByteArray& wave : played)
         text += wave == accent ? "A" : wave == beat ? "b" : "?";
@@ -80,7 +80,7 @@ private slots:
         QFETCH(int, tempo);
         QFETCH(qint64, beatNs);
         QFETCH(int, intervalMs);
-        QCOMPARE(BeatSchedule::BeatLength(tempo).count(), beatNs);
+        QCOMPARE(BeatSchedule::beatLength(tempo).count(), beatNs);
         BeatTimer timer;
         timer.setTempo(tempo);
         QCOMPARE(timer.interval(), intervalMs);
@@ -106,7 +106,7 @@ private slots:
         const Time lateness[] = {0ms, 31ms, 27ms, 3ms, 45ms, 1ms, 30ms, 12ms};
         for (int k = 1; k <= 200; ++k) {
             // The timer was armed for the delay the schedule asked for, and came late.
-            now += Time(std::int64_t(BeatSchedule::TimerDelayMs(now, schedule.due())) * 1'000'000);
+            now += Time(std::int64_t(BeatSchedule::timerDelayMs(now, schedule.due())) * 1'000'000);
             now += lateness[k % 8];
             const Time played = schedule.take(now);
             QCOMPARE((played - start).count(), k * beatNs);
@@ -139,7 +139,7 @@ private slots:
         QFETCH(qint64, nowNs);
         QFETCH(qint64, dueNs);
         QFETCH(int, ms);
-        QCOMPARE(BeatSchedule::TimerDelayMs(Time(nowNs), Time(dueNs)), ms);
+        QCOMPARE(BeatSchedule::timerDelayMs(Time(nowNs), Time(dueNs)), ms);
     }
 
     // ---- the tick ----
@@ -162,7 +162,7 @@ private slots:
         Rig rig;
         rig.shell.Tempo = 120;
         rig.shell.Time = std::int16_t(time);
-        rig.metronome.SwitchOnOff(); // on: the next tick is an accent
+        rig.metronome.switchOnOff(); // on: the next tick is an accent
         QVERIFY(rig.shell.TempoOn);
         QVERIFY(rig.metronome.tempoTimer().isActive());
         QList<int> counts;
@@ -170,7 +170,7 @@ private slots:
             rig.metronome.tmrTempo_Timer();
             counts << rig.shell.BeatCount;
         }
-        rig.metronome.SwitchOnOff();
+        rig.metronome.switchOnOff();
         QVERIFY(!rig.shell.TempoOn);
         QVERIFY(!rig.metronome.tempoTimer().isActive());
 
@@ -188,12 +188,12 @@ private slots:
     void switchingOnStartsWithAnAccent() {
         Rig rig;
         rig.shell.Time = 4;
-        rig.metronome.SwitchOnOff();
+        rig.metronome.switchOnOff();
         rig.metronome.tmrTempo_Timer();
         rig.metronome.tmrTempo_Timer();
-        rig.metronome.SwitchOnOff(); // off
+        rig.metronome.switchOnOff(); // off
         rig.metronome.tmrTempo_Timer();
-        rig.metronome.SwitchOnOff(); // on again
+        rig.metronome.switchOnOff(); // on again
         rig.metronome.tmrTempo_Timer();
         rig.metronome.tmrTempo_Timer();
         QCOMPARE(Clicks(rig.sound.played), QString("AbAb"));
@@ -205,7 +205,7 @@ private slots:
         Rig rig;
         rig.sound.fail = true;
         rig.shell.Time = 2;
-        rig.metronome.SwitchOnOff();
+        rig.metronome.switchOnOff();
         for (int i = 0; i < 4; ++i)
             rig.metronome.tmrTempo_Timer();
         QCOMPARE(rig.shell.BeatCount, std::int16_t(2));
@@ -230,7 +230,7 @@ private slots:
         Rig rig;
         rig.shell.Time = std::int16_t(time);
         rig.shell.BeatCount = 1;
-        rig.metronome.StepTime();
+        rig.metronome.stepTime();
         QCOMPARE(int(rig.shell.Time), next);
         QCOMPARE(int(rig.shell.BeatCount), next);
         QCOMPARE(rig.shown.times, QList<int>{next});
@@ -288,7 +288,7 @@ private slots:
         Rig rig;
         rig.shell.Tempo = std::int16_t(tempo);
         rig.shell.Time = std::int16_t(time);
-        rig.metronome.StartUp();
+        rig.metronome.startUp();
         QCOMPARE(int(rig.shell.Tempo), startTempo);
         QCOMPARE(int(rig.shell.Time), startTime);
         QCOMPARE(rig.shown.tempos.last(), startTempo);
@@ -320,11 +320,11 @@ private slots:
         Rig rig;
         rig.shell.Tempo = std::int16_t(tempo);
         rig.shell.Time = 4;
-        rig.metronome.SwitchOnOff();
+        rig.metronome.switchOnOff();
         rig.metronome.tmrTempo_Timer(); // an accent: BeatCount 1
         rig.metronome.tmrTempo_Timer(); // BeatCount 2
 
-        rig.metronome.TempoButtonDown(code);
+        rig.metronome.tempoButtonDown(code);
         QVERIFY(!rig.metronome.tempoTimer().isActive()); // silent while held
         QVERIFY(rig.shell.TempoOn);
         QVERIFY(rig.metronome.TempoRepeatOn);
@@ -335,7 +335,7 @@ private slots:
             rig.metronome.tmrTempoFF_Timer();
             QCOMPARE(rig.metronome.tmrTempoFF.interval(), 10);
         }
-        rig.metronome.TempoButtonUp(code);
+        rig.metronome.tempoButtonUp(code);
         QVERIFY(!rig.metronome.TempoRepeatOn);
         QVERIFY(!rig.metronome.tmrTempoFF.isActive());
         QCOMPARE(int(rig.shell.Tempo), expected);
@@ -361,16 +361,16 @@ private slots:
     // A held button or key pauses a running metronome only.
     void pauseAndResume() {
         Rig rig;
-        rig.metronome.Pause();
-        rig.metronome.Resume();
+        rig.metronome.pause();
+        rig.metronome.resume();
         QVERIFY(!rig.metronome.tempoTimer().isActive()); // off: stays off
-        rig.metronome.SwitchOnOff();
-        rig.metronome.Pause();
+        rig.metronome.switchOnOff();
+        rig.metronome.pause();
         QVERIFY(!rig.metronome.tempoTimer().isActive());
         QVERIFY(rig.shell.TempoOn);
-        rig.metronome.Resume();
+        rig.metronome.resume();
         QVERIFY(rig.metronome.tempoTimer().isActive());
-        rig.metronome.Shutdown();
+        rig.metronome.shutdown();
         QVERIFY(!rig.metronome.tempoTimer().isActive());
     }
 
@@ -381,10 +381,10 @@ private slots:
         Rig rig;
         rig.shell.Tempo = 240;
         rig.shell.Time = 4;
-        rig.metronome.StartUp();
-        rig.metronome.SwitchOnOff();
+        rig.metronome.startUp();
+        rig.metronome.switchOnOff();
         QTRY_VERIFY_WITH_TIMEOUT(rig.sound.dues.size() >= 3, 5000);
-        rig.metronome.SwitchOnOff();
+        rig.metronome.switchOnOff();
         for (int i = 1; i < rig.sound.dues.size(); ++i)
             QCOMPARE(std::chrono::duration_cast<std::chrono::nanoseconds>(rig.sound.dues[i] -
                                                                           rig.sound.dues[i - 1])

@@ -116,7 +116,7 @@ QString locateAsOrdinaryUser(const QString& program, const QString& config) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
         const QByteArray located =
-            QFile::encodeName(platform::ProfileFile::locate(program, "Melotrix.ini"));
+            QFile::encodeName(platform::ProfileFile::Locate(program, "Melotrix.ini"));
         const bool sent =
             ::write(pipeEnds[1], located.constData(), located.size()) == ssize_t(located.size());
         ::_exit(sent ? 0 : 1);

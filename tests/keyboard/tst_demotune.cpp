@@ -12,14 +12,14 @@ using namespace modUDemoPlay;
 namespace {
 
 QString EventText(const TuneEvent& e) {
-    return QString("%1 %2 %3").arg(e.StopFlag ? "stop" : "start", e.Name).arg(e.Octave);
+    return QString("%1 %2 %3").arg(e.stopFlag ? "stop" : "start", e.name).arg(e.octave);
 }
 
 QString StepText(const TuneStep& s) {
-    if (s.End) return "end";
+    if (s.end) return "end";
     QStringList events;
-    for (int i = 0; i < s.Count; ++i)
-        events << EventText(s.Events[i]);
+    for (int i = 0; i < s.count; ++i)
+        events << EventText(s.events[i]);
     return events.isEmpty() ? "none" : events.join("; ");
 }
 
@@ -88,15 +88,15 @@ public:
 class tst_demotune : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { platform::Clock::SetSecondSource({}); }
+    void cleanup() { platform::Clock::setSecondSource({}); }
 
     void counts() {
         int starts = 0, stops = 0, empty = 0, most = 0;
         for (const TuneStep& s : DemoTune()) {
-            empty += s.Count == 0;
-            most = std::max<int>(most, s.Count);
-            for (int i = 0; i < s.Count; ++i)
-                (s.Events[i].StopFlag ? stops : starts)++;
+            empty += s.count == 0;
+            most = std::max<int>(most, s.count);
+            for (int i = 0; i < s.count; ++i)
+                (s.events[i].stopFlag ? stops : starts)++;
         }
         QCOMPARE(int(DemoTune().size()), 195);
         QCOMPARE(starts + stops, 373);
@@ -109,10 +109,10 @@ private slots:
     void namesAndKeys() {
         QSet<QString> names;
         for (const TuneStep& s : DemoTune())
-            for (int i = 0; i < s.Count; ++i) {
-                const TuneEvent& e = s.Events[i];
-                names << e.Name;
-                const int key = KeyIndex(e.Name, e.Octave);
+            for (int i = 0; i < s.count; ++i) {
+                const TuneEvent& e = s.events[i];
+                names << e.name;
+                const int key = KeyIndex(e.name, e.octave);
                 QVERIFY2(key >= 7 && key <= 31, qPrintable(EventText(e)));
             }
         const QSet<QString> expected{"Do", "Re", "Me", "Fa", "So", "So#", "Ra", "Si"};
@@ -157,12 +157,12 @@ private slots:
         int startsOfHeldKeys = 0;
         for (int s = 0; s < StepCount; ++s) {
             const TuneStep& step = DemoTune()[s];
-            QCOMPARE(step.End, s == 194);
+            QCOMPARE(step.end, s == 194);
             if (s == 184) QCOMPARE(down, (QSet<int>{KeyIndex("Si", 1), KeyIndex("Me", 1)}));
-            for (int i = 0; i < step.Count; ++i) {
-                const TuneEvent& e = step.Events[i];
-                const int key = KeyIndex(e.Name, e.Octave);
-                if (e.StopFlag) {
+            for (int i = 0; i < step.count; ++i) {
+                const TuneEvent& e = step.events[i];
+                const int key = KeyIndex(e.name, e.octave);
+                if (e.stopFlag) {
                     QVERIFY2(down.remove(key),
                              qPrintable(QString("step %1: %2 is up").arg(s).arg(EventText(e))));
                 } else {
@@ -203,7 +203,7 @@ private slots:
     void drawnInstrument() {
         QFETCH(int, second);
         QFETCH(int, instrument);
-        platform::Clock::SetSecondSource([second] { return second; });
+        platform::Clock::setSecondSource([second] { return second; });
         FakeKeyboard kb;
         DemoPlayer player(kb);
         player.OnDemoPlay();
@@ -225,7 +225,7 @@ private slots:
     // A second start during the first one's pause starts the one demo; the first then leaves
     // it alone, and the settings kept are those from before.
     void secondStartDuringThePause() {
-        platform::Clock::SetSecondSource([] { return 2; });
+        platform::Clock::setSecondSource([] { return 2; });
         FakeKeyboard kb;
         DemoPlayer player(kb);
         kb.duringPause = [&] { player.OnDemoPlay(); };
@@ -243,7 +243,7 @@ private slots:
     }
 
     void completeRun() {
-        platform::Clock::SetSecondSource([] { return 6; });
+        platform::Clock::setSecondSource([] { return 6; });
         FakeKeyboard kb;
         DemoPlayer player(kb);
         player.OnDemoPlay();

@@ -59,11 +59,11 @@ private slots:
         Press(&f.k, Qt::Key(qtKey), mods);
         QCOMPARE(f.sent(), (QStringList{NoteOn(48 + key), Pressure(96)}));
         QVERIFY(f.down(key));
-        QCOMPARE(f.key(key)->Value(), 1);
+        QCOMPARE(f.key(key)->value(), 1);
         Release(&f.k, Qt::Key(qtKey), mods);
         QCOMPARE(f.sent(), QStringList{NoteOff(48 + key)});
         QVERIFY(!f.down(key));
-        QCOMPARE(f.key(key)->Value(), 0);
+        QCOMPARE(f.key(key)->value(), 0);
     }
 
     // What the computer keyboard sends for "z", "s", "x" typed one after the other.
@@ -102,7 +102,7 @@ private slots:
         }
         QCOMPARE(f.sent(),
                  (QStringList{NoteOn(48), Pressure(96), Pressure(96), Pressure(96), Pressure(96)}));
-        QCOMPARE(f.key(0)->Value(), 1);
+        QCOMPARE(f.key(0)->value(), 1);
         Release(&f.k, Qt::Key_Z);
         QCOMPARE(f.sent(), QStringList{NoteOff(48)});
     }
@@ -212,7 +212,7 @@ private slots:
         }
         QVERIFY(!k->hasFocus());
         QCOMPARE(MessageTexts(t.midi->sent), (QStringList{NoteOff(48), NoteOff(52)}));
-        QCOMPARE(Access::CurrentKey(*k, 0)->Value(), 0);
+        QCOMPARE(Access::CurrentKey(*k, 0)->value(), 0);
         QVERIFY(!Access::IsDown(*k, 4));
         // Back on the keyboard, the same keys play again.
         window.activateWindow();

@@ -115,7 +115,7 @@ private slots:
         PianoKey* key = f.key(14);
         const QImage up = key->grab().toImage();
         f.k.instrument().MouseNoteOn(14);
-        QCOMPARE(key->Value(), 1);
+        QCOMPARE(key->value(), 1);
         const QImage down = key->grab().toImage();
         QCOMPARE(up.pixelColor(8, 40), QColor(Qt::white));
         QCOMPARE(down.pixelColor(8, 40), QColor(Qt::white));
@@ -138,10 +138,10 @@ private slots:
         const qreal ratio = view.devicePixelRatioF();
         const QImage up = PointerPictures::Picture(false, ratio).toImage();
         const QImage down = PointerPictures::Picture(true, ratio).toImage();
-        for (const QCursor& hand : {view.Hand(), view.Handdown()})
+        for (const QCursor& hand : {view.hand(), view.handDown()})
             QCOMPARE(hand.hotSpot(), PointerPictures::HotSpot);
-        QCOMPARE(view.Hand().pixmap().toImage(), up);
-        QCOMPARE(view.Handdown().pixmap().toImage(), down);
+        QCOMPARE(view.hand().pixmap().toImage(), up);
+        QCOMPARE(view.handDown().pixmap().toImage(), down);
         const auto shape = [](const QWidget* w) { return w->cursor().pixmap().toImage(); };
         QCOMPARE(shape(f.key(14)), up);
         f.k.instrument().MouseNoteOn(14);

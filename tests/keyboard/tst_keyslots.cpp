@@ -16,7 +16,7 @@ struct SlotRow {
 };
 
 // The slot table written out by hand, virtual-key codes as plain numbers.
-constexpr SlotRow kSlotRows[KeySlots::SlotCount] = {
+constexpr SlotRow SlotRows[KeySlots::SlotCount] = {
     {"KeyA", 65, -1, -1},    {"KeyZ", 90, 0, 48},     {"KeyS", 83, 1, 49},
     {"KeyX", 88, 2, 50},     {"KeyD", 68, 3, 51},     {"KeyC", 67, 4, 52},
     {"KeyF", 70, -1, -1},    {"KeyV", 86, 5, 53},     {"KeyG", 71, 6, 54},
@@ -38,12 +38,12 @@ constexpr SlotRow kSlotRows[KeySlots::SlotCount] = {
     {"KeyNm/", 111, 46, 94}, {"KeyNm8", 104, 47, 95}, {"KeyNm9", 105, 48, 96},
 };
 
-constexpr int kBackspace = 8;
-constexpr int kBackslash = 220;
+constexpr int Backspace = 8;
+constexpr int Backslash = 220;
 
 int CodeInLayout(const SlotRow& row, int layout) {
-    if (layout == 1 && row.keyCode == kBackspace) return kBackslash;
-    if (layout == 1 && row.keyCode == kBackslash) return kBackspace;
+    if (layout == 1 && row.keyCode == Backspace) return Backslash;
+    if (layout == 1 && row.keyCode == Backslash) return Backspace;
     return row.keyCode;
 }
 
@@ -79,7 +79,7 @@ void TestKeySlots::everySlot_data() {
     QTest::addColumn<int>("key");
     for (int layout : {0, 1})
         for (int slot = 0; slot < KeySlots::SlotCount; ++slot) {
-            const SlotRow& row = kSlotRows[slot];
+            const SlotRow& row = SlotRows[slot];
             QTest::addRow("layout %d slot %d %s", layout, slot, row.name)
                 << slot << layout << CodeInLayout(row, layout) << QString(row.name) << row.key;
         }
@@ -109,7 +109,7 @@ void TestKeySlots::notesAtEveryOctave_data() {
         int baseNote;
     } octaves[] = {{"2 DOWN", 36}, {"1 DOWN", 48}, {"BASE", 60}, {"1 UP", 72}, {"2 UP", 84}};
     for (const auto& octave : octaves)
-        for (const SlotRow& row : kSlotRows)
+        for (const SlotRow& row : SlotRows)
             if (row.key >= 0)
                 QTest::addRow("%s %s", octave.name, row.name)
                     << row.keyCode << octave.baseNote << row.noteAtBase + (octave.baseNote - 60);
@@ -147,7 +147,7 @@ void TestKeySlots::codesWithoutKey() {
     QFETCH(int, slot);
     QCOMPARE(KeySlots::SlotOfKeyCode(keyCode, layout), slot);
     QCOMPARE(KeySlots::KeyCodeToKey(keyCode, layout, KeySlots::DefaultKeyTable()),
-             slot < 0 ? -1 : kSlotRows[slot].key);
+             slot < 0 ? -1 : SlotRows[slot].key);
 }
 
 void TestKeySlots::defaultSlotKeyOutsideTheTable() {

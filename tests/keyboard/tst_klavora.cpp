@@ -289,8 +289,8 @@ private slots:
         QCOMPARE(k.KeyStyle(), 0);
         QCOMPARE(MessageTexts(t.midi->sent), QStringList{"b4 78 7f"});
         k.setKeyStyle(1);
-        QVERIFY(!Access::View(k).KeyBack(KeyLooks::CheckBoxKeys)->isVisibleTo(&k));
-        QVERIFY(Access::View(k).KeyBack(KeyLooks::PictureKeys)->isVisibleTo(&k));
+        QVERIFY(!Access::View(k).keyBack(KeyLooks::CheckBoxKeys)->isVisibleTo(&k));
+        QVERIFY(Access::View(k).keyBack(KeyLooks::PictureKeys)->isVisibleTo(&k));
     }
 
     void switchOffWritesChannelSettings() {

@@ -15,7 +15,7 @@ class TestKlavoraAudio : public QObject {
     static std::unique_ptr<platform::MidiOutput> Synth(const QString& driver) {
         platform::MidiConfig config;
         config.audioDriver = driver;
-        return platform::createSystemMidiOutput(config);
+        return platform::CreateSystemMidiOutput(config);
     }
 
 private slots:

@@ -55,12 +55,12 @@ struct Fixture : KeyboardRig {
 class TestKlavoraDemo : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { platform::Clock::SetSecondSource({}); }
+    void cleanup() { platform::Clock::setSecondSource({}); }
 
     // A second start that comes during the first one's pause plays the one demo; the first
     // then leaves it alone. The window's events run meanwhile.
     void secondStartDuringThePause() {
-        platform::Clock::SetSecondSource([] { return 4; });
+        platform::Clock::setSecondSource([] { return 4; });
         Fixture f;
         bool second = false;
         QTimer::singleShot(300, &f.k, [&] {
@@ -98,7 +98,7 @@ private slots:
 
     // The draw yields 0 for a last digit of 0: instrument 1, a valid program.
     void drawOfZeroPlaysInstrumentOne() {
-        platform::Clock::SetSecondSource([] { return 30; });
+        platform::Clock::setSecondSource([] { return 30; });
         Fixture f;
         f.k.instrument().OnDemoPlay();
         QCOMPARE(f.sent(), (QStringList{"c0 00"}));
@@ -120,7 +120,7 @@ private slots:
     void completeRun() {
         QFETCH(int, style);
         QFETCH(bool, keyPlaying);
-        platform::Clock::SetSecondSource([] { return 6; });
+        platform::Clock::setSecondSource([] { return 6; });
         Fixture f(style, keyPlaying);
         f.k.instrument().OnDemoPlay();
         QCOMPARE(f.sent(), QStringList{"c0 05"});
@@ -190,7 +190,7 @@ private slots:
     // Switching the keyboard off stops the demo first, so the settings file gets the
     // player's channel and instruments, not the demo's.
     void switchOffDuringTheDemo() {
-        platform::Clock::SetSecondSource([] { return 8; });
+        platform::Clock::setSecondSource([] { return 8; });
         Fixture f;
         f.k.instrument().OnDemoPlay();
         Access::PlayDemoStep(f.k);

@@ -18,7 +18,7 @@ private slots:
         doubles::TestServices t;
         platform::MidiConfig config;
         config.mapperPort = dump.clientName();
-        t.services.midi = platform::createSystemMidiOutput(config);
+        t.services.midi = platform::CreateSystemMidiOutput(config);
         Klavora k(t.services);
         QVERIFY(k.instrument().OnPiano());
         QCOMPARE(k.DeviceChangeErr(), QString("Ready"));

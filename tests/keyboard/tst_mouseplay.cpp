@@ -67,12 +67,12 @@ private slots:
         const int note = 48 + key;
         f.press(point);
         QCOMPARE(f.sent(), (QStringList{NoteOn(note), Pressure(note)}));
-        QCOMPARE(f.key(key)->Value(), 1);
+        QCOMPARE(f.key(key)->value(), 1);
         f.move(point + QPoint(1, 1));
         QCOMPARE(f.sent(), QStringList{Pressure(note)});
         f.release(point + QPoint(1, 1));
         QCOMPARE(f.sent(), QStringList{NoteOff(note)});
-        QCOMPARE(f.key(key)->Value(), 0);
+        QCOMPARE(f.key(key)->value(), 0);
         QVERIFY(!f.down(key));
     }
 
@@ -93,8 +93,8 @@ private slots:
         QVERIFY(!f.down(12));
         QVERIFY(f.down(14));
         if (style == 0) {
-            QCOMPARE(f.key(12)->Value(), 0);
-            QCOMPARE(f.key(14)->Value(), 1);
+            QCOMPARE(f.key(12)->value(), 0);
+            QCOMPARE(f.key(14)->value(), 1);
         } else {
             QCOMPARE(f.key(12)->y(), 0);
             QCOMPARE(f.key(14)->y(), 2);
@@ -259,7 +259,7 @@ private slots:
         f.press(LowerHalf(7));
         QVERIFY(QGuiApplication::overrideCursor());
         QCOMPARE(QGuiApplication::overrideCursor()->pixmap().toImage(),
-                 Access::View(f.k).Handdown().pixmap().toImage());
+                 Access::View(f.k).handDown().pixmap().toImage());
         f.release(LowerHalf(7));
         QVERIFY(!QGuiApplication::overrideCursor());
     }

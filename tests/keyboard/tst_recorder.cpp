@@ -32,7 +32,7 @@ struct Take {
 // "tick: hex bytes" for every event of a file's one track.
 QStringList Events(const QByteArray& file) {
     std::vector<platform::MidiFileEvent> events;
-    const platform::MidiFileInfo info = platform::readMidiFile(file, &events);
+    const platform::MidiFileInfo info = platform::ReadMidiFile(file, &events);
     if (!info.ok || info.format != 0 || info.tracks != 1 || info.division != 480)
         return {"unreadable: " + info.error};
     QStringList texts;

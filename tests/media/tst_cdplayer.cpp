@@ -60,7 +60,7 @@ class TestCdPlayer : public QObject {
 private slots:
     void cleanup() {
         cd.reset();
-        platform::Clock::SetSecondSource({});
+        platform::Clock::setSecondSource({});
     }
 
     void aDiscIsLoadedAndStartsWithAutoplay() {
@@ -285,7 +285,7 @@ private slots:
 
     void randomOrderJumpsAtTheEndByTheClock() {
         start();
-        platform::Clock::SetSecondSource([] { return 37; }); // digit 7
+        platform::Clock::setSecondSource([] { return 37; }); // digit 7
         cd->setRandomPlay(true);
         playAt(3, 0, 28);
         poll(3);
@@ -340,7 +340,7 @@ private slots:
     void aSecondInstanceLeavesTheCdAlone() {
         QTemporaryDir dir;
         platform::InstanceLock first(dir.path()), second(dir.path());
-        QVERIFY(!first.OtherInstanceRunning());
+        QVERIFY(!first.otherInstanceRunning());
         drive = std::make_unique<doubles::CdDriveDouble>(EightTracks);
         alerts = std::make_unique<doubles::AlertRecorder>();
         cd = std::make_unique<CDplayer>(drive.get(), alerts.get(), &second);
@@ -356,12 +356,12 @@ private slots:
         QProcess holder; // flock(1) holds it while cat waits on its input
         holder.start("flock", {"-o", dir.filePath("melotrix.lock"), "cat"});
         if (!holder.waitForStarted()) QSKIP("flock (util-linux) is not installed");
-        QTRY_VERIFY(platform::InstanceLock(dir.path()).OtherInstanceRunning());
+        QTRY_VERIFY(platform::InstanceLock(dir.path()).otherInstanceRunning());
         holder.kill();
         QVERIFY(holder.waitForFinished());
         platform::InstanceLock next(dir.path());
-        QVERIFY(!next.OtherInstanceRunning());
-        QVERIFY(platform::InstanceLock(dir.path()).OtherInstanceRunning());
+        QVERIFY(!next.otherInstanceRunning());
+        QVERIFY(platform::InstanceLock(dir.path()).otherInstanceRunning());
     }
 
     void offStopsAPlayingDiscAtItsTrack() {

@@ -99,7 +99,7 @@ private slots:
         jukebox_.reset();
         QDir(dir_.path()).removeRecursively();
         QDir().mkpath(dir_.path());
-        platform::Clock::SetSecondSource({});
+        platform::Clock::setSecondSource({});
     }
 
     void listsTheFolder_data() {
@@ -196,7 +196,7 @@ private slots:
             names << QString("%1.mid").arg(i);
         Folder(names);
         Open("3.mid");
-        platform::Clock::SetSecondSource([second] { return second; });
+        platform::Clock::setSecondSource([second] { return second; });
         jukebox_->PlayRandomFile();
         QCOMPARE(jukebox_->JukeboxIndex(), expected);
     }
@@ -222,7 +222,7 @@ private slots:
         media_.autoplay = autoplay;
         media_.repeat = repeat;
         jukebox_->setJukeboxRandom(random);
-        platform::Clock::SetSecondSource([] { return 1; }); // odd 1: index 2 -> 1
+        platform::Clock::setSecondSource([] { return 1; }); // odd 1: index 2 -> 1
         jukebox_->Jukebox_PositionChange(500);
         QCOMPARE(media_.opened.size(), 1); // not yet the end
         jukebox_->Jukebox_PositionChange(media_.length);

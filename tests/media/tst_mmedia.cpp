@@ -19,9 +19,9 @@ class TestMMedia : public QObject {
 
 private slots:
     void init() {
-        platform::Clock::SetMinuteSource([] { return 7; });
+        platform::Clock::setMinuteSource([] { return 7; });
     }
-    void cleanup() { platform::Clock::SetMinuteSource({}); }
+    void cleanup() { platform::Clock::setMinuteSource({}); }
 
     void openByEnding_data() {
         QTest::addColumn<QString>("name");

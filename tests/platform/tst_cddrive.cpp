@@ -48,7 +48,7 @@ class TestCdDrive : public QObject {
             fake = d.get();
             drive = std::move(d);
         } else {
-            drive = platform::createSystemCdDrive({image(backend)});
+            drive = platform::CreateSystemCdDrive({image(backend)});
         }
         return drive->open();
     }
@@ -85,7 +85,7 @@ class TestCdDrive : public QObject {
         return path;
     }
     std::unique_ptr<platform::CdDrive> real(const QString& image) {
-        return platform::createSystemCdDrive({image});
+        return platform::CreateSystemCdDrive({image});
     }
 
 private slots:
@@ -248,7 +248,7 @@ private slots:
     }
 
     void noDriveDoesNotOpen() {
-        auto d = platform::createCdDrive({"/dev/melotrix-no-such-drive"}, platform::cdBackends());
+        auto d = platform::CreateCdDrive({"/dev/melotrix-no-such-drive"}, platform::CdBackends());
         QVERIFY(!d->open());
         QVERIFY(!d->mediaPresent());
         QVERIFY(!d->setDoor(true));
@@ -271,7 +271,7 @@ private slots:
     // A device node that is no drive (or a drive without a disc): the drive side of the layer
     // answers at once, finds no disc, and takes door commands without waiting for a tray.
     void aDeviceWithoutADiscIsNoDisc() {
-        auto d = platform::createCdDrive({"/dev/null"}, platform::cdBackends());
+        auto d = platform::CreateCdDrive({"/dev/null"}, platform::CdBackends());
         QVERIFY(d->open());
         QVERIFY(!d->mediaPresent());
         QCOMPARE(d->mode(), QString("not ready"));
@@ -296,7 +296,7 @@ private slots:
     void theSheetsFileTypesChooseTheBackend() {
         QFETCH(QString, text);
         QFETCH(bool, sounds);
-        QCOMPARE(platform::cdSheetAvailable({sheet("choose.cue", text)}), sounds);
+        QCOMPARE(platform::CdSheetAvailable({sheet("choose.cue", text)}), sounds);
     }
 
     // Gaps as the sheet gives them: INDEX 00 inside the file belongs to the track before,

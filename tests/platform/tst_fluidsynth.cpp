@@ -20,8 +20,8 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kNoteOn60 = 0x7F3C90; // full velocity, so levels are easy to compare
-constexpr std::uint32_t kNoteOff60 = 0x003C80;
+constexpr std::uint32_t NoteOn60 = 0x7F3C90; // full velocity, so levels are easy to compare
+constexpr std::uint32_t NoteOff60 = 0x003C80;
 
 struct Peaks {
     float left = 0;
@@ -30,12 +30,12 @@ struct Peaks {
 
 // Renders ms of audio offline and returns each side's peak.
 Peaks renderPeaks(FluidSynthOutput& synth, int ms) {
-    constexpr int kBlock = 256;
-    std::vector<float> left(kBlock), right(kBlock);
+    constexpr int Block = 256;
+    std::vector<float> left(Block), right(Block);
     Peaks peaks;
-    for (int done = 0; done < synth.sampleRate() * ms / 1000; done += kBlock) {
-        synth.render(left.data(), right.data(), kBlock);
-        for (int i = 0; i < kBlock; ++i) {
+    for (int done = 0; done < synth.sampleRate() * ms / 1000; done += Block) {
+        synth.render(left.data(), right.data(), Block);
+        for (int i = 0; i < Block; ++i) {
             peaks.left = std::max(peaks.left, std::fabs(left[i]));
             peaks.right = std::max(peaks.right, std::fabs(right[i]));
         }
@@ -44,11 +44,11 @@ Peaks renderPeaks(FluidSynthOutput& synth, int ms) {
 }
 
 // Levels are measured on one SoundFont, whichever the system chose as its default.
-const QString kTimGM6mb = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+const QString TimGM6mb = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 
 FluidSynthOutput::Options offlineOptions(OutputLevels* levels = nullptr, int parts = 1) {
     FluidSynthOutput::Options options;
-    options.soundFont = kTimGM6mb;
+    options.soundFont = TimGM6mb;
     options.offline = true;
     options.levels = levels;
     options.parts = parts;
@@ -94,13 +94,13 @@ void TestFluidSynth::rendersANoteOffline() {
     QVERIFY(synth);
     QCOMPARE(renderPeaks(*synth, 100).left, 0.0f); // silence before any note
 
-    synth->send(kNoteOn60);
+    synth->send(NoteOn60);
     const Peaks sounding = renderPeaks(*synth, 300);
     QVERIFY2(sounding.left > 0.01f && sounding.right > 0.01f,
              qPrintable(QString("%1 %2").arg(sounding.left).arg(sounding.right)));
     QVERIFY2(sounding.left < 1.0f, "a single note clips");
 
-    synth->send(kNoteOff60);
+    synth->send(NoteOff60);
     renderPeaks(*synth, 3000); // the release and the reverb tail
     QCOMPARE(renderPeaks(*synth, 100).left, 0.0f);
 }
@@ -123,8 +123,8 @@ void TestFluidSynth::levelsScaleEachSide() {
     auto scaled = offlineSynth(&levels);
     QVERIFY(reference && scaled);
 
-    reference->send(kNoteOn60);
-    scaled->send(kNoteOn60);
+    reference->send(NoteOn60);
+    scaled->send(NoteOn60);
     const Peaks full = renderPeaks(*reference, 300);
     const Peaks got = renderPeaks(*scaled, 300);
     // The same note rendered twice is the same audio, so the peaks scale exactly.
@@ -161,26 +161,26 @@ void TestFluidSynth::heardAgainAfterTheDriverWasLetGo() {
 
     QTRY_VERIFY_WITH_TIMEOUT(!synth->audioRunning(), 10000);
     synth->send(0x0010C0); // a sustained organ
-    synth->send(kNoteOn60);
+    synth->send(NoteOn60);
     QTRY_VERIFY_WITH_TIMEOUT(synth->audioRunning(), 10000);
 
     harness::Recorder recorder(QCoreApplication::applicationPid());
     QVERIFY2(recorder.start(), qPrintable(recorder.error()));
     recorder.recordFor(1000);
     const harness::Level level = recorder.stop();
-    synth->send(kNoteOff60);
+    synth->send(NoteOff60);
     QVERIFY2(level.peak > 0.01, qPrintable(QString::number(level.peak)));
 }
 
 void TestFluidSynth::sharedSynthGivesEachPartItsChannels() {
     SharedSynth share;
-    auto keyboard = share.acquire(offlineOptions(nullptr, SharedSynth::kParts));
-    auto jukebox = share.acquire(offlineOptions(nullptr, SharedSynth::kParts));
+    auto keyboard = share.acquire(offlineOptions(nullptr, SharedSynth::Parts));
+    auto jukebox = share.acquire(offlineOptions(nullptr, SharedSynth::Parts));
     QVERIFY(keyboard);
     QCOMPARE(jukebox.get(), keyboard.get()); // one synth, one SoundFont loaded
 
     jukebox->send(0x0013C0, 1); // an organ sounds as long as it is held
-    jukebox->send(kNoteOn60, 1);
+    jukebox->send(NoteOn60, 1);
     QVERIFY(renderPeaks(*keyboard, 200).left > 0.01f);
     keyboard->resetPart(0); // the keyboard's close leaves the jukebox's note alone
     QVERIFY(renderPeaks(*keyboard, 200).left > 0.01f);
@@ -191,22 +191,22 @@ void TestFluidSynth::sharedSynthGivesEachPartItsChannels() {
     QCOMPARE(renderPeaks(*keyboard, 100).left, 0.0f);
 
     // A part's reset leaves it as a fresh synth's: the organ is gone, the piano is back.
-    auto fresh = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
+    auto fresh = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::Parts));
     QVERIFY(fresh);
-    keyboard->send(kNoteOn60, 1);
-    fresh->send(kNoteOn60, 1);
+    keyboard->send(NoteOn60, 1);
+    fresh->send(NoteOn60, 1);
     QCOMPARE(renderPeaks(*keyboard, 300).left, renderPeaks(*fresh, 300).left);
 }
 
 void TestFluidSynth::partsHaveTheirDrumChannel() {
     // A snare on channel 10 of each part sounds the same, and differs from a piano note.
-    constexpr std::uint32_t kSnare = 0x7F2699;
-    auto first = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
-    auto second = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
-    auto melodic = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::kParts));
+    constexpr std::uint32_t Snare = 0x7F2699;
+    auto first = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::Parts));
+    auto second = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::Parts));
+    auto melodic = FluidSynthOutput::create(offlineOptions(nullptr, SharedSynth::Parts));
     QVERIFY(first && second && melodic);
-    first->send(kSnare, 0);
-    second->send(kSnare, 1);
+    first->send(Snare, 0);
+    second->send(Snare, 1);
     melodic->send(0x7F2690, 1); // the same note on the part's first, melodic channel
     const float drum = renderPeaks(*first, 300).left;
     QVERIFY(drum > 0.01f);
@@ -230,9 +230,9 @@ void TestFluidSynth::presetsThatSendToTheChorus_data() {
     QTest::addColumn<int>("bank");
     QTest::addColumn<int>("program");
     QTest::addColumn<bool>("sends");
-    QTest::newRow("TimGM6mb piano") << kTimGM6mb << 0 << 0 << false;
-    QTest::newRow("TimGM6mb standard kit") << kTimGM6mb << 128 << 0 << false;
-    QTest::newRow("TimGM6mb strings") << kTimGM6mb << 0 << 48 << true;
+    QTest::newRow("TimGM6mb piano") << TimGM6mb << 0 << 0 << false;
+    QTest::newRow("TimGM6mb standard kit") << TimGM6mb << 128 << 0 << false;
+    QTest::newRow("TimGM6mb strings") << TimGM6mb << 0 << 48 << true;
     const QString fluidR3 = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
     if (!QFile::exists(fluidR3)) return;
     QTest::newRow("FluidR3 piano") << fluidR3 << 0 << 0 << false;
@@ -253,9 +253,9 @@ void TestFluidSynth::presetsThatSendToTheChorus() {
 // the chorus on from the start. (Turned on later, its sweep starts where it was turned on.)
 void TestFluidSynth::chorusWhenSentSoundsTheSame_data() {
     QTest::addColumn<QList<std::uint32_t>>("messages");
-    QTest::newRow("piano") << QList<std::uint32_t>{kNoteOn60};
+    QTest::newRow("piano") << QList<std::uint32_t>{NoteOn60};
     QTest::newRow("strings") << QList<std::uint32_t>{0x0030C0, 0x7F4090};
-    QTest::newRow("a chorus level") << QList<std::uint32_t>{0x405DB0, kNoteOn60};
+    QTest::newRow("a chorus level") << QList<std::uint32_t>{0x405DB0, NoteOn60};
 }
 
 void TestFluidSynth::chorusWhenSentSoundsTheSame() {
@@ -265,16 +265,16 @@ void TestFluidSynth::chorusWhenSentSoundsTheSame() {
     auto reference = FluidSynthOutput::create(always);
     auto gated = offlineSynth();
     QVERIFY(reference && gated);
-    constexpr int kBlock = 256;
-    std::vector<float> refLeft(kBlock), refRight(kBlock), left(kBlock), right(kBlock);
+    constexpr int Block = 256;
+    std::vector<float> refLeft(Block), refRight(Block), left(Block), right(Block);
     float loudest = 0;
     for (int block = 0; block < 200; ++block) {
         if (block % 50 == 0 && block / 50 < messages.size()) {
             reference->send(messages[block / 50]);
             gated->send(messages[block / 50]);
         }
-        reference->render(refLeft.data(), refRight.data(), kBlock);
-        gated->render(left.data(), right.data(), kBlock);
+        reference->render(refLeft.data(), refRight.data(), Block);
+        gated->render(left.data(), right.data(), Block);
         QVERIFY2(left == refLeft && right == refRight, qPrintable(QString::number(block)));
         for (float sample : left)
             loudest = std::max(loudest, std::fabs(sample));
@@ -297,7 +297,7 @@ void TestFluidSynth::brokenPresetDataIsUnknown() {
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
     QFETCH(int, keep);
-    QFile original(kTimGM6mb);
+    QFile original(TimGM6mb);
     QVERIFY(original.open(QIODevice::ReadOnly));
     QByteArray bytes = original.readAll();
     if (!from.isEmpty()) bytes.replace(bytes.lastIndexOf(from), from.size(), to);

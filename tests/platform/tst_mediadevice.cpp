@@ -45,7 +45,7 @@ private slots:
     void commandWords() {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
-        const auto command = platform::parseMediaCommand(text);
+        const auto command = platform::ParseMediaCommand(text);
         QCOMPARE(command.has_value(), accepted);
         if (!accepted) return;
         QFETCH(int, verb);
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, length);
         QFETCH(QString, error);
-        const platform::MidiFileInfo info = platform::readMidiFile(bytes);
+        const platform::MidiFileInfo info = platform::ReadMidiFile(bytes);
         QCOMPARE(info.error, error);
         QCOMPARE(info.ok, error.isEmpty());
         QCOMPARE(info.lengthTicks, length);
@@ -130,16 +130,16 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(QByteArray, kind);
         QFETCH(QString, error);
-        QCOMPARE(platform::readRiffHeader(head, size, kind.constData()).error, error);
+        QCOMPARE(platform::ReadRiffHeader(head, size, kind.constData()).error, error);
     }
 
     // Every type the control asks for has a backend, found without regard to case.
     void backendTable() {
         QStringList types;
-        for (const platform::MediaBackendEntry& entry : platform::mediaBackends())
+        for (const platform::MediaBackendEntry& entry : platform::MediaBackends())
             types << entry.type;
         QCOMPARE(types, (QStringList{"Sequencer", "WaveAudio", "AviVideo"}));
-        auto devices = platform::createSystemMediaDevices({});
+        auto devices = platform::CreateSystemMediaDevices({});
         QVERIFY(devices->create("wavEaudio"));
         QVERIFY(devices->create("AviVideo"));
         QVERIFY(!devices->create("CDAudio"));

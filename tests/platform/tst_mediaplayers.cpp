@@ -17,7 +17,7 @@
 namespace {
 
 // Two seconds of one held C, at 192 ticks a second.
-const QList<doubles::MidiNote> kHeldC{{60, 0, 384}};
+const QList<doubles::MidiNote> HeldC{{60, 0, 384}};
 
 // A MIDI output that notes when each note on came, from whatever thread it is sent on.
 class TimedNotes : public doubles::MidiRecorder {
@@ -61,10 +61,10 @@ class TestMediaPlayers : public QObject {
 private slots:
     void initTestCase() {
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
-        files_["Sequencer"] = file("held c.mid", doubles::MidiFileBytes(kHeldC));
+        files_["Sequencer"] = file("held c.mid", doubles::MidiFileBytes(HeldC));
         files_["WaveAudio"] = doubles::WriteWave(dir_.path(), "tone.wav", 2.0);
         files_["AviVideo"] = doubles::WriteAvi(dir_.path(), "bars.avi", 50);
-        devices_ = platform::createSystemMediaDevices({});
+        devices_ = platform::CreateSystemMediaDevices({});
     }
 
     void contract_data() {
@@ -201,7 +201,7 @@ private slots:
     void sequencerEventsReachTheOutput() {
         doubles::MidiRecorder midi;
         QVERIFY(midi.open(-1));
-        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        std::unique_ptr<platform::MediaDevice> device = platform::CreateSequencerDevice({}, &midi);
         QVERIFY(device->open(files_.value("Sequencer")));
         QStringList reset = doubles::MessageTexts(midi.sent);
         QCOMPARE(reset.size(), 48); // sound off, controllers reset, piano, on 16 channels
@@ -226,10 +226,10 @@ private slots:
         std::vector<platform::MidiFileEvent> events{{0, 0, QByteArray("\xFF\x51\x07\x53\x00", 5)}};
         for (int ms : due)
             events.push_back({0, ms, QByteArray("\x90\x3c\x40", 3)});
-        const QString tune = file("timed.mid", platform::writeMidiFile(480, events));
+        const QString tune = file("timed.mid", platform::WriteMidiFile(480, events));
         TimedNotes midi;
         QVERIFY(midi.open(-1));
-        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        std::unique_ptr<platform::MediaDevice> device = platform::CreateSequencerDevice({}, &midi);
         QVERIFY(device->open(tune));
         device->play();
         QTRY_COMPARE(midi.offsets().size(), due.size());
@@ -245,11 +245,11 @@ private slots:
     // A last track whose length runs past the end of the file plays, as FluidSynth's loader
     // reads it: to its end-of-track event.
     void aLastTrackLongerThanTheFilePlays() {
-        QByteArray bytes = doubles::MidiFileBytes(kHeldC);
+        QByteArray bytes = doubles::MidiFileBytes(HeldC);
         bytes[18] = char(0x7F);
         doubles::MidiRecorder midi;
         QVERIFY(midi.open(-1));
-        std::unique_ptr<platform::MediaDevice> device = platform::createSequencerDevice({}, &midi);
+        std::unique_ptr<platform::MediaDevice> device = platform::CreateSequencerDevice({}, &midi);
         QVERIFY2(device->open(file("long last track.mid", bytes)), qPrintable(device->errorText()));
         QCOMPARE(device->length(), 384.0);
         device->play();
@@ -264,7 +264,7 @@ private slots:
         QVERIFY2(dump.start(), qPrintable(dump.error()));
         platform::MediaConfig config;
         config.midi.mapperPort = dump.clientName();
-        auto devices = platform::createSystemMediaDevices(config);
+        auto devices = platform::CreateSystemMediaDevices(config);
         std::unique_ptr<platform::MediaDevice> device = devices->create("Sequencer");
         QVERIFY2(device->open(files_.value("Sequencer")), qPrintable(device->errorText()));
         device->play();

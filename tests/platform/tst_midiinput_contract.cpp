@@ -53,7 +53,7 @@ class TestMidiInputContract : public QObject {
             s->in = std::move(input);
             s->play = [d](const QByteArray& bytes) {
                 const auto* raw = reinterpret_cast<const unsigned char*>(bytes.constData());
-                if (d) d->inject(*platform::inputMessage(raw, std::size_t(bytes.size())));
+                if (d) d->inject(*platform::InputMessage(raw, std::size_t(bytes.size())));
             };
             return s;
         }
@@ -66,7 +66,7 @@ class TestMidiInputContract : public QObject {
         }
         s->clients =
             platform::MidiClients::create(platform::MidiInputRule::parse(s->source->outPort()));
-        s->in = platform::createMidiInput(s->clients);
+        s->in = platform::CreateMidiInput(s->clients);
         harness::JackPeer* source = s->source.get();
         if (!QTest::qWaitFor([source] { return ConnectedToMidiIn(*source); }, 5000)) {
             QTest::qFail("the peer is not connected to \"MIDI in\"", __FILE__, __LINE__);

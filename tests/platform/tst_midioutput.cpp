@@ -87,7 +87,7 @@ private:
 
 QStringList synthPorts{QStringLiteral("synth")};
 
-constexpr MidiBackendEntry kFakeBackends[] = {
+constexpr MidiBackendEntry FakeBackends[] = {
     {"fake-alsa", MidiBackendKind::SystemPorts, [] { return true; },
      [](const MidiConfig&) -> std::unique_ptr<MidiBackend> {
          return std::make_unique<FakeBackend>(&fake.alsaPorts);
@@ -105,14 +105,14 @@ constexpr MidiBackendEntry kFakeBackends[] = {
 std::unique_ptr<MidiOutput> fakeOutput(const QString& mapperPort = {}) {
     MidiConfig config;
     config.mapperPort = mapperPort;
-    return createMidiOutput(config, kFakeBackends);
+    return CreateMidiOutput(config, FakeBackends);
 }
 
 // The system output with lasting clients of its own that take no input.
 std::unique_ptr<MidiOutput> outputWithOwnClients() {
     MidiConfig config;
     config.clients = MidiClients::create({MidiInputRule::Mode::None, {}});
-    return createSystemMidiOutput(config);
+    return CreateSystemMidiOutput(config);
 }
 
 QStringList deviceNames(MidiOutput& out) {
@@ -124,10 +124,10 @@ QStringList deviceNames(MidiOutput& out) {
 }
 
 // Longer than any call of the layer takes, far shorter than a stuck server holds a caller.
-constexpr int kHangMs = 1000;
+constexpr int HangMs = 1000;
 
-constexpr std::uint32_t kNoteOn60 = 0x403C90;  // note on, key 60, velocity 64, channel 1
-constexpr std::uint32_t kNoteOff60 = 0x003C80; // its note off
+constexpr std::uint32_t NoteOn60 = 0x403C90;  // note on, key 60, velocity 64, channel 1
+constexpr std::uint32_t NoteOff60 = 0x003C80; // its note off
 
 } // namespace
 
@@ -257,7 +257,7 @@ void TestMidiOutput::opensTheChosenDestination() {
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     out->deviceCount();
     QCOMPARE(out->open(device), opens);
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     if (destination.isEmpty()) {
         if (opens) QTRY_COMPARE(lost.count(), 1);
         QVERIFY(!out->deviceHealthy());
@@ -277,18 +277,18 @@ void TestMidiOutput::messagesWaitForASlowConnection() {
     holdOpens(true);
     QVERIFY(out->open(0)); // at once, though the connection is not made yet
     // More than the queue holds: the oldest are dropped, the newest arrive in order.
-    const int sent = kQueuedMessages + 100;
+    const int sent = QueuedMessages + 100;
     for (int i = 0; i < sent; ++i)
         out->shortMsg(0x90 | (std::uint32_t(i % 128) << 8) | (std::uint32_t(i / 128) << 16));
     QVERIFY(received().isEmpty());
     holdOpens(false);
     QStringList expected;
-    for (int i = sent - kQueuedMessages; i < sent; ++i)
+    for (int i = sent - QueuedMessages; i < sent; ++i)
         expected << "a:one:" + QString::number(0x90 | ((i % 128) << 8) | ((i / 128) << 16), 16);
     QTRY_COMPARE(received(), expected);
     // Later messages follow the queued ones.
-    out->shortMsg(kNoteOff60);
-    QTRY_COMPARE(received().size(), kQueuedMessages + 1);
+    out->shortMsg(NoteOff60);
+    QTRY_COMPARE(received().size(), QueuedMessages + 1);
     QCOMPARE(received().last(), QString("a:one:3c80"));
 }
 
@@ -300,13 +300,13 @@ void TestMidiOutput::reopeningKeepsTheOrder() {
     out->deviceCount();
     holdOpens(true);
     QVERIFY(out->open(0));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     out->close();
     QVERIFY(out->open(0));
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     holdOpens(false);
     QTRY_COMPARE(received().size(), 2);
-    QCOMPARE(received(), (QStringList{"a:one:" + QString::number(kNoteOn60, 16), "a:one:3c80"}));
+    QCOMPARE(received(), (QStringList{"a:one:" + QString::number(NoteOn60, 16), "a:one:3c80"}));
 }
 
 void TestMidiOutput::closeNeverWaitsForTheConnection() {
@@ -315,28 +315,28 @@ void TestMidiOutput::closeNeverWaitsForTheConnection() {
     out->deviceCount();
     holdOpens(true); // a server that does not answer
     QVERIFY(out->open(0));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     out->close();
     QVERIFY(out->open(1)); // a device step while the first connection still hangs
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     holdOpens(false);
     // Each device gets what was sent to it while it was open, as a connection made at once
     // would have; the two connections may finish in either order.
     QTRY_COMPARE(received().size(), 2);
     QVERIFY(received().contains("a:two:3c80"));
-    QVERIFY(received().contains("a:one:" + QString::number(kNoteOn60, 16)));
+    QVERIFY(received().contains("a:one:" + QString::number(NoteOn60, 16)));
 }
 
 void TestMidiOutput::messagesWithNothingOpenAreLost() {
     fake.alsaPorts = QStringList{"a:one"};
     auto out = fakeOutput();
-    out->shortMsg(kNoteOn60); // before any open
-    out->close();             // closing what was never open
+    out->shortMsg(NoteOn60); // before any open
+    out->close();            // closing what was never open
     QVERIFY(out->open(0));
     out->close();
-    out->shortMsg(kNoteOff60); // after the close
+    out->shortMsg(NoteOff60); // after the close
     QVERIFY(!out->open(5));
-    out->shortMsg(kNoteOff60); // after a failed open, which also closed device 0
+    out->shortMsg(NoteOff60); // after a failed open, which also closed device 0
     QVERIFY(!out->deviceHealthy());
     out.reset();
     QCOMPARE(received(), QStringList());
@@ -363,7 +363,7 @@ void TestMidiOutput::wireBytes() {
     QFETCH(quint32, message);
     QFETCH(QByteArray, bytes);
     unsigned char out[3] = {};
-    const int length = midiMessageBytes(message, out);
+    const int length = MidiMessageBytes(message, out);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(out), length), bytes);
 }
 
@@ -374,7 +374,7 @@ void TestMidiOutput::mapperPortReachesJackMidiDump() {
 
     MidiConfig config;
     config.mapperPort = dump.clientName();
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
     // What the keyboard sends for one key at "BASE", its pressure, an instrument, pan,
     // bend and the release.
@@ -395,14 +395,14 @@ void TestMidiOutput::jackPortIsListedAndOpenableByNumber() {
         QStringLiteral("Melotrix-other-%1").arg(QCoreApplication::applicationPid()));
     QVERIFY2(own.start(), qPrintable(own.error()));
 
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     const QStringList names = deviceNames(*out);
     const int device = names.indexOf(dump.portName());
     QVERIFY2(device >= 0, qPrintable(names.join(", ")));
     QVERIFY2(!names.contains(own.portName()), qPrintable(names.join(", ")));
 
     QVERIFY(out->open(device));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     QCOMPARE(dump.waitForMessages(1), QList<QByteArray>{QByteArray("\x90\x3c\x40", 3)});
 }
 
@@ -429,9 +429,9 @@ void TestMidiOutput::a2jNames() {
     QFETCH(bool, bridged);
     QFETCH(QString, alsaName);
     QFETCH(bool, bridgesIt);
-    const std::optional<A2jPort> port = parseA2jName(jackName);
+    const std::optional<A2jPort> port = ParseA2jName(jackName);
     QCOMPARE(port.has_value(), bridged);
-    if (port) QCOMPARE(bridgesAlsaPort(*port, alsaName), bridgesIt);
+    if (port) QCOMPARE(BridgesAlsaPort(*port, alsaName), bridgesIt);
 }
 
 void TestMidiOutput::inputMessages_data() {
@@ -451,7 +451,7 @@ void TestMidiOutput::inputMessages() {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, packed);
     const auto message =
-        inputMessage(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        InputMessage(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     QCOMPARE(message ? qint64(*message) : qint64(-1), packed);
 }
 
@@ -470,11 +470,11 @@ void TestMidiOutput::jackClientLastsThroughIdle() {
     HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
     harness::MidiDump dump;
     QVERIFY2(dump.start(), qPrintable(dump.error()));
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     QVERIFY(deviceNames(*out).contains(dump.portName()));
     QVERIFY(mapsJackServerMemory());
     // Nothing open and nobody asking: the client stays, so its ports and their connections do.
-    QTest::qWait(kHoldListingMs + 1000);
+    QTest::qWait(HoldListingMs + 1000);
     QVERIFY(mapsJackServerMemory());
 
     // A port that came meanwhile is in the next listing at once.
@@ -484,9 +484,9 @@ void TestMidiOutput::jackClientLastsThroughIdle() {
 }
 
 void TestMidiOutput::alsaSequencerClientHasItsPorts() {
-    if (!alsaSequencerAvailable())
+    if (!AlsaSequencerAvailable())
         QSKIP("no ALSA sequencer here (/dev/snd/seq): its client is tested where one exists");
-    auto client = createAlsaClient({MidiInputRule::Mode::None, {}});
+    auto client = CreateAlsaClient({MidiInputRule::Mode::None, {}});
     QTRY_VERIFY(client->alive());
     QProcess aconnect;
     aconnect.start("aconnect", {"-l"});
@@ -505,17 +505,17 @@ void TestMidiOutput::vanishedPortLosesMessagesQuietly() {
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     MidiConfig config;
     config.mapperPort = dump.clientName();
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
     dump.stop();
 
-    out->shortMsg(kNoteOn60);
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOn60);
+    out->shortMsg(NoteOff60);
     out->close();
     // The port is gone from the list once JACK removed it, and naming it again fails cleanly.
     QTRY_VERIFY(!deviceNames(*out).contains(dump.portName()));
     QVERIFY(!out->open(-1));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
 }
 
 // Some cases run each in a process of its own (ctest starts them so, see tests/CMakeLists.txt).
@@ -539,17 +539,17 @@ void TestMidiOutput::stoppedJackServerLosesMessagesQuietly() {
     QVERIFY2(dump.start(), qPrintable(dump.error()));
     MidiConfig config;
     config.mapperPort = dump.clientName();
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QVERIFY(out->open(-1));
     // Connected first: a server stopped while a client is still joining it takes its time.
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     QCOMPARE(dump.waitForMessages(1).size(), 1);
 
     jack.stop();
     // Far more than the port's buffer holds: none of them may wait for the dead server.
     for (int i = 0; i < 20000; ++i)
-        out->shortMsg(kNoteOn60);
+        out->shortMsg(NoteOn60);
     QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
     QVERIFY(!out->deviceHealthy());
     QTRY_VERIFY(!out->open(-1)); // once the listing saw the server go
@@ -562,12 +562,12 @@ void TestMidiOutput::frozenJackServerNeverHoldsTheCaller() {
     QVERIFY2(jack.start(), "the test's own JACK server did not start");
     harness::MidiDump dump;
     QVERIFY2(dump.start(), qPrintable(dump.error()));
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     int device = -1;
     QTRY_VERIFY((device = deviceNames(*out).indexOf(dump.portName())) >= 0); // listed in a moment
     QVERIFY(out->open(device));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     QCOMPARE(dump.waitForMessages(1).size(), 1);
 
     jack.pause();
@@ -575,17 +575,17 @@ void TestMidiOutput::frozenJackServerNeverHoldsTheCaller() {
     // Each call returns at once; a wait for the stuck server would last until it runs again.
     QElapsedTimer step;
     step.start();
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     out->close();
     QVERIFY(out->open(device));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     out->deviceCount();
-    QVERIFY2(step.elapsed() < kHangMs, qPrintable(QString::number(step.elapsed())));
+    QVERIFY2(step.elapsed() < HangMs, qPrintable(QString::number(step.elapsed())));
     QVERIFY(out->deviceHealthy());                         // still connecting; not yet overdue
     QTRY_VERIFY_WITH_TIMEOUT(!out->deviceHealthy(), 5000); // overdue
     step.restart();
     out.reset(); // the end of the program: its threads stuck in JACK are left behind
-    QVERIFY2(step.elapsed() < kHangMs, qPrintable(QString::number(step.elapsed())));
+    QVERIFY2(step.elapsed() < HangMs, qPrintable(QString::number(step.elapsed())));
     jack.resume();
 }
 
@@ -604,20 +604,20 @@ void TestMidiOutput::lossAndReturnAreReported() {
     auto dump = std::make_unique<harness::MidiDump>();
     QVERIFY2(dump->start(), qPrintable(dump->error()));
     const QString client = dump->clientName();
-    auto out = createSystemMidiOutput({});
+    auto out = CreateSystemMidiOutput({});
     QSignalSpy lost(&out->events(), &MidiDeviceEvents::deviceLost);
     QSignalSpy back(&out->events(), &MidiDeviceEvents::deviceBack);
     int device = -1;
     QTRY_VERIFY((device = deviceNames(*out).indexOf(dump->portName())) >= 0);
     QVERIFY(out->open(device));
-    out->shortMsg(kNoteOn60); // connected before anything goes
+    out->shortMsg(NoteOn60); // connected before anything goes
     QCOMPARE(dump->waitForMessages(1).size(), 1);
 
     dump.reset();
     if (serverGoes) jack.stop();
     QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
     QVERIFY(!out->deviceHealthy());
-    out->shortMsg(kNoteOn60); // into the void: dropped
+    out->shortMsg(NoteOn60); // into the void: dropped
 
     // libjack keeps one state per process while any client of the old server is open; the
     // layer lets its clients of a dead server go within 2 s, so the new server comes after.
@@ -627,7 +627,7 @@ void TestMidiOutput::lossAndReturnAreReported() {
     QVERIFY2(dump->start(), qPrintable(dump->error()));
     QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, 10000);
     QVERIFY(out->deviceHealthy());
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     const QList<QByteArray> heard = dump->waitForMessages(1);
     if (heard.isEmpty()) qWarning("the first message after the return was not heard");
     QCOMPARE(heard, QList<QByteArray>{QByteArray("\x80\x3c\x00", 3)});
@@ -641,16 +641,16 @@ void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
     MidiConfig config;
     config.audioDriver = "pulseaudio";
     config.synthLevels = &levels;
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
 
     // Only our own stream, so sound from tests running beside this one stays out.
     const qint64 self = QCoreApplication::applicationPid();
     auto play = [&out](harness::Recorder& recorder) {
         out->shortMsg(0x0010C0); // a sustained organ, so the whole recording has sound
-        out->shortMsg(kNoteOn60);
+        out->shortMsg(NoteOn60);
         recorder.recordFor(1500);
-        out->shortMsg(kNoteOff60);
+        out->shortMsg(NoteOff60);
         return recorder.stop();
     };
 
@@ -684,13 +684,13 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
     // A held organ note until the peer heard it on both sides.
     auto heard = [&] {
         out->shortMsg(0x0010C0);
-        out->shortMsg(kNoteOn60);
+        out->shortMsg(NoteOn60);
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 5000 &&
                (peer->audioPeak(false) < 0.01f || peer->audioPeak(true) < 0.01f))
             QTest::qWait(20);
-        out->shortMsg(kNoteOff60);
+        out->shortMsg(NoteOff60);
         return peer->audioPeak(false) >= 0.01f && peer->audioPeak(true) >= 0.01f;
     };
     QVERIFY(out->open(-1));
@@ -706,7 +706,7 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
 
     // The server ends while the synth plays: the output does not fail, and with the next
     // server the ports and the peer's connections come back.
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     jack.stop();
     peer.reset();
     QTest::qWait(3000);
@@ -717,7 +717,7 @@ void TestMidiOutput::builtInSynthPlaysOutOfTheLastingJackClient() {
                                   linked(right, peer->audioInPort(true)),
                               qPrintable(graph()), 5000);
     QVERIFY2(linked(left, "system:playback_1"), qPrintable(graph()));
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     // Silence lets the synth's fallback stream go; the next note plays on JACK again.
     QTest::qWait(4000);
     peer->clear();
@@ -735,7 +735,7 @@ void TestMidiOutput::frozenJackServerLeavesTheSynthOnPulseAudio() {
     auto out = outputWithOwnClients();
     QVERIFY(out->open(-1));
     out->shortMsg(0x0010C0); // a sustained organ
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
     QTest::qWait(500);
     jack.pause();
     harness::Recorder recorder(QCoreApplication::applicationPid());
@@ -743,7 +743,7 @@ void TestMidiOutput::frozenJackServerLeavesTheSynthOnPulseAudio() {
     recorder.recordFor(1000);
     const harness::Level level = recorder.stop();
     QVERIFY2(level.peak > 0.01, qPrintable(QString::number(level.peak)));
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     jack.resume();
 }
 
@@ -760,10 +760,10 @@ void TestMidiOutput::mapperOpensWithEachAudioDriver() {
     HARNESS_REQUIRE(service.constData());
     MidiConfig config;
     config.audioDriver = driver;
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(out->open(-1));
-    out->shortMsg(kNoteOn60);
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOn60);
+    out->shortMsg(NoteOff60);
     out->close();
 }
 
@@ -773,26 +773,26 @@ void TestMidiOutput::mapperFailsWithoutAudioServer() {
     EnvironmentOverride pulse("PULSE_SERVER", deadSocket);
     MidiConfig config;
     config.audioDriver = "pulseaudio";
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(!out->open(-1)); // no server listens: known at once
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
 }
 
 void TestMidiOutput::mapperFailsWithMissingSoundFont() {
     MidiConfig config;
     config.soundFont = QStringLiteral("/nonexistent/melotrix-test.sf2");
-    auto out = createSystemMidiOutput(config);
+    auto out = CreateSystemMidiOutput(config);
     QVERIFY(!out->open(-1));
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
 }
 
 void TestMidiOutput::realOutputWithNothingOpen() {
-    auto out = createSystemMidiOutput({});
-    out->shortMsg(kNoteOn60);
+    auto out = CreateSystemMidiOutput({});
+    out->shortMsg(NoteOn60);
     out->close();
-    out->shortMsg(kNoteOff60);
+    out->shortMsg(NoteOff60);
     QVERIFY(!out->open(out->deviceCount())); // one past the last device
-    out->shortMsg(kNoteOn60);
+    out->shortMsg(NoteOn60);
 }
 
 QTEST_GUILESS_MAIN(TestMidiOutput)

@@ -48,7 +48,7 @@ class TestMidiOutputContract : public QObject {
             if (harness::requireService("PULSE_SERVER").isEmpty()) return nullptr;
             platform::MidiConfig config;
             config.audioDriver = "pulseaudio";
-            s->out = platform::createSystemMidiOutput(config);
+            s->out = platform::CreateSystemMidiOutput(config);
             return s;
         }
         if (harness::requireService("JACK_DEFAULT_SERVER").isEmpty()) return nullptr;
@@ -59,7 +59,7 @@ class TestMidiOutputContract : public QObject {
         }
         platform::MidiConfig config;
         if (name == "JACK port as mapper") config.mapperPort = dump_->clientName();
-        s->out = platform::createSystemMidiOutput(config);
+        s->out = platform::CreateSystemMidiOutput(config);
         if (name == "JACK port by number") {
             const int count = s->out->deviceCount();
             s->device = -2;

@@ -89,28 +89,28 @@ private slots:
     void eachReasonIsSaidOnce() {
         QStringList written;
         OutputReport report([&](const QString& text) { written << text; });
-        report.Report(OutputFailure::NoAudioServer, D::NoAudioServer({"pulseaudio"}));
-        report.Report(OutputFailure::NoAudioServer, D::NoAudioServer({"alsa"})); // a retry
-        report.Report(OutputFailure::MapperPortMissing, D::MapperPortMissing("x", {}));
-        report.Report(OutputFailure::MapperPortMissing, D::MapperPortMissing("x", {}));
-        report.Report(OutputFailure::SoundFontUnreadable, D::SoundFontUnreadable("/a.sf2"));
+        report.report(OutputFailure::NoAudioServer, D::NoAudioServer({"pulseaudio"}));
+        report.report(OutputFailure::NoAudioServer, D::NoAudioServer({"alsa"})); // a retry
+        report.report(OutputFailure::MapperPortMissing, D::MapperPortMissing("x", {}));
+        report.report(OutputFailure::MapperPortMissing, D::MapperPortMissing("x", {}));
+        report.report(OutputFailure::SoundFontUnreadable, D::SoundFontUnreadable("/a.sf2"));
         QCOMPARE(written.size(), 3);
         QCOMPARE(written[0], D::NoAudioServer({"pulseaudio"}).join('\n') + '\n');
         QCOMPARE(written[1], D::MapperPortMissing("x", {}).join('\n') + '\n');
         QCOMPARE(written[2], D::SoundFontUnreadable("/a.sf2").join('\n') + '\n');
         // The same lines for a window, without the program's name.
-        const QStringList shown = report.Reasons().split('\n');
+        const QStringList shown = report.reasons().split('\n');
         QCOMPARE(shown.size(), 6);
         QCOMPARE(shown[0], D::NoAudioServer({"pulseaudio"})[0].mid(QString("melotrix: ").size()));
         QCOMPARE(shown[5], D::SoundFontUnreadable("/a.sf2")[1].mid(QString("melotrix: ").size()));
-        QVERIFY(!report.Reasons().contains("melotrix: "));
+        QVERIFY(!report.reasons().contains("melotrix: "));
     }
 
     void reportsGoToStandardError() {
         const QByteArray err = StandardErrorOf([] {
             OutputReport report;
-            report.Report(OutputFailure::SoundFontUnreadable, D::SoundFontUnreadable("/b.sf2"));
-            report.Report(OutputFailure::SoundFontUnreadable, D::SoundFontUnreadable("/b.sf2"));
+            report.report(OutputFailure::SoundFontUnreadable, D::SoundFontUnreadable("/b.sf2"));
+            report.report(OutputFailure::SoundFontUnreadable, D::SoundFontUnreadable("/b.sf2"));
         });
         QCOMPARE(err, (D::SoundFontUnreadable("/b.sf2").join('\n') + '\n').toLocal8Bit());
     }

@@ -14,10 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::ProfileFile::installedDataFolder;
-using platform::ProfileFile::locate;
-using platform::ProfileFile::read;
-using platform::ProfileFile::write;
+using platform::ProfileFile::InstalledDataFolder;
+using platform::ProfileFile::Locate;
+using platform::ProfileFile::Read;
+using platform::ProfileFile::Write;
 
 namespace {
 
@@ -142,7 +142,7 @@ void tst_ProfileFile::readsByTheClassicRules() {
     QFETCH(QString, expected);
     if (!file.isNull()) settings_.write(file);
 
-    QCOMPARE(read(path(), section, key), expected);
+    QCOMPARE(Read(path(), section, key), expected);
 }
 
 void tst_ProfileFile::cutsToTheBuffer_data() {
@@ -165,7 +165,7 @@ void tst_ProfileFile::cutsToTheBuffer() {
         value += char('a' + i % 26);
     settings_.write("[A]\nk=" + value + "\n");
 
-    QCOMPARE(read(path(), "A", "k", bufferSize), QString::fromLatin1(value.left(expected)));
+    QCOMPARE(Read(path(), "A", "k", bufferSize), QString::fromLatin1(value.left(expected)));
 }
 
 void tst_ProfileFile::writes_data() {
@@ -225,16 +225,16 @@ void tst_ProfileFile::writes() {
     QFETCH(QByteArray, after);
     if (!before.isNull()) settings_.write(before);
 
-    QVERIFY(write(path(), section, key, value));
+    QVERIFY(Write(path(), section, key, value));
     QCOMPARE(settings_.read(), after);
-    QCOMPARE(read(path(), section, key), value);
+    QCOMPARE(Read(path(), section, key), value);
 }
 
 void tst_ProfileFile::keepsOtherKeysOnAWrite() {
-    QVERIFY(write(path(), "A", "x", "1"));
-    QVERIFY(write(path(), "B", "y", "2"));
-    QVERIFY(write(path(), "A", "z", "3"));
-    QVERIFY(write(path(), "a", "X", "4"));
+    QVERIFY(Write(path(), "A", "x", "1"));
+    QVERIFY(Write(path(), "B", "y", "2"));
+    QVERIFY(Write(path(), "A", "z", "3"));
+    QVERIFY(Write(path(), "a", "X", "4"));
 
     QCOMPARE(settings_.read(), QByteArray("[A]\nx=4\nz=3\n[B]\ny=2\n"));
 }
@@ -347,10 +347,10 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     left.removeAll("filler");
     QCOMPARE(left, QStringList{"Melotrix.ini"});
-    // What could be known before the write is said by writeProblem() too.
+    // What could be known before the write is said by WriteProblem() too.
     if (why != "full" && why != "full file system")
-        QVERIFY2(platform::ProfileFile::writeProblem(target).contains(reason),
-                 qPrintable(platform::ProfileFile::writeProblem(target)));
+        QVERIFY2(platform::ProfileFile::WriteProblem(target).contains(reason),
+                 qPrintable(platform::ProfileFile::WriteProblem(target)));
 }
 
 void tst_ProfileFile::aWritableFileHasNoWriteProblem_data() {
@@ -362,7 +362,7 @@ void tst_ProfileFile::aWritableFileHasNoWriteProblem_data() {
 void tst_ProfileFile::aWritableFileHasNoWriteProblem() {
     QFETCH(bool, exists);
     if (exists) settings_.write("[A]\nk=1\n");
-    QCOMPARE(platform::ProfileFile::writeProblem(path()), QString());
+    QCOMPARE(platform::ProfileFile::WriteProblem(path()), QString());
     QCOMPARE(QDir(settings_.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              exists ? QStringList{"Melotrix.ini"} : QStringList{}); // the try left nothing
 }
@@ -405,7 +405,7 @@ void tst_ProfileFile::locates() {
     const QString program = scratch.path("program");
     if (programDir == "writable" || programDir == "read-only" || programDir == "installed")
         QVERIFY(QDir().mkpath(program));
-    if (programDir == "installed") QVERIFY(QDir().mkpath(installedDataFolder(program)));
+    if (programDir == "installed") QVERIFY(QDir().mkpath(InstalledDataFolder(program)));
     if (programDir == "file") scratch.write("not a folder", "program");
     if (programDir == "read-only")
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
@@ -417,7 +417,7 @@ void tst_ProfileFile::locates() {
                                                                : configHome == "relative"
                                                                    ? "relative/config"
                                                                    : QString());
-        located = locate(program, "Melotrix.ini");
+        located = Locate(program, "Melotrix.ini");
     }
 
     const QString expectedFolder = beside ? program
@@ -426,7 +426,7 @@ void tst_ProfileFile::locates() {
                                        : QDir(home).filePath(".config/melotrix");
     QCOMPARE(located, QDir(expectedFolder).filePath("Melotrix.ini"));
     QVERIFY(QFileInfo(expectedFolder).isDir());
-    QVERIFY(write(located, "A", "k", "1"));
+    QVERIFY(Write(located, "A", "k", "1"));
     if (!beside) QVERIFY(!QFileInfo::exists(QDir(program).filePath("Melotrix.ini")));
 }
 
@@ -474,7 +474,7 @@ void tst_ProfileFile::startsFromTheFirstFileFound() {
     support::TempSettings scratch;
     const QString programDir = scratch.path("bin");
     QVERIFY(QDir().mkpath(programDir));
-    if (program == "installed") QVERIFY(QDir().mkpath(installedDataFolder(programDir)));
+    if (program == "installed") QVERIFY(QDir().mkpath(InstalledDataFolder(programDir)));
     if (besideFile) scratch.write(BesideTheProgram, "bin/Melotrix.ini");
     for (const QString& folder : defaults) {
         QVERIFY(QDir().mkpath(scratch.path(folder + "/melotrix")));
@@ -497,7 +497,7 @@ void tst_ProfileFile::startsFromTheFirstFileFound() {
         // A relative folder would be found from the current one: the scratch.
         const QString current = QDir::currentPath();
         QVERIFY(QDir::setCurrent(scratch.folder()));
-        located = locate(programDir, "Melotrix.ini");
+        located = Locate(programDir, "Melotrix.ini");
         QVERIFY(QDir::setCurrent(current));
     }
 
@@ -537,7 +537,7 @@ void tst_ProfileFile::batchWritesAsKeyByKey() {
 
     platform::ProfileFile::Batch batch(path());
     for (const QStringList& w : writes) {
-        QVERIFY(write(single, w[0], w[1], w[2]));
+        QVERIFY(Write(single, w[0], w[1], w[2]));
         batch.write(w[0], w[1], w[2]);
     }
     QCOMPARE(settings_.read(path()), before); // nothing reaches the file before the commit
@@ -569,9 +569,9 @@ void tst_ProfileFile::leavesWhatIsNoRegularFile() {
     }
     const QFileInfo before(path());
 
-    QCOMPARE(read(path(), "A", "k"), QString());
-    QVERIFY(!platform::ProfileFile::problem(path()).isEmpty());
-    QVERIFY(!write(path(), "A", "k", "2"));
+    QCOMPARE(Read(path(), "A", "k"), QString());
+    QVERIFY(!platform::ProfileFile::Problem(path()).isEmpty());
+    QVERIFY(!Write(path(), "A", "k", "2"));
 
     const QFileInfo after(path());
     QCOMPARE(after.isSymLink(), kind == "zero" || kind == "dangling");
@@ -587,8 +587,8 @@ void tst_ProfileFile::writesThroughALink() {
     settings_.write("[A]\nk=1\n", target);
     QVERIFY(QFile::link(target, path()));
 
-    QCOMPARE(read(path(), "A", "k"), QString("1"));
-    QVERIFY(write(path(), "A", "k", "2"));
+    QCOMPARE(Read(path(), "A", "k"), QString("1"));
+    QVERIFY(Write(path(), "A", "k", "2"));
 
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(settings_.read(target), QByteArray("[A]\nk=2\n"));
@@ -606,7 +606,7 @@ void tst_ProfileFile::removesStaleTemporaryFiles() {
     settings_.write("[A]\nk=half", stale);
     settings_.write("[A]\nk=busy", live);
 
-    QVERIFY(write(path(), "A", "k", "1"));
+    QVERIFY(Write(path(), "A", "k", "1"));
 
     QVERIFY(!QFile::exists(stale));
     QVERIFY(QFile::exists(live));

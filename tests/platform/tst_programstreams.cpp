@@ -76,7 +76,7 @@ private slots:
     }
 
     void waveFile() {
-        auto devices = platform::createSystemMediaDevices({});
+        auto devices = platform::CreateSystemMediaDevices({});
         auto device = devices->create("WaveAudio");
         QVERIFY(device->open(doubles::WriteWave(dir_.path(), "tone.wav", 2.0)));
         device->play();
@@ -84,7 +84,7 @@ private slots:
     }
 
     void cdAudio() {
-        auto drive = platform::createSystemCdDrive(
+        auto drive = platform::CreateSystemCdDrive(
             {cdimage::WriteCue(dir_.path(), "disc", cdimage::Disc({3}))});
         QVERIFY(drive->open());
         QVERIFY(drive->playFrom(platform::CdPlace::track(1)));

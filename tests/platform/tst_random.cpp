@@ -7,7 +7,7 @@
 class tst_random : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { platform::Clock::SetSecondSource({}); }
+    void cleanup() { platform::Clock::setSecondSource({}); }
 
     void randomIndex_data() {
         QTest::addColumn<int>("maximum");
@@ -28,7 +28,7 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, second);
         QFETCH(int, expected);
-        platform::Clock::SetSecondSource([second] { return second; });
+        platform::Clock::setSecondSource([second] { return second; });
         QCOMPARE(modRandom::RandomIndex(maximum, current), expected);
     }
 

@@ -51,8 +51,8 @@ qsizetype DataChunk(const QByteArray& bytes) {
     return bytes.indexOf("data", 12);
 }
 
-constexpr int kPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-constexpr int kU8 = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+constexpr int Pcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int U8 = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
 
 } // namespace
 
@@ -60,7 +60,7 @@ class TestWaveFiles : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<platform::MediaDevices> devices_ = platform::createSystemMediaDevices({});
+    std::unique_ptr<platform::MediaDevices> devices_ = platform::CreateSystemMediaDevices({});
 
 private slots:
     void initTestCase() { HARNESS_REQUIRE("MELOTRIX_TEST_SINK"); }
@@ -82,8 +82,8 @@ private slots:
             QTest::newRow(name) << path << length << tolerance << hz;
         };
         auto asWritten = [](QByteArray&) {};
-        add("PCM 16 bits", {kPcm16}, asWritten, 1000);
-        add("PCM 8 bits", {kU8, 22050, 1}, asWritten, 1000);
+        add("PCM 16 bits", {Pcm16}, asWritten, 1000);
+        add("PCM 8 bits", {U8, 22050, 1}, asWritten, 1000);
         add("PCM 24 bits", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000}, asWritten, 1000);
         add("PCM 32 bits", {SF_FORMAT_WAV | SF_FORMAT_PCM_32, 48000}, asWritten, 1000);
         add("float", {SF_FORMAT_WAV | SF_FORMAT_FLOAT}, asWritten, 1000);
@@ -92,35 +92,35 @@ private slots:
         add("IMA ADPCM", {SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1}, asWritten, 1000, 60);
         add("MS ADPCM", {SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 1}, asWritten, 1000, 60);
         add("EXTENSIBLE", {SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 96000}, asWritten, 1000);
-        add("RIFX", {kPcm16 | SF_ENDIAN_BIG}, asWritten, 1000);
+        add("RIFX", {Pcm16 | SF_ENDIAN_BIG}, asWritten, 1000);
         add("RF64", {SF_FORMAT_RF64 | SF_FORMAT_PCM_16}, asWritten, 1000);
         add("GSM 6.10", {SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1}, asWritten, 1000, 40);
         add("64-bit float", {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000}, asWritten, 1000);
         // The sizes streaming writers leave, and the slips of others.
         auto riff = [](quint32 size) { return [size](QByteArray& b) { Put32(b, 4, size); }; };
-        add("RIFF size 0", {kPcm16}, riff(0), 1000);
-        add("RIFF size 0xFFFFFFFF", {kPcm16}, riff(0xFFFFFFFF), 1000);
+        add("RIFF size 0", {Pcm16}, riff(0), 1000);
+        add("RIFF size 0xFFFFFFFF", {Pcm16}, riff(0xFFFFFFFF), 1000);
         add(
-            "RIFF size = file size", {kPcm16},
-            [](QByteArray& b) { Put32(b, 4, quint32(b.size())); }, 1000);
+            "RIFF size = file size", {Pcm16}, [](QByteArray& b) { Put32(b, 4, quint32(b.size())); },
+            1000);
         add(
-            "RIFF size one past", {kPcm16},
+            "RIFF size one past", {Pcm16},
             [](QByteArray& b) { Put32(b, 4, quint32(b.size() - 7)); }, 1000);
         auto data = [](quint32 size) {
             return [size](QByteArray& b) { Put32(b, DataChunk(b) + 4, size); };
         };
-        add("data size 0xFFFFFFFF", {kPcm16}, data(0xFFFFFFFF), 1000);
-        add("data size 0x7FFFF024", {kPcm16}, data(0x7FFFF024), 1000);
-        add("data size 0", {kPcm16}, data(0), 1000);
+        add("data size 0xFFFFFFFF", {Pcm16}, data(0xFFFFFFFF), 1000);
+        add("data size 0x7FFFF024", {Pcm16}, data(0x7FFFF024), 1000);
+        add("data size 0", {Pcm16}, data(0), 1000);
         add(
-            "both sizes 0xFFFFFFFF, RIFX", {kPcm16 | SF_ENDIAN_BIG},
+            "both sizes 0xFFFFFFFF, RIFX", {Pcm16 | SF_ENDIAN_BIG},
             [](QByteArray& b) {
                 Put32(b, 4, 0xFFFFFFFF, true);
                 Put32(b, DataChunk(b) + 4, 0xFFFFFFFF, true);
             },
             1000);
         // 8001 one-byte frames: an odd data chunk, with its pad byte and without.
-        const Form odd{kU8, 8000, 1, 8001 / 8000.0};
+        const Form odd{U8, 8000, 1, 8001 / 8000.0};
         add("odd data, padded", odd, asWritten, 1000);
         add(
             "odd data, no pad", odd, [](QByteArray& b) { b.chop(b.size() % 2); }, 1000);
@@ -134,7 +134,7 @@ private slots:
             },
             1000);
         add(
-            "cut in the middle", {kPcm16, 44100, 2, 2.0},
+            "cut in the middle", {Pcm16, 44100, 2, 2.0},
             [](QByteArray& b) { b.truncate(DataChunk(b) + 8 + 44100 * 4); }, 1000);
     }
     void playsWhatIsThere() {
@@ -165,13 +165,13 @@ private slots:
     void refusals_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = Write(dir_.filePath("good.wav"), {kPcm16}, 440);
+        const QByteArray good = Write(dir_.filePath("good.wav"), {Pcm16}, 440);
         QTest::newRow("header only") << good.left(DataChunk(good)) << "the file is truncated";
         QTest::newRow("no fmt chunk")
             << good.left(12) + good.mid(DataChunk(good)) << "the file does not decode";
         QTest::newRow("no frames") << good.left(DataChunk(good) + 8) << "the file holds no sound";
         QTest::newRow("five frames at 8 kHz")
-            << Write(dir_.filePath("short.wav"), {kPcm16, 8000, 1, 5 / 8000.0}, 440)
+            << Write(dir_.filePath("short.wav"), {Pcm16, 8000, 1, 5 / 8000.0}, 440)
             << "the file's sound is shorter than a millisecond";
         QTest::newRow("FLAC") << Write(dir_.filePath("x.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
                                        440)

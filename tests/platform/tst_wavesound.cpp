@@ -55,17 +55,17 @@ QByteArray Riff(const QByteArray& chunks) {
 QList<double> OnsetsMs(const QByteArray& s16le) {
     const auto* d = reinterpret_cast<const unsigned char*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
-    constexpr qint64 kQuiet = harness::Recorder::kSampleRate / 10;
+    constexpr qint64 Quiet = harness::Recorder::SampleRate / 10;
     auto left = [d](qint64 f) { return int(std::int16_t(d[4 * f] | d[4 * f + 1] << 8)); };
     auto edge = [&](qint64 f) { return std::abs(left(f) - 2 * left(f - 1) + left(f - 2)); };
     int largest = 0;
     for (qint64 f = 2; f < frames; ++f)
         largest = std::max(largest, edge(f));
     QList<double> onsets;
-    qint64 lastLoud = -kQuiet;
+    qint64 lastLoud = -Quiet;
     for (qint64 f = 2; f < frames; ++f) {
         if (largest == 0 || edge(f) < largest / 10) continue;
-        if (f - lastLoud >= kQuiet) onsets << f * 1000.0 / harness::Recorder::kSampleRate;
+        if (f - lastLoud >= Quiet) onsets << f * 1000.0 / harness::Recorder::SampleRate;
         lastLoud = f;
     }
     return onsets;
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(harness::Recorder::measure(recorder.samples()).peak, 0.0);
 
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
-        QVERIFY(sound.play(Metronome::LoadResData(Metronome::ResourceAccent)));
+        QVERIFY(sound.play(Metronome::loadResData(Metronome::ResourceAccent)));
         recorder.recordFor(800);
         const harness::Level level = recorder.stop();
         QVERIFY2(level.peak > 0.04, qPrintable(QString("peak %1").arg(level.peak))); // -28 dBFS
@@ -182,11 +182,11 @@ private slots:
         harness::Recorder recorder(QCoreApplication::applicationPid());
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
 
-        const QByteArray accent = Metronome::LoadResData(Metronome::ResourceAccent);
-        const QByteArray beat = Metronome::LoadResData(Metronome::ResourceBeat);
+        const QByteArray accent = Metronome::loadResData(Metronome::ResourceAccent);
+        const QByteArray beat = Metronome::loadResData(Metronome::ResourceBeat);
         const auto first = WaveSound::Clock::now() + std::chrono::milliseconds(100);
-        constexpr int kClicks = 5;
-        for (int k = 0; k < kClicks; ++k) {
+        constexpr int Clicks = 5;
+        for (int k = 0; k < Clicks; ++k) {
             const auto due = first + std::chrono::milliseconds(250 * k);
             std::this_thread::sleep_until(due + std::chrono::milliseconds(6 * k));
             QVERIFY(sound.play(k % 4 == 0 ? accent : beat, due));
@@ -196,8 +196,8 @@ private slots:
         recorder.stop();
 
         const QList<double> onsets = OnsetsMs(recorder.samples());
-        QCOMPARE(onsets.size(), kClicks);
-        for (int k = 1; k < kClicks; ++k) {
+        QCOMPARE(onsets.size(), Clicks);
+        for (int k = 1; k < Clicks; ++k) {
             const double gap = onsets[k] - onsets[k - 1];
             QVERIFY2(
                 std::fabs(gap - 250.0) < 1.0,
@@ -213,21 +213,21 @@ private slots:
         HARNESS_REQUIRE("MELOTRIX_TEST_SINK");
         platform::MidiConfig config;
         config.audioDriver = "pulseaudio";
-        const std::unique_ptr<MidiOutput> synth = createSystemMidiOutput(config);
+        const std::unique_ptr<MidiOutput> synth = CreateSystemMidiOutput(config);
         QVERIFY(synth->open(-1));
         synth->shortMsg(0x90 | 60 << 8 | 12 << 16); // a soft note, well below the clicks
         harness::Recorder recorder; // the sink's monitor: the clicks and the synth together
         QVERIFY2(recorder.start(), qPrintable(recorder.error()));
 
         AudioSinkWaveSound sound;
-        const QByteArray accent = Metronome::LoadResData(Metronome::ResourceAccent);
-        const QByteArray beat = Metronome::LoadResData(Metronome::ResourceBeat);
-        constexpr int kClicks = 6;
-        constexpr int kBeatMs = 500;
+        const QByteArray accent = Metronome::loadResData(Metronome::ResourceAccent);
+        const QByteArray beat = Metronome::loadResData(Metronome::ResourceBeat);
+        constexpr int Clicks = 6;
+        constexpr int BeatMs = 500;
         sound.prepare();
         const auto first = WaveSound::Clock::now();
-        for (int k = 0; k < kClicks; ++k) {
-            const auto due = first + std::chrono::milliseconds(kBeatMs * k);
+        for (int k = 0; k < Clicks; ++k) {
+            const auto due = first + std::chrono::milliseconds(BeatMs * k);
             std::this_thread::sleep_until(due + std::chrono::milliseconds(2));
             QVERIFY(sound.play(k % 4 == 0 ? accent : beat, due));
             recorder.recordFor(1);
@@ -241,10 +241,10 @@ private slots:
         for (const double onset : onsets)
             heard << QString::number(onset, 'f', 2);
         qInfo("clicks at %s ms", qPrintable(heard.join(' ')));
-        QVERIFY2(onsets.size() == kClicks, qPrintable(heard.join(' ')));
-        for (int k = 1; k < kClicks; ++k) {
+        QVERIFY2(onsets.size() == Clicks, qPrintable(heard.join(' ')));
+        for (int k = 1; k < Clicks; ++k) {
             const double gap = onsets[k] - onsets[k - 1];
-            QVERIFY2(std::fabs(gap - kBeatMs) < 1.0,
+            QVERIFY2(std::fabs(gap - BeatMs) < 1.0,
                      qPrintable(QString("click %1 came %2 ms after the one before (%3)")
                                     .arg(k)
                                     .arg(gap)
@@ -259,7 +259,7 @@ private slots:
         sound.prepare();
         QTRY_VERIFY2_WITH_TIMEOUT(sound.streaming(), "the audio sink did not open", 5000);
         QTRY_VERIFY2_WITH_TIMEOUT(!sound.streaming(), "the idle sink was kept", 5000);
-        QVERIFY(sound.play(Metronome::LoadResData(Metronome::ResourceBeat)));
+        QVERIFY(sound.play(Metronome::loadResData(Metronome::ResourceBeat)));
         QTRY_VERIFY2_WITH_TIMEOUT(sound.streaming(), "the sink did not open again", 5000);
         QVERIFY(sound.available());
     }
@@ -270,7 +270,7 @@ private slots:
         if (qEnvironmentVariableIsSet("MELOTRIX_WAVESOUND_CHILD")) {
             AudioSinkWaveSound sound;
             sound.prepare();
-            const QByteArray click = Metronome::LoadResData(Metronome::ResourceAccent);
+            const QByteArray click = Metronome::loadResData(Metronome::ResourceAccent);
             for (int i = 0; i < 3; ++i)
                 QVERIFY(!sound.play(click));
             QVERIFY(!sound.available());

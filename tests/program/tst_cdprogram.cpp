@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kBytesPerMs = harness::Recorder::kSampleRate * 4 / 1000;
+constexpr qint64 BytesPerMs = harness::Recorder::SampleRate * 4 / 1000;
 
 // The pitch of a stretch of a recording (left channel) from its first and last rising zero
 // crossing; 0 when any part of it is quiet, so a stretch that holds the end of one tone and
@@ -23,11 +23,11 @@ constexpr qint64 kBytesPerMs = harness::Recorder::kSampleRate * 4 / 1000;
 double PitchOf(const QByteArray& s16le) {
     const auto* s = reinterpret_cast<const std::int16_t*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
-    constexpr qint64 kQuietRun = harness::Recorder::kSampleRate / 100; // 10 ms under the line
+    constexpr qint64 QuietRun = harness::Recorder::SampleRate / 100; // 10 ms under the line
     qint64 quiet = 0, first = -1, last = -1, crossings = 0;
     for (qint64 i = 1; i < frames; ++i) {
         quiet = std::abs(s[2 * i]) > 3000 ? 0 : quiet + 1;
-        if (quiet > kQuietRun) return 0;
+        if (quiet > QuietRun) return 0;
         if (s[2 * (i - 1)] < 0 && s[2 * i] >= 0) {
             (first < 0 ? first : last) = i;
             ++crossings;
@@ -38,7 +38,7 @@ double PitchOf(const QByteArray& s16le) {
 
 // What the sink plays now: the pitch of the last 400 ms when both its halves agree, else 0.
 double ToneNow(const harness::Recorder& recorder) {
-    const qint64 half = 200 * kBytesPerMs;
+    const qint64 half = 200 * BytesPerMs;
     const QByteArray& all = recorder.samples();
     if (all.size() < 2 * half) return 0;
     const double a = PitchOf(all.mid(all.size() - 2 * half, half));
@@ -48,8 +48,8 @@ double ToneNow(const harness::Recorder& recorder) {
 
 bool SilentNow(const harness::Recorder& recorder) {
     const QByteArray& all = recorder.samples();
-    return all.size() >= 400 * kBytesPerMs &&
-           harness::Recorder::measure(all.right(400 * kBytesPerMs)).peak < 0.05;
+    return all.size() >= 400 * BytesPerMs &&
+           harness::Recorder::measure(all.right(400 * BytesPerMs)).peak < 0.05;
 }
 
 // Records until the sink plays the tone, or the time runs out; says what was heard last.

@@ -19,7 +19,7 @@ struct Onset {
 QList<Onset> Onsets(const QByteArray& s16le) {
     const auto* samples = reinterpret_cast<const qint16*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
-    const int rate = harness::Recorder::kSampleRate;
+    const int rate = harness::Recorder::SampleRate;
     const double threshold = 0.02 * 32768;
     QList<Onset> onsets;
     qint64 quietSince = -rate;

@@ -16,7 +16,7 @@ namespace {
 QList<double> OnsetsMs(const QByteArray& s16le) {
     const auto* samples = reinterpret_cast<const qint16*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
-    const int rate = harness::Recorder::kSampleRate;
+    const int rate = harness::Recorder::SampleRate;
     auto edge = [&](qint64 f) {
         return std::abs(int(samples[2 * f]) - 2 * int(samples[2 * f - 2]) +
                         int(samples[2 * f - 4]));
@@ -67,14 +67,14 @@ private slots:
         QVERIFY(program.stop(SIGTERM));
 
         // The note sounds before the first click (the synth's stream is open and playing).
-        const QByteArray before = recorder.samples().left(4 * harness::Recorder::kSampleRate / 5);
+        const QByteArray before = recorder.samples().left(4 * harness::Recorder::SampleRate / 5);
         const double notePeak = harness::Recorder::measure(before.mid(before.size() / 2)).peak;
         QVERIFY2(notePeak > 0.01 && notePeak < 0.2,
                  qPrintable(QString("note peak %1").arg(notePeak)));
 
         // The clicks start after the button's click, 300 ms in; the note's attack comes before.
         const QByteArray clicks =
-            recorder.samples().mid(4 * harness::Recorder::kSampleRate * 3 / 10);
+            recorder.samples().mid(4 * harness::Recorder::SampleRate * 3 / 10);
         const QList<double> onsets = OnsetsMs(clicks);
         QStringList heard;
         for (const double onset : onsets)

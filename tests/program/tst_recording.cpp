@@ -213,7 +213,7 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         std::vector<platform::MidiFileEvent> events;
-        QVERIFY(platform::readMidiFile(f.readAll(), &events).ok);
+        QVERIFY(platform::ReadMidiFile(f.readAll(), &events).ok);
         QStringList notes;
         for (const auto& e : events)
             if ((quint8(e.bytes[0]) & 0xE0) == 0x80)

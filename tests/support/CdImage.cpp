@@ -10,8 +10,8 @@
 namespace cdimage {
 
 namespace {
-constexpr int kSectorBytes = 2352;
-constexpr int kToneSeconds = 6;
+constexpr int SectorBytes = 2352;
+constexpr int ToneSeconds = 6;
 
 QString Binary(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name + ".bin");
@@ -66,7 +66,7 @@ QString WriteCue(const QString& folder, const QString& name, const QList<Track>&
                    .arg(track.data ? "MODE1/2352" : "AUDIO")
                    .arg(Msf(start));
         if (track.hz > 0) {
-            const qint64 samples = std::min<qint64>(track.frames, kToneSeconds * 75) * 588;
+            const qint64 samples = std::min<qint64>(track.frames, ToneSeconds * 75) * 588;
             std::vector<std::int16_t> pcm(std::size_t(samples) * 2);
             for (qint64 i = 0; i < samples; ++i) {
                 const double v =
@@ -75,12 +75,12 @@ QString WriteCue(const QString& folder, const QString& name, const QList<Track>&
                 pcm[std::size_t(2 * i)] = s;
                 pcm[std::size_t(2 * i + 1)] = s;
             }
-            bin.seek(start * kSectorBytes);
+            bin.seek(start * SectorBytes);
             bin.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2));
         }
         start += track.frames;
     }
-    bin.resize(start * kSectorBytes); // the silent rest stays a hole in the file
+    bin.resize(start * SectorBytes); // the silent rest stays a hole in the file
     WriteText(QDir(folder).filePath(name + ".cue"), cue);
     return QDir(folder).filePath(name + ".cue");
 }
@@ -107,7 +107,7 @@ bool WriteSound(const QString& path, qint64 frames, double hz) {
     info.format = (path.endsWith(".flac") ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     if (!file) return false;
-    const qint64 samples = frames * 588, tone = std::min<qint64>(samples, kToneSeconds * 44100);
+    const qint64 samples = frames * 588, tone = std::min<qint64>(samples, ToneSeconds * 44100);
     std::vector<std::int16_t> pcm(44100 * 2);
     for (qint64 at = 0; at < samples; at += 44100) {
         const qint64 n = std::min<qint64>(44100, samples - at);
@@ -172,7 +172,7 @@ QString WriteSoundSheet(const QString& folder, const QString& name, const QList<
 }
 
 void Truncate(const QString& folder, const QString& name, qint64 frames) {
-    QFile(Binary(folder, name)).resize(frames * kSectorBytes);
+    QFile(Binary(folder, name)).resize(frames * SectorBytes);
 }
 
 } // namespace cdimage

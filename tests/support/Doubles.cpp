@@ -20,7 +20,7 @@ bool MidiRecorder::open(int device) {
 
 void MidiRecorder::shortMsg(std::uint32_t message) {
     unsigned char bytes[3];
-    if (open_ && platform::midiMessageBytes(message, bytes) > 0) sent.append(message);
+    if (open_ && platform::MidiMessageBytes(message, bytes) > 0) sent.append(message);
 }
 
 TestServices::TestServices(int ports, const QString& settingsFile) {

@@ -16,7 +16,7 @@ namespace harness {
 
 namespace {
 
-constexpr int kPollMs = 20;
+constexpr int PollMs = 20;
 
 bool jackPortExists(const QString& port) {
     const QStringList lines = jackLsp();
@@ -129,7 +129,7 @@ bool MidiDump::start(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (jackPortExists(portName())) return true;
-        if (process_->waitForFinished(kPollMs)) { // waits a little either way
+        if (process_->waitForFinished(PollMs)) { // waits a little either way
             error_ = QStringLiteral("jack_midi_dump exited: ") +
                      QString::fromLocal8Bit(process_->readAllStandardError()).trimmed();
             return false;
@@ -221,7 +221,7 @@ bool Recorder::start(int timeoutMs) {
     if (processId_ > 0) {
         int stream = sinkInputOf(processId_);
         while (stream < 0 && !deadline.hasExpired()) {
-            QThread::msleep(kPollMs);
+            QThread::msleep(PollMs);
             stream = sinkInputOf(processId_);
         }
         if (stream < 0) {
@@ -234,8 +234,8 @@ bool Recorder::start(int timeoutMs) {
     process_ = std::make_unique<QProcess>();
     process_->start(QStringLiteral("parec"),
                     from + QStringList{QStringLiteral("--format=s16le"),
-                                       QStringLiteral("--rate=%1").arg(kSampleRate),
-                                       QStringLiteral("--channels=%1").arg(kChannels),
+                                       QStringLiteral("--rate=%1").arg(SampleRate),
+                                       QStringLiteral("--channels=%1").arg(Channels),
                                        QStringLiteral("--latency-msec=20")});
     if (!process_->waitForStarted(timeoutMs)) {
         error_ = QStringLiteral("parec did not start: ") + process_->errorString();
@@ -244,7 +244,7 @@ bool Recorder::start(int timeoutMs) {
     // A monitor delivers silence as soon as the recording stream is connected.
     while (process_->bytesAvailable() == 0 && !deadline.hasExpired() &&
            process_->state() == QProcess::Running)
-        process_->waitForReadyRead(kPollMs);
+        process_->waitForReadyRead(PollMs);
     if (process_->bytesAvailable() == 0) {
         error_ = QStringLiteral("parec recorded nothing from %1 within %2 ms: %3")
                      .arg(source_)
@@ -281,7 +281,7 @@ double Recorder::frequency(const QByteArray& s16le) {
         if (std::abs(s[2 * i]) > 3000) (first < 0 ? first : last) = i;
     for (qint64 i = std::max<qint64>(first, 1); i <= last; ++i)
         if (s[2 * (i - 1)] < 0 && s[2 * i] >= 0) ++crossings;
-    return last > first ? crossings * double(kSampleRate) / double(last - first) : 0;
+    return last > first ? crossings * double(SampleRate) / double(last - first) : 0;
 }
 
 Level Recorder::measure(const QByteArray& s16le) {
@@ -298,7 +298,7 @@ Level Recorder::measure(const QByteArray& s16le) {
     }
     level.peak = peak / 32768.0;
     level.rms = std::sqrt(sum / count) / 32768.0;
-    level.frames = count / kChannels;
+    level.frames = count / Channels;
     return level;
 }
 

@@ -127,8 +127,8 @@ public:
     // The pitch of the loud part of interleaved s16le samples (left channel), from its rising
     // zero crossings; 0 when nothing is loud.
     static double frequency(const QByteArray& s16le);
-    static constexpr int kSampleRate = 48000;
-    static constexpr int kChannels = 2;
+    static constexpr int SampleRate = 48000;
+    static constexpr int Channels = 2;
 
 private:
     QString source_;

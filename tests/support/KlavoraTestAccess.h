@@ -21,21 +21,21 @@ struct KlavoraTestAccess {
     // Key widget `key` of a key set (KeyLooks::CheckBoxKeys or PictureKeys), or of the set the
     // current KeyStyle shows.
     static PianoKey* Key(Klavora& k, int keySet, int key) {
-        return k.view_->KeyWidget(keySet, key);
+        return k.view_->keyWidget(keySet, key);
     }
     static PianoKey* CurrentKey(Klavora& k, int key) {
         return Key(k, State(k).KeyStyle == 1 ? KeyLooks::PictureKeys : KeyLooks::CheckBoxKeys, key);
     }
     // The down-marker of a key in one set, or in the set of the current KeyStyle.
     static bool IsDown(const Klavora& k, int keySet, int key) {
-        return State(k).KeysDown[keySet][key];
+        return State(k).keysDown[keySet][key];
     }
-    static bool IsDown(const Klavora& k, int key) { return k.instrument_->IsKeyDown(key); }
+    static bool IsDown(const Klavora& k, int key) { return k.instrument_->isKeyDown(key); }
     // The demo's flag, for tests of what the demo guards.
     static void SetDemoPlay(Klavora& k, bool on) { k.instrument_->s_.DemoPlay = on; }
     // The demo's timer, its step counter and one of its ticks, so a test plays the tune
     // without waiting 39 seconds.
-    static const QTimer& DemoTimer(const Klavora& k) { return k.instrument_->tmrDemoPlay_; }
+    static const QTimer& DemoTimer(const Klavora& k) { return k.instrument_->demoTimer_; }
     static std::int16_t DemoStep(const Klavora& k) { return k.instrument_->demo_.DemoStep(); }
     static void PlayDemoStep(Klavora& k) { k.instrument_->demo_.PlayDemoStep(); }
 

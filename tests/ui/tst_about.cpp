@@ -18,7 +18,7 @@ namespace {
 struct Main {
     QStringList log;
     bool jukebox = false, demo = false;
-    frmAboutHooks Hooks() {
+    AboutHooks Hooks() {
         return {[this](QWidget*) { log << "top"; },
                 [this](bool paused) { log << (paused ? "pause" : "resume"); },
                 [this] { return jukebox; },

@@ -74,7 +74,7 @@ std::optional<UiErrorCode> RaisedBy(const std::function<void()>& f) {
     try {
         f();
     } catch (const UiError& e) {
-        return e.Code();
+        return e.code();
     }
     return std::nullopt;
 }
@@ -222,7 +222,7 @@ private slots:
             QFAIL("a list box was accepted");
         } catch (const UiError& e) {
             QCOMPARE(e.Number(), 0x80040419u);
-            QCOMPARE(e.Description(), UiError::DescriptionOf(UiErrorCode::IncorrectControlType));
+            QCOMPARE(e.Description(), UiError::descriptionOf(UiErrorCode::IncorrectControlType));
         }
         QVERIFY(!flat.Subclassed());
         OwnerDrawComboList owner;

@@ -58,7 +58,7 @@ private slots:
         midi.audioDriver = "pulseaudio";
         midi.synthLevels = volumes->levels(2);
         services.volume = std::move(volumes);
-        services.midi = platform::createSystemMidiOutput(midi);
+        services.midi = platform::CreateSystemMidiOutput(midi);
         services.settingsFile = settings.path();
 
         QWidget skin;

@@ -90,7 +90,7 @@ void SilenceLibraryLogs() {
 OutputReport::OutputReport(Writer write)
     : write_(write ? std::move(write) : Writer(WriteToStandardError)) {}
 
-void OutputReport::Report(OutputFailure reason, const QStringList& lines) {
+void OutputReport::report(OutputFailure reason, const QStringList& lines) {
     {
         std::lock_guard lock(mutex_);
         if (!reported_.insert(reason).second) return;
@@ -103,7 +103,7 @@ void OutputReport::Report(OutputFailure reason, const QStringList& lines) {
     write_(text);
 }
 
-QString OutputReport::Reasons() const {
+QString OutputReport::reasons() const {
     std::lock_guard lock(mutex_);
     return said_.join(u'\n');
 }

@@ -41,10 +41,10 @@ class OutputReport {
 public:
     using Writer = std::function<void(const QString& text)>;
     explicit OutputReport(Writer write = {}); // none: standard error
-    void Report(OutputFailure reason, const QStringList& lines);
+    void report(OutputFailure reason, const QStringList& lines);
     // The lines of the reasons reported so far, without the program's name in front, for a
     // window to show the user who started the program from the desktop's menu.
-    QString Reasons() const;
+    QString reasons() const;
 
 private:
     Writer write_;

@@ -10,7 +10,7 @@
 namespace platform {
 
 namespace {
-constexpr int kRequestMs = 20; // the server asks for this much at a time: a write's longest wait
+constexpr int RequestMs = 20; // the server asks for this much at a time: a write's longest wait
 // How often a stream without a server looks for it again: a refused connection is cheap, and
 // the sound comes back this soon after the server.
 constexpr std::chrono::milliseconds RejoinInterval{250};
@@ -66,7 +66,7 @@ bool PcmStream::connect() {
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = bytes(format_.bufferMs);
         attr.prebuf = std::uint32_t(-1);
-        attr.minreq = bytes(kRequestMs);
+        attr.minreq = bytes(RequestMs);
         attr.fragsize = std::uint32_t(-1);
         const auto flags = pa_stream_flags_t(
             PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);

@@ -11,9 +11,9 @@
 namespace platform {
 
 namespace {
-constexpr const char* kName = "Melotrix";
-constexpr const char* kIcon = "melotrix";
-constexpr const char* kRole = "music";
+constexpr const char* Name = "Melotrix";
+constexpr const char* Icon = "melotrix";
+constexpr const char* Role = "music";
 } // namespace
 
 void ProplistFree::operator()(pa_proplist* list) const {
@@ -22,10 +22,10 @@ void ProplistFree::operator()(pa_proplist* list) const {
 
 Proplist ProgramProplist() {
     Proplist list(pa_proplist_new());
-    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_NAME, kName);
-    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ICON_NAME, kIcon);
-    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ID, kIcon);
-    pa_proplist_sets(list.get(), PA_PROP_MEDIA_ROLE, kRole);
+    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_NAME, Name);
+    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ICON_NAME, Icon);
+    pa_proplist_sets(list.get(), PA_PROP_APPLICATION_ID, Icon);
+    pa_proplist_sets(list.get(), PA_PROP_MEDIA_ROLE, Role);
     return list;
 }
 

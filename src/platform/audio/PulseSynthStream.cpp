@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-constexpr int kChannels = 2;
-constexpr std::size_t kFrameBytes = kChannels * sizeof(float);
+constexpr int Channels = 2;
+constexpr std::size_t FrameBytes = Channels * sizeof(float);
 } // namespace
 
 std::unique_ptr<PulseSynthStream> PulseSynthStream::open(const Format& format, Render render,
@@ -27,7 +27,7 @@ bool PulseSynthStream::connect(const Format& format) {
     pa_threaded_mainloop_lock(loop_);
     if (ok) {
         const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, std::uint32_t(format.sampleRate),
-                                          std::uint8_t(kChannels)};
+                                          std::uint8_t(Channels)};
         stream_ = pa_stream_new_with_proplist(context_, format.streamName, &sampleFormat, nullptr,
                                               props.get());
         ok = stream_ != nullptr;
@@ -37,9 +37,9 @@ bool PulseSynthStream::connect(const Format& format) {
         pa_stream_set_write_callback(stream_, &PulseSynthStream::onWrite, this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(format.bufferFrames * kFrameBytes);
+        attr.tlength = std::uint32_t(format.bufferFrames * FrameBytes);
         attr.prebuf = std::uint32_t(-1);
-        attr.minreq = std::uint32_t(format.requestFrames * kFrameBytes);
+        attr.minreq = std::uint32_t(format.requestFrames * FrameBytes);
         attr.fragsize = std::uint32_t(-1);
         ok = pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                         nullptr) >= 0;
@@ -50,7 +50,7 @@ bool PulseSynthStream::connect(const Format& format) {
     }
     if (ok)
         if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_))
-            bufferFrames_ = int(granted->tlength / kFrameBytes);
+            bufferFrames_ = int(granted->tlength / FrameBytes);
     pa_threaded_mainloop_unlock(loop_);
     return ok;
 }
@@ -78,10 +78,9 @@ void PulseSynthStream::onWrite(pa_stream* stream, std::size_t bytes, void* data)
     auto* self = static_cast<PulseSynthStream*>(data);
     void* buffer = nullptr;
     if (pa_stream_begin_write(stream, &buffer, &bytes) < 0 || !buffer) return;
-    const int frames = int(bytes / kFrameBytes);
+    const int frames = int(bytes / FrameBytes);
     self->render_(self->data_, static_cast<float*>(buffer), frames);
-    pa_stream_write(stream, buffer, std::size_t(frames) * kFrameBytes, nullptr, 0,
-                    PA_SEEK_RELATIVE);
+    pa_stream_write(stream, buffer, std::size_t(frames) * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
 } // namespace platform

@@ -21,8 +21,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint16_t kFormatPcm = 1;
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr std::uint16_t FormatPcm = 1;
+constexpr std::uint16_t FormatExtensible = 0xFFFE;
 
 } // namespace
 
@@ -47,9 +47,9 @@ std::optional<WavePcm> ParseWave(const QByteArray& file) {
             if (available < 16) return std::nullopt;
             const char* f = file.constData() + body;
             std::uint16_t tag = qFromLittleEndian<quint16>(f);
-            if (tag == kFormatExtensible && available >= 26)
+            if (tag == FormatExtensible && available >= 26)
                 tag = qFromLittleEndian<quint16>(f + 24); // sub-format
-            if (tag != kFormatPcm) return std::nullopt;
+            if (tag != FormatPcm) return std::nullopt;
             wave.channels = qFromLittleEndian<quint16>(f + 2);
             wave.sampleRate = int(qFromLittleEndian<quint32>(f + 4));
             wave.bitsPerSample = qFromLittleEndian<quint16>(f + 14);
@@ -136,13 +136,13 @@ public:
     // The length of the sink's buffer in milliseconds, known once it pulls.
     using BufferLength = std::function<double()>;
 
-    static constexpr double kPeriodMs = 20;     // the most the sink pulls at a time, bar the start
-    static constexpr double kLateMs = 30;       // a call this late is still on time
-    static constexpr double kRestartMs = 200;   // a played position this far off starts afresh
-    static constexpr int kNoClockMs = 300;      // a sink that reports no position by then has none
-    static constexpr int kStaleMs = 1000;       // a sound this overdue is dropped, not played
-    static constexpr int kDriftWindowS = 4;     // the map follows a drifting sink clock ...
-    static constexpr double kDriftStepMs = 0.4; // ... by at most this much per window (100 ppm)
+    static constexpr double PeriodMs = 20;     // the most the sink pulls at a time, bar the start
+    static constexpr double LateMs = 30;       // a call this late is still on time
+    static constexpr double RestartMs = 200;   // a played position this far off starts afresh
+    static constexpr int NoClockMs = 300;      // a sink that reports no position by then has none
+    static constexpr int StaleMs = 1000;       // a sound this overdue is dropped, not played
+    static constexpr int DriftWindowS = 4;     // the map follows a drifting sink clock ...
+    static constexpr double DriftStepMs = 0.4; // ... by at most this much per window (100 ppm)
 
     Mixer(Shared& shared, PlayedClock played, BufferLength buffer)
         : shared_(shared), played_(std::move(played)), buffer_(std::move(buffer)) {}
@@ -158,7 +158,7 @@ protected:
         const Clock::time_point now = Clock::now();
         if (!opened_) {
             opened_ = now;
-            leadFrames_ = framesOf((buffer_ ? buffer_() : 0) + 2 * kPeriodMs + kLateMs);
+            leadFrames_ = framesOf((buffer_ ? buffer_() : 0) + 2 * PeriodMs + LateMs);
         }
         follow(now);
         if (anchored_) take(now);
@@ -193,10 +193,10 @@ private:
         qint64 start; // frame of its first sample
     };
 
-    static double framesOf(double ms) { return ms * AudioSinkWaveSound::kSampleRate / 1000.0; }
+    static double framesOf(double ms) { return ms * AudioSinkWaveSound::SampleRate / 1000.0; }
 
     double framesBetween(Clock::time_point from, Clock::time_point to) const {
-        return std::chrono::duration<double>(to - from).count() * AudioSinkWaveSound::kSampleRate;
+        return std::chrono::duration<double>(to - from).count() * AudioSinkWaveSound::SampleRate;
     }
 
     // The frame the sink plays now, by its own position; by the newest frame handed out for a
@@ -204,8 +204,8 @@ private:
     std::optional<double> playedFrame(Clock::time_point now) {
         if (!clockless_) {
             const qint64 usecs = played_ ? played_() : 0;
-            if (usecs > 0) return double(usecs) * AudioSinkWaveSound::kSampleRate / 1e6;
-            if (now - *opened_ < std::chrono::milliseconds(kNoClockMs)) return std::nullopt;
+            if (usecs > 0) return double(usecs) * AudioSinkWaveSound::SampleRate / 1e6;
+            if (now - *opened_ < std::chrono::milliseconds(NoClockMs)) return std::nullopt;
             clockless_ = true;
             anchored_ = false;
         }
@@ -223,14 +223,14 @@ private:
         }
         if (clockless_) return; // nothing to follow
         const double off = *played - (anchorFrame_ + framesBetween(anchorTime_, now));
-        if (std::abs(off) > framesOf(kRestartMs)) {
+        if (std::abs(off) > framesOf(RestartMs)) {
             restart(now, *played);
             return;
         }
         windowSum_ += off;
         ++windowCount_;
-        if (now - windowStart_ >= std::chrono::seconds(kDriftWindowS)) {
-            const double step = framesOf(kDriftStepMs);
+        if (now - windowStart_ >= std::chrono::seconds(DriftWindowS)) {
+            const double step = framesOf(DriftStepMs);
             anchorFrame_ += std::clamp(windowSum_ / windowCount_, -step, step);
             windowStart_ = now;
             windowSum_ = 0;
@@ -254,11 +254,11 @@ private:
             requests.swap(shared_.requests);
         }
         for (auto& request : requests) {
-            if (now - request.due > std::chrono::milliseconds(kStaleMs)) continue;
+            if (now - request.due > std::chrono::milliseconds(StaleMs)) continue;
             const double at = anchorFrame_ + framesBetween(anchorTime_, request.due) + leadFrames_;
             // A sink that keeps more than its buffer ahead would have this sound late: lengthen
             // the lead once, for this sound and the ones after it.
-            if (at < double(produced_)) leadFrames_ += double(produced_) - at + framesOf(kPeriodMs);
+            if (at < double(produced_)) leadFrames_ += double(produced_) - at + framesOf(PeriodMs);
             const double start =
                 anchorFrame_ + framesBetween(anchorTime_, request.due) + leadFrames_;
             voices_.push_back({std::move(request.samples), std::max(produced_, qint64(start))});
@@ -312,13 +312,13 @@ public:
     void open(const QAudioDevice& device) {
         if (sink_) return;
         QAudioFormat format;
-        format.setSampleRate(kSampleRate);
+        format.setSampleRate(SampleRate);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
         sink_ = new QAudioSink(device, format, this);
         mixer_ = new Mixer(
             shared, [sink = sink_] { return sink->processedUSecs(); },
-            [sink = sink_, format] { return BufferMs(*sink, format); });
+            [sink = sink_, format] { return bufferMs(*sink, format); });
         mixer_->setParent(this);
         // Unbuffered, or the sink reads ahead through QIODevice's own buffer.
         mixer_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -353,7 +353,7 @@ public:
 
 private:
     // The sink's buffer; a usual length for a sink that does not tell.
-    static double BufferMs(const QAudioSink& sink, const QAudioFormat& format) {
+    static double bufferMs(const QAudioSink& sink, const QAudioFormat& format) {
         const qsizetype bytes = sink.bufferSize();
         return bytes > 0 ? format.durationForBytes(qint32(bytes)) / 1000.0 : 150.0;
     }
@@ -416,7 +416,7 @@ bool AudioSinkWaveSound::play(const QByteArray& wave, Clock::time_point due) {
     const std::optional<WavePcm> pcm = ParseWave(wave);
     if (!pcm || pcm->frames() == 0) return false;
     if (engine_->shared.failed || !open()) return false;
-    auto samples = std::make_shared<const std::vector<float>>(MonoSamples(*pcm, kSampleRate));
+    auto samples = std::make_shared<const std::vector<float>>(MonoSamples(*pcm, SampleRate));
     std::lock_guard lock(engine_->shared.mutex);
     engine_->shared.requests.push_back({std::move(samples), due});
     return true;

@@ -54,7 +54,7 @@ public:
 // no stream open. With no output device, or when the sink fails, sounds are dropped.
 class AudioSinkWaveSound final : public WaveSound {
 public:
-    static constexpr int kSampleRate = 44100;
+    static constexpr int SampleRate = 44100;
 
     explicit AudioSinkWaveSound(int idleReleaseMs = 10000);
     ~AudioSinkWaveSound() override;

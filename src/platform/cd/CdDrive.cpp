@@ -8,10 +8,10 @@ namespace platform {
 namespace {
 
 // Every CD library of this build, in order of preference. Nothing else names them.
-constexpr CdBackendEntry kBackends[] = {
-    {"sound-file-sheet", cdSheetAvailable, createCdSheetDrive},
-    {"image", cdImageAvailable, createCdImageDrive},
-    {"drive", cdDeviceAvailable, createCdDeviceDrive},
+constexpr CdBackendEntry Backends[] = {
+    {"sound-file-sheet", CdSheetAvailable, CreateCdSheetDrive},
+    {"image", CdImageAvailable, CreateCdImageDrive},
+    {"drive", CdDeviceAvailable, CreateCdDeviceDrive},
 };
 
 // What stands in when no backend takes the config: a device that does not open.
@@ -39,24 +39,24 @@ public:
 QString CdMsf(qint64 frames) {
     frames = std::max<qint64>(frames, 0);
     return QString("%1:%2:%3")
-        .arg(frames / (60 * kCdFramesPerSecond), 2, 10, QChar('0'))
-        .arg(frames / kCdFramesPerSecond % 60, 2, 10, QChar('0'))
-        .arg(frames % kCdFramesPerSecond, 2, 10, QChar('0'));
+        .arg(frames / (60 * CdFramesPerSecond), 2, 10, QChar('0'))
+        .arg(frames / CdFramesPerSecond % 60, 2, 10, QChar('0'))
+        .arg(frames % CdFramesPerSecond, 2, 10, QChar('0'));
 }
 
-std::span<const CdBackendEntry> cdBackends() {
-    return kBackends;
+std::span<const CdBackendEntry> CdBackends() {
+    return Backends;
 }
 
-std::unique_ptr<CdDrive> createCdDrive(const CdConfig& config,
+std::unique_ptr<CdDrive> CreateCdDrive(const CdConfig& config,
                                        std::span<const CdBackendEntry> backends) {
     for (const CdBackendEntry& entry : backends)
         if (entry.available(config)) return entry.create(config);
     return std::make_unique<NoCdDrive>();
 }
 
-std::unique_ptr<CdDrive> createSystemCdDrive(const CdConfig& config) {
-    return createCdDrive(config, cdBackends());
+std::unique_ptr<CdDrive> CreateSystemCdDrive(const CdConfig& config) {
+    return CreateCdDrive(config, CdBackends());
 }
 
 } // namespace platform

@@ -14,8 +14,8 @@ namespace platform {
 class OutputLevels;
 
 // 75 frames (sectors) make a second of CD audio; 588 stereo samples make a frame.
-inline constexpr int kCdFramesPerSecond = 75;
-inline constexpr int kCdSamplesPerFrame = 588;
+inline constexpr int CdFramesPerSecond = 75;
+inline constexpr int CdSamplesPerFrame = 588;
 
 // "mm:ss:ff" of a count of frames.
 QString CdMsf(qint64 frames);
@@ -76,12 +76,12 @@ struct CdBackendEntry {
 };
 
 // The backends of this build, in order of preference.
-std::span<const CdBackendEntry> cdBackends();
+std::span<const CdBackendEntry> CdBackends();
 
 // The first available backend of a table for the config; a drive that never opens when none
 // is (no drive, a path that names nothing).
-std::unique_ptr<CdDrive> createCdDrive(const CdConfig& config,
+std::unique_ptr<CdDrive> CreateCdDrive(const CdConfig& config,
                                        std::span<const CdBackendEntry> backends);
-std::unique_ptr<CdDrive> createSystemCdDrive(const CdConfig& config);
+std::unique_ptr<CdDrive> CreateSystemCdDrive(const CdConfig& config);
 
 } // namespace platform

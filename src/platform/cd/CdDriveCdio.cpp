@@ -34,14 +34,14 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRate = 44100;
-constexpr int kSectorBytes = kCdSectorBytes;
-constexpr int kChunkSectors = 2;    // per write: a command is heard within about 27 ms
-constexpr int kBufferMs = 150;      // what the audio server holds ahead
-constexpr int kLoadWaitMs = 300;    // open and "door closed" of an image wait this long for it
-constexpr int kDriveCheckMs = 1000; // how often a drive is asked for its disc, also while playing
-constexpr int kReadRetries = 3;     // a damaged spot is skipped, as a CD player mutes it
-constexpr int kQuitWaitMs = 500;    // the program's end waits this long for the layer's thread
+constexpr int Rate = 44100;
+constexpr int SectorBytes = CdSectorBytes;
+constexpr int ChunkSectors = 2;    // per write: a command is heard within about 27 ms
+constexpr int BufferMs = 150;      // what the audio server holds ahead
+constexpr int LoadWaitMs = 300;    // open and "door closed" of an image wait this long for it
+constexpr int DriveCheckMs = 1000; // how often a drive is asked for its disc, also while playing
+constexpr int ReadRetries = 3;     // a damaged spot is skipped, as a CD player mutes it
+constexpr int QuitWaitMs = 500;    // the program's end waits this long for the layer's thread
 
 // libcdio reports through its return values; its log would only repeat them on stderr.
 void QuietLog(cdio_log_level_t, const char*) {}
@@ -189,15 +189,15 @@ public:
     CdPosition position() override {
         std::lock_guard lock(m_);
         if (!ready()) return {};
-        const int frame = std::min<int>(int(heardSamples() / kCdSamplesPerFrame), toc_.leadout);
+        const int frame = std::min<int>(int(heardSamples() / CdSamplesPerFrame), toc_.leadout);
         const int track = toc_.trackOf(std::min(frame, toc_.leadout - 1));
         const int in = frame - toc_.starts[std::size_t(track - 1)];
-        return {track, in / (60 * kCdFramesPerSecond), in / kCdFramesPerSecond % 60,
-                in % kCdFramesPerSecond};
+        return {track, in / (60 * CdFramesPerSecond), in / CdFramesPerSecond % 60,
+                in % CdFramesPerSecond};
     }
     qint64 positionMs() override {
         std::lock_guard lock(m_);
-        return ready() ? heardSamples() * 1000 / kRate : 0;
+        return ready() ? heardSamples() * 1000 / Rate : 0;
     }
     QString mode() override {
         std::lock_guard lock(m_);
@@ -286,20 +286,20 @@ private:
         // drive is never waited for (its table of contents may take seconds to come); the
         // polls see its disc when it is there.
         if (image_)
-            cv_.wait_for(lock, std::chrono::milliseconds(kLoadWaitMs), [this] { return !busy_; });
+            cv_.wait_for(lock, std::chrono::milliseconds(LoadWaitMs), [this] { return !busy_; });
     }
 
     // Samples from the disc's start to what is heard now.
     qint64 heardSamples() const {
-        qint64 at = qint64(place_) * kCdSamplesPerFrame;
+        qint64 at = qint64(place_) * CdSamplesPerFrame;
         if (mode_ != PlayMode::Playing || !streaming_) return at;
         const auto since =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - stamp_);
-        const qint64 heard = std::min(written_, heardAtStamp_ + since.count() * kRate / 1000000);
+        const qint64 heard = std::min(written_, heardAtStamp_ + since.count() * Rate / 1000000);
         return at + std::max<qint64>(heard, 0);
     }
     int heardFrame() const {
-        return std::min<int>(int(heardSamples() / kCdSamplesPerFrame), toc_.leadout);
+        return std::min<int>(int(heardSamples() / CdSamplesPerFrame), toc_.leadout);
     }
     void moveTo(int frame, PlayMode mode) {
         place_ = frame;
@@ -315,7 +315,7 @@ private:
             if (place.value >= 1 && place.value <= toc_.tracks())
                 frame = toc_.starts[std::size_t(place.value - 1)];
         } else if (place.value >= 0) {
-            const qint64 f = place.value * kCdFramesPerSecond / 1000;
+            const qint64 f = place.value * CdFramesPerSecond / 1000;
             if (f < toc_.leadout) frame = int(f);
         }
         if (frame < 0) return false;
@@ -354,7 +354,7 @@ private:
                     checkDrive();
                 lock.lock();
                 busy_ = false;
-                nextCheck = Clock::now() + std::chrono::milliseconds(kDriveCheckMs);
+                nextCheck = Clock::now() + std::chrono::milliseconds(DriveCheckMs);
                 cv_.notify_all();
                 continue;
             }
@@ -460,17 +460,17 @@ private:
 
     bool readSectors(const Toc& toc, int frame, int count, char* out) {
         for (int i = 0; i < count; ++i) {
-            char* sector = out + std::ptrdiff_t(i) * kSectorBytes;
+            char* sector = out + std::ptrdiff_t(i) * SectorBytes;
             const int at = frame + i;
             if (!toc.audio[std::size_t(toc.trackOf(at) - 1)]) {
-                std::memset(sector, 0, kSectorBytes);
+                std::memset(sector, 0, SectorBytes);
                 continue;
             }
             if (paranoia_) {
                 if (nextRead_ != at) cdio_paranoia_seek(paranoia_, toc.base + at, SEEK_SET);
-                const int16_t* data = cdio_paranoia_read_limited(paranoia_, nullptr, kReadRetries);
+                const int16_t* data = cdio_paranoia_read_limited(paranoia_, nullptr, ReadRetries);
                 if (!data) return false;
-                std::memcpy(sector, data, kSectorBytes);
+                std::memcpy(sector, data, SectorBytes);
                 nextRead_ = at + 1;
             } else if (!readImageSector(toc, at, sector)) {
                 return false;
@@ -489,14 +489,14 @@ private:
         // An image that still reads its first sector is there, with a spot that does not
         // read: muted, as a CD player mutes it. One that does not has been taken away.
         if (!image_ || !read(toc.starts.front(), sector)) return false;
-        std::memset(sector, 0, kSectorBytes);
+        std::memset(sector, 0, SectorBytes);
         return true;
     }
 
     void applyLevels(char* data, int sectors) const {
         if (!config_.levels) return;
         auto* s = reinterpret_cast<std::int16_t*>(data);
-        config_.levels->apply(s, s + 1, sectors * kCdSamplesPerFrame, 2);
+        config_.levels->apply(s, s + 1, sectors * CdSamplesPerFrame, 2);
     }
 
     // Plays from place_ until a command moves the place, the disc ends or a read fails.
@@ -510,16 +510,16 @@ private:
         streaming_ = true;
         lock.unlock();
 
-        PcmStream out({PcmStream::Sample::Int16, kRate, 2, kBufferMs, "CD audio"});
+        PcmStream out({PcmStream::Sample::Int16, Rate, 2, BufferMs, "CD audio"});
         out.begin();
-        std::vector<char> buffer(std::size_t(kChunkSectors) * kSectorBytes);
+        std::vector<char> buffer(std::size_t(ChunkSectors) * SectorBytes);
         bool ended = false, failed = false;
-        auto nextCheck = Clock::now() + std::chrono::milliseconds(kDriveCheckMs);
+        auto nextCheck = Clock::now() + std::chrono::milliseconds(DriveCheckMs);
         for (;;) {
             lock.lock();
             if (out.paced()) {
                 // Without an audio server the clock sets the pace, and a command cuts in.
-                cv_.wait_until(lock, out.due() - std::chrono::milliseconds(kBufferMs),
+                cv_.wait_until(lock, out.due() - std::chrono::milliseconds(BufferMs),
                                [&] { return generation_ != session || quit_; });
             }
             const bool moved = generation_ != session || quit_;
@@ -537,9 +537,9 @@ private:
                     failed = true;
                     break;
                 }
-                nextCheck = Clock::now() + std::chrono::milliseconds(kDriveCheckMs);
+                nextCheck = Clock::now() + std::chrono::milliseconds(DriveCheckMs);
             }
-            const int count = std::min(kChunkSectors, toc.leadout - at);
+            const int count = std::min(ChunkSectors, toc.leadout - at);
             if (!readSectors(toc, at, count, buffer.data())) {
                 failed = true;
                 break;
@@ -551,7 +551,7 @@ private:
                 if (generation_ != session || quit_) break;
             }
             applyLevels(buffer.data(), count);
-            out.write(buffer.data(), qint64(count) * kCdSamplesPerFrame);
+            out.write(buffer.data(), qint64(count) * CdSamplesPerFrame);
             at += count;
             const qint64 latency = out.latency();
             lock.lock();
@@ -618,7 +618,7 @@ public:
     CdioDrive(const CdConfig& config, bool image, CdReaderFactory makeReader = nullptr)
         : core_(new CdioCore(config, image, makeReader)) {}
     ~CdioDrive() override {
-        if (core_->quitWithin(std::chrono::milliseconds(kQuitWaitMs))) delete core_;
+        if (core_->quitWithin(std::chrono::milliseconds(QuitWaitMs))) delete core_;
     }
     CdioDrive(const CdioDrive&) = delete;
     CdioDrive& operator=(const CdioDrive&) = delete;
@@ -649,23 +649,23 @@ bool IsBlockOrCharDevice(const QString& path) {
 
 } // namespace
 
-bool cdImageAvailable(const CdConfig& config) {
+bool CdImageAvailable(const CdConfig& config) {
     return !config.device.isEmpty() && !IsBlockOrCharDevice(config.device);
 }
 
-std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config) {
+std::unique_ptr<CdDrive> CreateCdImageDrive(const CdConfig& config) {
     return std::make_unique<CdioDrive>(config, true);
 }
 
-std::unique_ptr<CdDrive> createCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
+std::unique_ptr<CdDrive> CreateCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
     return std::make_unique<CdioDrive>(config, true, makeReader);
 }
 
-bool cdDeviceAvailable(const CdConfig& config) {
+bool CdDeviceAvailable(const CdConfig& config) {
     return config.device.isEmpty() || IsBlockOrCharDevice(config.device);
 }
 
-std::unique_ptr<CdDrive> createCdDeviceDrive(const CdConfig& config) {
+std::unique_ptr<CdDrive> CreateCdDeviceDrive(const CdConfig& config) {
     return std::make_unique<CdioDrive>(config, false);
 }
 

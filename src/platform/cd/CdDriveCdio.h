@@ -9,15 +9,15 @@
 namespace platform {
 
 // An image: the path names a file.
-bool cdImageAvailable(const CdConfig& config);
-std::unique_ptr<CdDrive> createCdImageDrive(const CdConfig& config);
+bool CdImageAvailable(const CdConfig& config);
+std::unique_ptr<CdDrive> CreateCdImageDrive(const CdConfig& config);
 
 // An image that another reader reads, played as libcdio's images are.
 using CdReaderFactory = std::unique_ptr<CdImageReader> (*)();
-std::unique_ptr<CdDrive> createCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader);
+std::unique_ptr<CdDrive> CreateCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader);
 
 // A drive: the path names a device, or no path is given and the system has a drive.
-bool cdDeviceAvailable(const CdConfig& config);
-std::unique_ptr<CdDrive> createCdDeviceDrive(const CdConfig& config);
+bool CdDeviceAvailable(const CdConfig& config);
+std::unique_ptr<CdDrive> CreateCdDeviceDrive(const CdConfig& config);
 
 } // namespace platform

@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-constexpr qint64 kSheetLimit = 1 << 20; // a sheet is text of a few kilobytes
-constexpr int kDiscRate = 44100;
+constexpr qint64 SheetLimit = 1 << 20; // a sheet is text of a few kilobytes
+constexpr int DiscRate = 44100;
 
 // One line of a sheet: its keyword in upper case and its words, quotes taken off.
 struct Line {
@@ -47,7 +47,7 @@ QList<Line> ParseSheet(const QByteArray& bytes) {
 QByteArray ReadSheet(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.read(kSheetLimit);
+    return file.read(SheetLimit);
 }
 
 bool IsBinaryType(const QString& type) {
@@ -61,9 +61,9 @@ int Frames(const QString& msf) {
     if (parts.size() != 3) return -1;
     bool ok[3];
     const int m = parts[0].toInt(&ok[0]), s = parts[1].toInt(&ok[1]), f = parts[2].toInt(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2] || m < 0 || s < 0 || s > 59 || f < 0 || f >= kCdFramesPerSecond)
+    if (!ok[0] || !ok[1] || !ok[2] || m < 0 || s < 0 || s > 59 || f < 0 || f >= CdFramesPerSecond)
         return -1;
-    return (m * 60 + s) * kCdFramesPerSecond + f;
+    return (m * 60 + s) * CdFramesPerSecond + f;
 }
 
 // A file the sheet names: relative names from the sheet's folder. Rips converted after the
@@ -109,7 +109,7 @@ public:
 
     bool read(int frame, int count, char* out) override {
         for (int i = 0; i < count; ++i)
-            if (!readSector(base_ + frame + i, out + std::ptrdiff_t(i) * kCdSectorBytes))
+            if (!readSector(base_ + frame + i, out + std::ptrdiff_t(i) * CdSectorBytes))
                 return false;
         return true;
     }
@@ -184,10 +184,10 @@ private:
     bool openFile(const QString& path, Layout& l) {
         QString error;
         std::unique_ptr<SoundFile> sound = SoundFile::open(path, &error);
-        if (!sound || sound->rate() != kDiscRate) return false;
+        if (!sound || sound->rate() != DiscRate) return false;
         l.file = int(files_.size());
         l.fileBase = l.disc;
-        l.fileSectors = int((sound->frames() + kCdSamplesPerFrame - 1) / kCdSamplesPerFrame);
+        l.fileSectors = int((sound->frames() + CdSamplesPerFrame - 1) / CdSamplesPerFrame);
         l.cursor = l.shift = l.lastIndex = 0;
         files_.push_back({std::move(sound), 0});
         return true;
@@ -223,16 +223,16 @@ private:
     bool readSector(int sector, char* out) {
         const auto next = std::upper_bound(pieces_.begin(), pieces_.end(), sector,
                                            [](int s, const Piece& p) { return s < p.discStart; });
-        std::memset(out, 0, kCdSectorBytes);
+        std::memset(out, 0, CdSectorBytes);
         if (next == pieces_.begin()) return true;
         const Piece& p = *(next - 1);
         if (p.file < 0 || sector >= p.discStart + p.length) return true;
         Source& source = files_[std::size_t(p.file)];
-        const qint64 sample = (p.fileSector + sector - p.discStart) * kCdSamplesPerFrame;
+        const qint64 sample = (p.fileSector + sector - p.discStart) * CdSamplesPerFrame;
         if (sample >= source.sound->frames()) return true;
         if (source.nextSample != sample && !source.sound->seek(sample)) return false;
         const qint64 got =
-            source.sound->readStereo(reinterpret_cast<std::int16_t*>(out), kCdSamplesPerFrame);
+            source.sound->readStereo(reinterpret_cast<std::int16_t*>(out), CdSamplesPerFrame);
         source.nextSample = sample + got;
         return got > 0;
     }
@@ -244,7 +244,7 @@ private:
 
 } // namespace
 
-bool cdSheetAvailable(const CdConfig& config) {
+bool CdSheetAvailable(const CdConfig& config) {
     if (!config.device.endsWith(".cue", Qt::CaseInsensitive)) return false;
     bool any = false;
     for (const Line& line : ParseSheet(ReadSheet(config.device))) {
@@ -255,11 +255,11 @@ bool cdSheetAvailable(const CdConfig& config) {
     return any;
 }
 
-std::unique_ptr<CdDrive> createCdSheetDrive(const CdConfig& config) {
-    return createCdReaderDrive(config, createCdSheetReader);
+std::unique_ptr<CdDrive> CreateCdSheetDrive(const CdConfig& config) {
+    return CreateCdReaderDrive(config, CreateCdSheetReader);
 }
 
-std::unique_ptr<CdImageReader> createCdSheetReader() {
+std::unique_ptr<CdImageReader> CreateCdSheetReader() {
     return std::make_unique<SheetReader>();
 }
 

@@ -13,10 +13,10 @@
 namespace platform {
 
 // The path is a .cue whose FILE entries are none of them binary images.
-bool cdSheetAvailable(const CdConfig& config);
-std::unique_ptr<CdDrive> createCdSheetDrive(const CdConfig& config);
+bool CdSheetAvailable(const CdConfig& config);
+std::unique_ptr<CdDrive> CreateCdSheetDrive(const CdConfig& config);
 
 // The reader of such sheets that the drive plays from.
-std::unique_ptr<CdImageReader> createCdSheetReader();
+std::unique_ptr<CdImageReader> CreateCdSheetReader();
 
 } // namespace platform

@@ -30,7 +30,7 @@ struct CdToc {
     int length(int track) const { return end(track) - starts[std::size_t(track - 1)]; }
 };
 
-inline constexpr int kCdSectorBytes = kCdSamplesPerFrame * 4; // 16-bit stereo
+inline constexpr int CdSectorBytes = CdSamplesPerFrame * 4; // 16-bit stereo
 
 class CdImageReader {
 public:

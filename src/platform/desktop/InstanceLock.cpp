@@ -19,7 +19,7 @@ InstanceLock::~InstanceLock() {
 
 // A lock on an open file rather than a lock file with the owner's number in it: nothing is
 // written, so nothing waits for the disk while the window opens, and nothing is left stale.
-bool InstanceLock::OtherInstanceRunning() {
+bool InstanceLock::otherInstanceRunning() {
     if (asked_) return other_;
     asked_ = true;
     QString folder = folder_;

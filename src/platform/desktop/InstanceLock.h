@@ -17,7 +17,7 @@ public:
 
     // True when another instance holds the lock. The first call tries to take it; once
     // taken it is kept, so the answer stays the same for the whole run.
-    bool OtherInstanceRunning();
+    bool otherInstanceRunning();
 
 private:
     QString folder_;

@@ -15,6 +15,6 @@ QIcon ProgramIcon(int largest = 256);
 // The largest picture a window's own icon carries. Each new window sends its whole icon to the
 // X server (256 pixels alone are 256 KB), and the window waits while the server takes it in;
 // the larger sizes come from the icon theme through the desktop entry.
-constexpr int kWindowIconLargest = 128;
+constexpr int WindowIconLargest = 128;
 
 } // namespace platform

@@ -13,19 +13,19 @@ namespace {
 constexpr int ClosingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // The handler may only write to a descriptor; this is the one process-wide slot it needs.
-int g_signalWriteFd = -1;
+int signalWriteFd = -1;
 
 void OnSignal(int) {
     const char byte = 1;
-    if (g_signalWriteFd >= 0) [[maybe_unused]]
-        auto n = ::write(g_signalWriteFd, &byte, 1);
+    if (signalWriteFd >= 0) [[maybe_unused]]
+        auto n = ::write(signalWriteFd, &byte, 1);
 }
 } // namespace
 
 TermSignals::TermSignals(QObject* parent) : QObject(parent) {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
-    g_signalWriteFd = fds[0];
+    signalWriteFd = fds[0];
     notifier_ = new QSocketNotifier(fds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this, fd = fds[1]] {
         char byte;

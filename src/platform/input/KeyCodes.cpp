@@ -8,7 +8,7 @@ namespace platform::KeyCodes {
 namespace {
 
 // XKB keycodes are evdev codes shifted by 8.
-constexpr quint32 kXkbOffset = 8;
+constexpr quint32 XkbOffset = 8;
 
 struct ScanEntry {
     int evdev;
@@ -16,7 +16,7 @@ struct ScanEntry {
 };
 
 // Keys whose code does not depend on Num Lock, by evdev code.
-constexpr ScanEntry kFixedKeys[] = {
+constexpr ScanEntry FixedKeys[] = {
     {KEY_ESC, VK_ESCAPE},
     {KEY_1, '1'},
     {KEY_2, '2'},
@@ -122,7 +122,7 @@ struct KeypadEntry {
 };
 
 // Keypad keys that turn into the editing keys while Num Lock is off.
-constexpr KeypadEntry kKeypadKeys[] = {
+constexpr KeypadEntry KeypadKeys[] = {
     {KEY_KP0, VK_NUMPAD0, VK_INSERT},    {KEY_KP1, VK_NUMPAD0 + 1, VK_END},
     {KEY_KP2, VK_NUMPAD0 + 2, VK_DOWN},  {KEY_KP3, VK_NUMPAD0 + 3, VK_NEXT},
     {KEY_KP4, VK_NUMPAD0 + 4, VK_LEFT},  {KEY_KP5, VK_NUMPAD0 + 5, VK_CLEAR},
@@ -137,7 +137,7 @@ struct QtEntry {
 };
 
 // Characters and keys a US keyboard prints on its main block, shifted and unshifted.
-constexpr QtEntry kQtMainKeys[] = {
+constexpr QtEntry QtMainKeys[] = {
     {Qt::Key_Exclam, '1'},
     {Qt::Key_At, '2'},
     {Qt::Key_NumberSign, '3'},
@@ -205,7 +205,7 @@ constexpr QtEntry kQtMainKeys[] = {
 };
 
 // The keypad's own characters; its navigation keys are read as in the main table.
-constexpr QtEntry kQtKeypadKeys[] = {
+constexpr QtEntry QtKeypadKeys[] = {
     {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Minus, VK_SUBTRACT},
     {Qt::Key_Plus, VK_ADD},     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL},
     {Qt::Key_Enter, VK_RETURN},
@@ -225,11 +225,11 @@ bool IsKeypadDigitKey(int qtKey) {
 } // namespace
 
 int FromScanCode(quint32 scanCode, bool numLock) {
-    if (scanCode < kXkbOffset) return 0;
-    const int evdev = static_cast<int>(scanCode - kXkbOffset);
-    for (const KeypadEntry& entry : kKeypadKeys)
+    if (scanCode < XkbOffset) return 0;
+    const int evdev = static_cast<int>(scanCode - XkbOffset);
+    for (const KeypadEntry& entry : KeypadKeys)
         if (entry.evdev == evdev) return numLock ? entry.numLockOn : entry.numLockOff;
-    for (const ScanEntry& entry : kFixedKeys)
+    for (const ScanEntry& entry : FixedKeys)
         if (entry.evdev == evdev) return entry.code;
     return 0;
 }
@@ -237,12 +237,12 @@ int FromScanCode(quint32 scanCode, bool numLock) {
 int FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers.testFlag(Qt::KeypadModifier)) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return VK_NUMPAD0 + (qtKey - Qt::Key_0);
-        if (const int code = Lookup(kQtKeypadKeys, qtKey)) return code;
+        if (const int code = Lookup(QtKeypadKeys, qtKey)) return code;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return VK_F1 + (qtKey - Qt::Key_F1);
-    return Lookup(kQtMainKeys, qtKey);
+    return Lookup(QtMainKeys, qtKey);
 }
 
 bool PlatformGivesXkbScanCodes() {

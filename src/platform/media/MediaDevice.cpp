@@ -13,10 +13,10 @@ namespace platform {
 namespace {
 
 // Every media library of this build, in order of preference. Nothing else names them.
-constexpr MediaBackendEntry kBackends[] = {
-    {"fluidsynth-player", "Sequencer", sequencerAvailable, createSequencerDevice},
-    {"sndfile-wave", "WaveAudio", waveFileAvailable, createWaveFileDevice},
-    {"qt-multimedia-video", "AviVideo", qtMediaAvailable, createQtVideoDevice},
+constexpr MediaBackendEntry Backends[] = {
+    {"fluidsynth-player", "Sequencer", SequencerAvailable, CreateSequencerDevice},
+    {"sndfile-wave", "WaveAudio", WaveFileAvailable, CreateWaveFileDevice},
+    {"qt-multimedia-video", "AviVideo", QtMediaAvailable, CreateQtVideoDevice},
 };
 
 class TableMediaDevices final : public MediaDevices {
@@ -42,7 +42,7 @@ private:
     // the synth is made (or joined) on the output's own thread. Null while it does not
     // open; the next MIDI file tries again.
     MidiOutput* sequencerOutput() {
-        if (!midi_) midi_ = createMapperMidiOutput(config_.midi);
+        if (!midi_) midi_ = CreateMapperMidiOutput(config_.midi);
         if (!midiOpen_) midiOpen_ = midi_->open(-1);
         return midiOpen_ ? midi_.get() : nullptr;
     }
@@ -55,32 +55,32 @@ private:
 
 } // namespace
 
-std::span<const MediaBackendEntry> mediaBackends() {
-    return kBackends;
+std::span<const MediaBackendEntry> MediaBackends() {
+    return Backends;
 }
 
-std::unique_ptr<MediaDevices> createMediaDevices(const MediaConfig& config,
+std::unique_ptr<MediaDevices> CreateMediaDevices(const MediaConfig& config,
                                                  std::span<const MediaBackendEntry> backends) {
     return std::make_unique<TableMediaDevices>(config, backends);
 }
 
-std::unique_ptr<MediaDevices> createSystemMediaDevices(const MediaConfig& config) {
-    return createMediaDevices(config, mediaBackends());
+std::unique_ptr<MediaDevices> CreateSystemMediaDevices(const MediaConfig& config) {
+    return CreateMediaDevices(config, MediaBackends());
 }
 
-std::optional<MediaCommand> parseMediaCommand(const QString& text) {
+std::optional<MediaCommand> ParseMediaCommand(const QString& text) {
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty()) return std::nullopt;
     static const struct {
         const char* word;
         MediaCommand::Verb verb;
-    } kVerbs[] = {
+    } verbs[] = {
         {"play", MediaCommand::Verb::Play}, {"pause", MediaCommand::Verb::Pause},
         {"stop", MediaCommand::Verb::Stop}, {"close", MediaCommand::Verb::Close},
         {"seek", MediaCommand::Verb::Seek},
     };
     std::optional<MediaCommand> command;
-    for (const auto& v : kVerbs)
+    for (const auto& v : verbs)
         if (words[0].compare(QLatin1String(v.word), Qt::CaseInsensitive) == 0)
             command.emplace().verb = v.verb;
     if (!command) return std::nullopt;
@@ -119,7 +119,7 @@ QString ModeWord(bool open, MediaState state) {
     return QStringLiteral("stopped");
 }
 
-bool runMediaCommand(MediaDevice& device, const MediaCommand& command) {
+bool RunMediaCommand(MediaDevice& device, const MediaCommand& command) {
     switch (command.verb) {
     case MediaCommand::Verb::Play:
         device.play();

@@ -66,12 +66,12 @@ struct MediaBackendEntry {
 };
 
 // The backends compiled into this build, in order of preference.
-std::span<const MediaBackendEntry> mediaBackends();
+std::span<const MediaBackendEntry> MediaBackends();
 
 // The devices of a table: the first available backend of a type serves it.
-std::unique_ptr<MediaDevices> createMediaDevices(const MediaConfig& config,
+std::unique_ptr<MediaDevices> CreateMediaDevices(const MediaConfig& config,
                                                  std::span<const MediaBackendEntry> backends);
-std::unique_ptr<MediaDevices> createSystemMediaDevices(const MediaConfig& config);
+std::unique_ptr<MediaDevices> CreateSystemMediaDevices(const MediaConfig& config);
 
 // A command of the media layer's own language, as a device understands it: "play",
 // "pause", "stop", "close" or "seek to P", words in any case, with at most one other word
@@ -84,8 +84,8 @@ struct MediaCommand {
     QString alias; // empty when the command names none
 };
 // Anything else (unknown words, a missing or malformed position) is refused: nullopt.
-std::optional<MediaCommand> parseMediaCommand(const QString& text);
+std::optional<MediaCommand> ParseMediaCommand(const QString& text);
 // Carries out a command on a device; false when the device refused it.
-bool runMediaCommand(MediaDevice& device, const MediaCommand& command);
+bool RunMediaCommand(MediaDevice& device, const MediaCommand& command);
 
 } // namespace platform

@@ -23,9 +23,9 @@ namespace {
 
 // A local file loads in tens of milliseconds; a decoder that takes longer has met a file
 // it cannot read.
-constexpr int kLoadTimeoutMs = 5000;
-constexpr int kDurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
-constexpr QSize kVideoWindow{320, 240};
+constexpr int LoadTimeoutMs = 5000;
+constexpr int DurationGraceMs = 300; // a loaded file's duration comes this soon, if at all
+constexpr QSize VideoWindow{320, 240};
 
 class QtMediaDevice final : public TransportDevice {
 public:
@@ -41,7 +41,7 @@ public:
         if (!info.isFile()) return fail(QStringLiteral("the name is not a file"));
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read"));
-        const RiffInfo riff = readRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
+        const RiffInfo riff = ReadRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
         f.close();
         if (!riff.error.isEmpty()) return fail(riff.error);
         frameMs_ = riff.frameMs;
@@ -51,7 +51,7 @@ public:
         player_->setAudioOutput(audio_.get());
         window_ = std::make_unique<QVideoWidget>();
         window_->setWindowTitle(info.fileName());
-        window_->resize(kVideoWindow);
+        window_->resize(VideoWindow);
         player_->setVideoOutput(window_.get());
         QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
                          [this](QMediaPlayer::MediaStatus status) {
@@ -130,7 +130,7 @@ private:
         QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
         QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop, &QEventLoop::quit);
         player_->setSource(QUrl::fromLocalFile(file));
-        limit.start(kLoadTimeoutMs);
+        limit.start(LoadTimeoutMs);
         bool graceStarted = false;
         auto answered = [&] {
             const QMediaPlayer::MediaStatus status = player_->mediaStatus();
@@ -138,7 +138,7 @@ private:
             if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
                 return false;
             if (status != QMediaPlayer::LoadedMedia || player_->duration() > 0) return true;
-            if (!graceStarted) limit.start(kDurationGraceMs);
+            if (!graceStarted) limit.start(DurationGraceMs);
             graceStarted = true;
             return false;
         };
@@ -181,7 +181,7 @@ private:
 
 } // namespace
 
-RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind) {
+RiffInfo ReadRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind) {
     RiffInfo info;
     const bool wave = std::strcmp(kind, "WAVE") == 0;
     const QString what = wave ? QStringLiteral("a wave sound") : QStringLiteral("an AVI video");
@@ -206,11 +206,11 @@ RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kin
     return info;
 }
 
-bool qtMediaAvailable() {
+bool QtMediaAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createQtVideoDevice(const MediaConfig& config, MidiOutput*) {
+std::unique_ptr<MediaDevice> CreateQtVideoDevice(const MediaConfig& config, MidiOutput*) {
     return std::make_unique<QtMediaDevice>(config);
 }
 

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-bool qtMediaAvailable();
-std::unique_ptr<MediaDevice> createQtVideoDevice(const MediaConfig& config, MidiOutput*);
+bool QtMediaAvailable();
+std::unique_ptr<MediaDevice> CreateQtVideoDevice(const MediaConfig& config, MidiOutput*);
 
 // What a RIFF header says of a file, read before the decoder sees it.
 struct RiffInfo {
@@ -19,6 +19,6 @@ struct RiffInfo {
 };
 // kind: "WAVE" or "AVI ". A wave's RIFF size that runs past the end of the file means "to the
 // end"; an AVI's is a cut file (its frame count would promise what is not there).
-RiffInfo readRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind);
+RiffInfo ReadRiffHeader(const QByteArray& head, qint64 fileSize, const char* kind);
 
 } // namespace platform

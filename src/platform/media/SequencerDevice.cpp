@@ -24,18 +24,18 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPlayer, "melotrix.player", QtWarningMsg)
 
-void logToCategory(int level, const char* message, void*) {
+void LogToCategory(int level, const char* message, void*) {
     qCDebug(lcPlayer, "fluidsynth %d: %s", level, message);
 }
 
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024; // far above any real sequence
-constexpr int kChannels = 16;
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024; // far above any real sequence
+constexpr int Channels = 16;
 
-QString readFile(const QString& file, QByteArray& bytes) {
+QString ReadFile(const QString& file, QByteArray& bytes) {
     const QFileInfo info(file);
     if (!info.exists()) return QStringLiteral("the file does not exist");
     if (!info.isFile()) return QStringLiteral("the name is not a file");
-    if (info.size() > kMaxFileBytes) return QStringLiteral("the file is too large");
+    if (info.size() > MaxFileBytes) return QStringLiteral("the file is too large");
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("the file cannot be read");
     bytes = f.readAll();
@@ -46,24 +46,24 @@ QString readFile(const QString& file, QByteArray& bytes) {
 // silent synth one block a millisecond by the wall clock: FluidSynth's own system timer
 // wakes only every 4 ms, which shifts notes by as much. The time does not depend on an audio
 // driver, and the player never resets a synth, since its synth only hosts it.
-constexpr int kBlockFrames = 64; // FluidSynth renders 64 frames a block
-constexpr int kHostRate = 64000; // so a block is 1 ms
+constexpr int BlockFrames = 64; // FluidSynth renders 64 frames a block
+constexpr int HostRate = 64000; // so a block is 1 ms
 class SequencerDevice final : public TransportDevice {
 public:
     explicit SequencerDevice(MidiOutput* midi) : midi_(midi) {
         static std::once_flag once;
         std::call_once(once, [] {
             for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-                fluid_set_log_function(level, logToCategory, nullptr);
+                fluid_set_log_function(level, LogToCategory, nullptr);
         });
         settings_ = new_fluid_settings();
         fluid_settings_setstr(settings_, "player.timing-source", "sample");
-        fluid_settings_setnum(settings_, "synth.sample-rate", kHostRate);
+        fluid_settings_setnum(settings_, "synth.sample-rate", HostRate);
         fluid_settings_setint(settings_, "synth.reverb.active", 0);
         fluid_settings_setint(settings_, "synth.chorus.active", 0);
         fluid_settings_setint(settings_, "player.reset-synth", 0);
         fluid_settings_setint(settings_, "synth.polyphony", 1);
-        fluid_settings_setint(settings_, "synth.midi-channels", kChannels);
+        fluid_settings_setint(settings_, "synth.midi-channels", Channels);
         synth_ = new_fluid_synth(settings_);
     }
 
@@ -77,8 +77,8 @@ public:
         close();
         error_.clear();
         QByteArray bytes;
-        if (QString reason = readFile(file, bytes); !reason.isEmpty()) return fail(reason);
-        const MidiFileInfo info = readMidiFile(bytes);
+        if (QString reason = ReadFile(file, bytes); !reason.isEmpty()) return fail(reason);
+        const MidiFileInfo info = ReadMidiFile(bytes);
         if (!info.ok) return fail(info.error);
         if (!synth_) return fail(QStringLiteral("the MIDI file player does not start"));
         if (!midi_) return fail(QStringLiteral("the MIDI output does not open"));
@@ -120,7 +120,7 @@ private:
 
     // A file starts from the instruments and controllers of a fresh synth.
     void resetChannels() {
-        for (int c = 0; c < kChannels; ++c) {
+        for (int c = 0; c < Channels; ++c) {
             send(0xB0 | c, 120, 0); // all sound off
             send(0xB0 | c, 121, 0); // reset all controllers
             send(0xC0 | c, 0, 0);
@@ -157,11 +157,11 @@ private:
     // rendered at once, so the player's time keeps to the wall clock.
     void pace() {
         using Clock = std::chrono::steady_clock;
-        std::array<float, kBlockFrames> left{}, right{};
+        std::array<float, BlockFrames> left{}, right{};
         const Clock::time_point start = Clock::now();
         for (std::int64_t block = 1; pacing_.load(); ++block) {
             std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
-            fluid_synth_write_float(synth_, kBlockFrames, left.data(), 0, 1, right.data(), 0, 1);
+            fluid_synth_write_float(synth_, BlockFrames, left.data(), 0, 1, right.data(), 0, 1);
         }
     }
 
@@ -173,7 +173,7 @@ private:
         if (pacer_.joinable()) pacer_.join();
         delete_fluid_player(player_);
         player_ = nullptr;
-        for (int c = 0; c < kChannels; ++c) {
+        for (int c = 0; c < Channels; ++c) {
             if (sounding_[c].none() && !cut) continue;
             for (int key = 0; key < 128; ++key)
                 if (sounding_[c].test(key)) send(0x80 | c, key, 0);
@@ -237,17 +237,17 @@ private:
     bool open_ = false;
     std::atomic<int> tick_{0};
     std::atomic<bool> ended_{false};
-    std::array<std::bitset<128>, kChannels> sounding_{};
+    std::array<std::bitset<128>, Channels> sounding_{};
     QString error_;
 };
 
 } // namespace
 
-bool sequencerAvailable() {
+bool SequencerAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createSequencerDevice(const MediaConfig&, MidiOutput* midi) {
+std::unique_ptr<MediaDevice> CreateSequencerDevice(const MediaConfig&, MidiOutput* midi) {
     return std::make_unique<SequencerDevice>(midi);
 }
 

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-bool sequencerAvailable();
+bool SequencerAvailable();
 // midi: where the events go, already open (as the MIDI mapper); null: every open fails.
-std::unique_ptr<MediaDevice> createSequencerDevice(const MediaConfig& config, MidiOutput* midi);
+std::unique_ptr<MediaDevice> CreateSequencerDevice(const MediaConfig& config, MidiOutput* midi);
 
 } // namespace platform

@@ -17,8 +17,8 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kChunkMs = 20;   // per write: a command is heard within about this much
-constexpr int kBufferMs = 150; // what the audio server holds ahead
+constexpr int ChunkMs = 20;   // per write: a command is heard within about this much
+constexpr int BufferMs = 150; // what the audio server holds ahead
 
 class WaveFileDevice final : public MediaDevice {
 public:
@@ -151,16 +151,16 @@ private:
         streaming_ = true;
         lock.unlock();
 
-        const qint64 chunk = std::max<qint64>(1, qint64(rate) * kChunkMs / 1000);
+        const qint64 chunk = std::max<qint64>(1, qint64(rate) * ChunkMs / 1000);
         std::vector<float> buffer(std::size_t(chunk) * 2);
-        PcmStream out({PcmStream::Sample::Float, rate, 2, kBufferMs, "Wave sound"});
+        PcmStream out({PcmStream::Sample::Float, rate, 2, BufferMs, "Wave sound"});
         out.begin();
         bool ended = !sound_->seek(at);
         auto moved = [&] { return generation_ != session || quit_; };
         while (!ended) {
             lock.lock();
             if (out.paced())
-                cv_.wait_until(lock, out.due() - std::chrono::milliseconds(kBufferMs), moved);
+                cv_.wait_until(lock, out.due() - std::chrono::milliseconds(BufferMs), moved);
             const bool stop = moved();
             lock.unlock();
             if (stop) break;
@@ -219,11 +219,11 @@ private:
 
 } // namespace
 
-bool waveFileAvailable() {
+bool WaveFileAvailable() {
     return true;
 }
 
-std::unique_ptr<MediaDevice> createWaveFileDevice(const MediaConfig& config, MidiOutput*) {
+std::unique_ptr<MediaDevice> CreateWaveFileDevice(const MediaConfig& config, MidiOutput*) {
     return std::make_unique<WaveFileDevice>(config);
 }
 

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-bool waveFileAvailable();
-std::unique_ptr<MediaDevice> createWaveFileDevice(const MediaConfig& config, MidiOutput*);
+bool WaveFileAvailable();
+std::unique_ptr<MediaDevice> CreateWaveFileDevice(const MediaConfig& config, MidiOutput*);
 
 } // namespace platform

@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 void Tell(OutputReport* report, OutputFailure reason, const QStringList& lines) {
-    if (report) report->Report(reason, lines);
+    if (report) report->report(reason, lines);
 }
 
 // FluidSynth's own messages (a missing server, a refused period size) are for developers;
@@ -32,27 +32,27 @@ void Tell(OutputReport* report, OutputFailure reason, const QStringList& lines) 
 // shows them.
 Q_LOGGING_CATEGORY(lcSynth, "melotrix.synth", QtWarningMsg)
 
-void logToCategory(int level, const char* message, void*) {
+void LogToCategory(int level, const char* message, void*) {
     qCDebug(lcSynth, "fluidsynth %d: %s", level, message);
 }
 
-void routeFluidSynthLog() {
+void RouteFluidSynthLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, logToCategory, nullptr);
+            fluid_set_log_function(level, LogToCategory, nullptr);
     });
 }
 
-constexpr double kSampleRate = 48000; // the native rate of most devices and of JACK setups
+constexpr double SampleRate = 48000; // the native rate of most devices and of JACK setups
 // FluidSynth's default is 0.2. At 0.54 a piano note at velocity 64 peaks near -31 dBFS
 // (TimGM6mb) or -26 dBFS (FluidR3), and ten keys at full velocity stay 3 dB below clipping.
-constexpr double kGain = 0.54;
-constexpr std::chrono::milliseconds kWatchInterval{500};
-constexpr std::int64_t kRetryAfterFailureMs = 1000;
+constexpr double Gain = 0.54;
+constexpr std::chrono::milliseconds WatchInterval{500};
+constexpr std::int64_t RetryAfterFailureMs = 1000;
 // A driver whose callback has not run for this long lost its server (a restarted sound
 // server); a fresh one reconnects. Longer than a new stream may wait for its first period.
-constexpr std::int64_t kStalledDriverMs = 3000;
+constexpr std::int64_t StalledDriverMs = 3000;
 
 // The buffer each driver gets, at most 6 ms. Our PulseAudio stream keeps periodSize frames
 // ahead of the server and is asked for `periods`-th parts of it; ALSA's buffer is period x
@@ -65,26 +65,26 @@ struct DriverBuffer {
     int periodSize;
     int periods;
 };
-constexpr DriverBuffer kBuffers[] = {
+constexpr DriverBuffer Buffers[] = {
     {"pulseaudio", 288, 18},
     {"alsa", 128, 2},
     {"jack", 0, 0},
 };
-constexpr DriverBuffer kOtherDriverBuffer = {"", 128, 2};
-constexpr int kPartChannels = 16;
+constexpr DriverBuffer OtherDriverBuffer = {"", 128, 2};
+constexpr int PartChannels = 16;
 
-const DriverBuffer& bufferFor(const QString& driver) {
-    for (const DriverBuffer& b : kBuffers)
+const DriverBuffer& BufferFor(const QString& driver) {
+    for (const DriverBuffer& b : Buffers)
         if (driver == QLatin1String(b.driver)) return b;
-    return kOtherDriverBuffer;
+    return OtherDriverBuffer;
 }
 
-std::int64_t nowMs() {
+std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString installedSoundFont(const char* name) {
+QString InstalledSoundFont(const char* name) {
     const QString path = QStandardPaths::locate(
         QStandardPaths::GenericDataLocation, QStringLiteral("sounds/sf2/") + QLatin1String(name));
     if (!path.isEmpty()) return path;
@@ -96,7 +96,7 @@ QString installedSoundFont(const char* name) {
 // Whether a PulseAudio server listens where its clients look (PULSE_SERVER, else the user's
 // runtime folder). A connect to a local socket never waits for the server, so this is safe on
 // the caller's thread; an address that is no local socket is taken as there.
-bool pulseServerListens() {
+bool PulseServerListens() {
     QByteArray address = qgetenv("PULSE_SERVER");
     if (address.startsWith("unix:")) address = address.mid(5);
     if (address.isEmpty()) {
@@ -120,7 +120,7 @@ bool pulseServerListens() {
 class SynthPart final : public MidiSink {
 public:
     SynthPart(std::shared_ptr<FluidSynthOutput> synth, int part)
-        : synth_(std::move(synth)), part_(std::clamp(part, 0, SharedSynth::kParts - 1)) {}
+        : synth_(std::move(synth)), part_(std::clamp(part, 0, SharedSynth::Parts - 1)) {}
     ~SynthPart() override { synth_->resetPart(part_); }
     void send(std::uint32_t message) override { synth_->send(message, part_); }
     bool healthy() override { return synth_->healthy(); }
@@ -141,7 +141,7 @@ public:
     // A missing SoundFont, or PulseAudio alone asked for and no server there, fails at once;
     // anything else the open's own thread finds out.
     bool canOpen(const QString&) override {
-        if (config_.audioDriver == QLatin1String("pulseaudio") && !pulseServerListens()) {
+        if (config_.audioDriver == QLatin1String("pulseaudio") && !PulseServerListens()) {
             Tell(config_.report, OutputFailure::NoAudioServer,
                  OutputDiagnostics::NoAudioServer({config_.audioDriver}));
             return false;
@@ -162,7 +162,7 @@ public:
         options.levels = config_.synthLevels;
         options.report = config_.report;
         if (!config_.sharedSynth) return FluidSynthOutput::create(options);
-        options.parts = SharedSynth::kParts;
+        options.parts = SharedSynth::Parts;
         std::shared_ptr<FluidSynthOutput> synth = config_.sharedSynth->acquire(options);
         if (!synth) return nullptr;
         return std::make_unique<SynthPart>(std::move(synth), config_.synthPart);
@@ -175,7 +175,7 @@ private:
 } // namespace
 
 std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& options) {
-    routeFluidSynthLog();
+    RouteFluidSynthLog();
     std::unique_ptr<FluidSynthOutput> output(new FluidSynthOutput(options));
     const QString soundFont = options.soundFont.isEmpty() ? defaultSoundFont() : options.soundFont;
     if (!output->load(soundFont)) {
@@ -188,7 +188,7 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
     if (output->chorusPresets_) {
         output->chorusOn_.store(false);
         fluid_synth_chorus_on(output->synth_, -1, 0);
-        for (int channel = 0; channel < kPartChannels * output->parts_; ++channel)
+        for (int channel = 0; channel < PartChannels * output->parts_; ++channel)
             output->wantChorus(0xC0, channel, 0, 0);
     }
     if (options.offline) return output;
@@ -202,13 +202,13 @@ std::unique_ptr<FluidSynthOutput> FluidSynthOutput::create(const Options& option
 }
 
 FluidSynthOutput::FluidSynthOutput(const Options& options)
-    : parts_(std::clamp(options.parts, 1, SharedSynth::kParts)), levels_(options.levels),
+    : parts_(std::clamp(options.parts, 1, SharedSynth::Parts)), levels_(options.levels),
       drivers_(audioDrivers(options.audioDriver, options.jackClient != nullptr)),
       jackClient_(options.jackClient), offline_(options.offline),
       idleReleaseMs_(std::max(0, options.idleReleaseMs)) {
     settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
-    fluid_settings_setnum(settings_, "synth.gain", kGain);
+    fluid_settings_setnum(settings_, "synth.sample-rate", SampleRate);
+    fluid_settings_setnum(settings_, "synth.gain", Gain);
     // Only the samples of the presets in use: a large SoundFont would otherwise stay resident
     // as a whole. A program change loads its preset's samples, off the caller's thread.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
@@ -216,12 +216,12 @@ FluidSynthOutput::FluidSynthOutput(const Options& options)
     fluid_settings_setint(settings_, "audio.pulseaudio.adjust-latency", 0);
     fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
     fluid_settings_setstr(settings_, "audio.jack.id", "Melotrix synth");
-    fluid_settings_setint(settings_, "synth.midi-channels", kPartChannels * parts_);
+    fluid_settings_setint(settings_, "synth.midi-channels", PartChannels * parts_);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) return;
     // Each part's tenth channel is its drum set, as channel 10 is on a synth of 16.
     for (int part = 1; part < parts_; ++part)
-        fluid_synth_set_channel_type(synth_, part * kPartChannels + Midi::DrumChannelIndex,
+        fluid_synth_set_channel_type(synth_, part * PartChannels + Midi::DrumChannelIndex,
                                      CHANNEL_TYPE_DRUM);
     for (int drum = 0; drum < 2; ++drum) {
         ChannelDefaults& d = defaults_[drum];
@@ -261,21 +261,21 @@ bool FluidSynthOutput::load(const QString& soundFont) {
 QStringList FluidSynthOutput::driversTried() const {
     QStringList tried;
     for (const QString& name : drivers_)
-        if (name != QLatin1String("jack") || jackServerRunning()) tried << name;
+        if (name != QLatin1String("jack") || JackServerRunning()) tried << name;
     return tried;
 }
 
 bool FluidSynthOutput::startDriver() {
     for (const QString& name : std::as_const(drivers_)) {
         // FluidSynth's JACK client would start a server when none runs.
-        if (name == QLatin1String("jack") && !jackServerRunning()) continue;
+        if (name == QLatin1String("jack") && !JackServerRunning()) continue;
         if (name == QLatin1String("jack") && jackClient_) {
             if (startLastingJack()) return true;
             continue;
         }
         // A JACK server's rate may have been the synth's before.
-        setSynthRate(kSampleRate);
-        const DriverBuffer& buffer = bufferFor(name);
+        setSynthRate(SampleRate);
+        const DriverBuffer& buffer = BufferFor(name);
         if (name == QLatin1String("pulseaudio")) {
             PulseSynthStream::Format format;
             format.sampleRate = sampleRate();
@@ -283,7 +283,7 @@ bool FluidSynthOutput::startDriver() {
             format.requestFrames = buffer.periodSize / buffer.periods;
             stream_ = PulseSynthStream::open(format, &FluidSynthOutput::renderInterleaved, this);
             if (!stream_) continue;
-            lastCallbackMs_.store(nowMs());
+            lastCallbackMs_.store(NowMs());
             std::lock_guard lock(mutex_);
             driverName_ = name;
             bufferMs_ = stream_->bufferFrames() * 1000.0 / sampleRate();
@@ -300,7 +300,7 @@ bool FluidSynthOutput::startDriver() {
             const int frames = name == QLatin1String("pulseaudio")
                                    ? buffer.periodSize
                                    : buffer.periodSize * buffer.periods;
-            lastCallbackMs_.store(nowMs());
+            lastCallbackMs_.store(NowMs());
             std::lock_guard lock(mutex_);
             driverName_ = name;
             bufferMs_ = frames * 1000.0 / sampleRate();
@@ -316,7 +316,7 @@ bool FluidSynthOutput::startLastingJack() {
     const AudioFormat format = jackClient_->playAudio(this);
     if (format.sampleRate == 0) return false;
     onJackClient_ = true;
-    lastCallbackMs_.store(nowMs());
+    lastCallbackMs_.store(NowMs());
     std::lock_guard lock(mutex_);
     driverName_ = QStringLiteral("jack");
     bufferMs_ = format.periodFrames * 1000.0 / format.sampleRate;
@@ -366,14 +366,14 @@ double FluidSynthOutput::bufferMs() const {
 }
 
 int FluidSynthOutput::sampleRate() const {
-    double rate = kSampleRate;
+    double rate = SampleRate;
     fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
     return static_cast<int>(rate);
 }
 
 void FluidSynthOutput::send(std::uint32_t message, int part) {
     const int status = static_cast<int>(message & 0xFF);
-    const int channel = (status & 0x0F) + std::clamp(part, 0, parts_ - 1) * kPartChannels;
+    const int channel = (status & 0x0F) + std::clamp(part, 0, parts_ - 1) * PartChannels;
     const int data1 = static_cast<int>((message >> 8) & 0x7F);
     const int data2 = static_cast<int>((message >> 16) & 0x7F);
     switch (status & 0xF0) {
@@ -404,7 +404,7 @@ void FluidSynthOutput::send(std::uint32_t message, int part) {
     wantChorus(status & 0xF0, channel, data1, data2);
     // Paired with the watcher's store of running_ before it reads lastMessageMs_: either it
     // sees this message and keeps the driver, or we see running_ false and ask for it.
-    lastMessageMs_.store(nowMs());
+    lastMessageMs_.store(NowMs());
     if (!offline_ && !running_.load()) requestStart();
 }
 
@@ -426,8 +426,8 @@ bool FluidSynthOutput::presetSendsToChorus(int channel) {
 
 void FluidSynthOutput::resetPart(int part) {
     part = std::clamp(part, 0, parts_ - 1);
-    for (int c = 0; c < kPartChannels; ++c) {
-        const int channel = part * kPartChannels + c;
+    for (int c = 0; c < PartChannels; ++c) {
+        const int channel = part * PartChannels + c;
         const ChannelDefaults& d = defaults_[c == Midi::DrumChannelIndex ? 1 : 0];
         fluid_synth_all_sounds_off(synth_, channel);
         fluid_synth_cc(synth_, channel, 121, 0); // reset all controllers
@@ -487,7 +487,7 @@ void FluidSynthOutput::renderInterleaved(void* data, float* interleaved, int fra
 }
 
 void FluidSynthOutput::processed() {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = NowMs();
     lastCallbackMs_.store(now, std::memory_order_relaxed);
     if (fluid_synth_get_active_voice_count(synth_) > 0) lastSoundMs_.store(now);
 }
@@ -496,7 +496,7 @@ void FluidSynthOutput::processed() {
 // and starts it again when a message arrives; each takes milliseconds, so none of it
 // happens on the caller's thread.
 void FluidSynthOutput::watch() {
-    std::int64_t lastFailureMs = healthy_.load() ? 0 : nowMs();
+    std::int64_t lastFailureMs = healthy_.load() ? 0 : NowMs();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto woken = [this] { return stopping_ || startRequested_; };
@@ -504,14 +504,14 @@ void FluidSynthOutput::watch() {
         if (healthy_.load() && !driving())
             wake_.wait(lock, woken);
         else
-            wake_.wait_for(lock, kWatchInterval, woken);
+            wake_.wait_for(lock, WatchInterval, woken);
         if (stopping_) break;
         // No audio server: try again now and then, so the synth is heard once one is back.
         const bool retry =
-            !healthy_.load() && !driving() && nowMs() - lastFailureMs >= kRetryAfterFailureMs;
+            !healthy_.load() && !driving() && NowMs() - lastFailureMs >= RetryAfterFailureMs;
         if (startRequested_ || retry) {
             startRequested_ = false;
-            if (driving() || (lastFailureMs && nowMs() - lastFailureMs < kRetryAfterFailureMs)) {
+            if (driving() || (lastFailureMs && NowMs() - lastFailureMs < RetryAfterFailureMs)) {
                 startPending_.store(false);
                 continue;
             }
@@ -520,11 +520,11 @@ void FluidSynthOutput::watch() {
             lock.lock();
             healthy_.store(started);
             startPending_.store(false);
-            lastFailureMs = started ? 0 : nowMs();
+            lastFailureMs = started ? 0 : NowMs();
             continue;
         }
         if (!driving()) continue;
-        if (nowMs() - lastCallbackMs_.load() > kStalledDriverMs || (stream_ && stream_->failed()) ||
+        if (NowMs() - lastCallbackMs_.load() > StalledDriverMs || (stream_ && stream_->failed()) ||
             (onJackClient_ && !jackClient_->alive())) {
             running_.store(false);
             lock.unlock();
@@ -533,16 +533,16 @@ void FluidSynthOutput::watch() {
             const bool started = startDriver();
             lock.lock();
             healthy_.store(started);
-            lastFailureMs = started ? 0 : nowMs();
+            lastFailureMs = started ? 0 : NowMs();
             continue;
         }
         // FluidSynth's JACK client would take the user's connections with it: kept. The
         // lasting client's ports stay while nothing plays out of them.
         if (idleReleaseMs_ <= 0 || (driver_ && driverName_ == QLatin1String("jack"))) continue;
         const std::int64_t quietSince = std::max(lastMessageMs_.load(), lastSoundMs_.load());
-        if (nowMs() - quietSince < idleReleaseMs_) continue;
+        if (NowMs() - quietSince < idleReleaseMs_) continue;
         running_.store(false);
-        if (nowMs() - lastMessageMs_.load() < idleReleaseMs_) {
+        if (NowMs() - lastMessageMs_.load() < idleReleaseMs_) {
             running_.store(true); // a message came in meanwhile
             continue;
         }
@@ -558,12 +558,12 @@ void FluidSynthOutput::watch() {
 void FluidSynthOutput::takeNextStartsRate() {
     const int jackRate = jackClient_ ? jackClient_->audioFormat().sampleRate : 0;
     const bool jackFirst = !drivers_.isEmpty() && drivers_.first() == QLatin1String("jack");
-    setSynthRate(jackFirst && jackRate > 0 ? jackRate : kSampleRate);
+    setSynthRate(jackFirst && jackRate > 0 ? jackRate : SampleRate);
 }
 
 QString FluidSynthOutput::defaultSoundFont() {
-    QString path = installedSoundFont("default-GM.sf2");
-    if (path.isEmpty()) path = installedSoundFont("TimGM6mb.sf2");
+    QString path = InstalledSoundFont("default-GM.sf2");
+    if (path.isEmpty()) path = InstalledSoundFont("TimGM6mb.sf2");
     return path;
 }
 
@@ -584,11 +584,11 @@ std::shared_ptr<FluidSynthOutput> SharedSynth::acquire(const FluidSynthOutput::O
     return synth;
 }
 
-bool fluidSynthAvailable() {
+bool FluidSynthAvailable() {
     return true;
 }
 
-std::unique_ptr<MidiBackend> createFluidSynthBackend(const MidiConfig& config) {
+std::unique_ptr<MidiBackend> CreateFluidSynthBackend(const MidiConfig& config) {
     return std::make_unique<FluidSynthBackend>(config);
 }
 

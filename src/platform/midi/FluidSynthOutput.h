@@ -156,7 +156,7 @@ private:
 // dynamic sample loading each keeps the samples' use counts under its own lock only.)
 class SharedSynth {
 public:
-    static constexpr int kParts = 2;
+    static constexpr int Parts = 2;
     // The synth with the given options, made (and its SoundFont loaded) if none is held now;
     // nullptr when it cannot be made. Waits for the load: not for the window thread.
     std::shared_ptr<FluidSynthOutput> acquire(const FluidSynthOutput::Options& options);
@@ -167,7 +167,7 @@ private:
 };
 
 // The synthesizer is compiled in; whether it opens is for the open to find out.
-bool fluidSynthAvailable();
-std::unique_ptr<MidiBackend> createFluidSynthBackend(const MidiConfig& config);
+bool FluidSynthAvailable();
+std::unique_ptr<MidiBackend> CreateFluidSynthBackend(const MidiConfig& config);
 
 } // namespace platform

@@ -32,12 +32,12 @@ bool MidiInputRule::wants(const QString& portName, bool hardware) const {
 
 std::shared_ptr<MidiClients> MidiClients::create(const MidiInputRule& rule) {
     auto clients = std::make_shared<MidiClients>();
-    if (alsaSequencerAvailable()) clients->alsa = createAlsaClient(rule);
-    if (jackAvailable()) clients->jack = createJackClient(rule, clients->alsa != nullptr);
+    if (AlsaSequencerAvailable()) clients->alsa = CreateAlsaClient(rule);
+    if (JackAvailable()) clients->jack = CreateJackClient(rule, clients->alsa != nullptr);
     return clients;
 }
 
-std::optional<A2jPort> parseA2jName(const QString& jackName) {
+std::optional<A2jPort> ParseA2jName(const QString& jackName) {
     static const QRegularExpression pattern(
         QStringLiteral("^a2j:(.*) \\[(\\d+)\\] \\((playback|capture)\\): (.*)$"));
     const QRegularExpressionMatch match = pattern.match(jackName);
@@ -46,12 +46,12 @@ std::optional<A2jPort> parseA2jName(const QString& jackName) {
                    match.captured(3) == QLatin1String("playback"), match.captured(4)};
 }
 
-bool bridgesAlsaPort(const A2jPort& bridged, const QString& alsaName) {
+bool BridgesAlsaPort(const A2jPort& bridged, const QString& alsaName) {
     return alsaName.startsWith(
         QStringLiteral("%1:%2 %3:").arg(bridged.client, bridged.port).arg(bridged.clientId));
 }
 
-std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_t size) {
+std::optional<std::uint32_t> InputMessage(const unsigned char* bytes, std::size_t size) {
     if (size == 0 || size > 3 || bytes[0] < 0x80 || bytes[0] >= 0xF0) return std::nullopt;
     unsigned char wire[3] = {bytes[0], 0, 0};
     for (std::size_t i = 1; i < size; ++i)
@@ -59,14 +59,14 @@ std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_
     const std::uint32_t message =
         wire[0] | (std::uint32_t(wire[1]) << 8) | (std::uint32_t(wire[2]) << 16);
     unsigned char check[3];
-    if (midiMessageBytes(message, check) != static_cast<int>(size)) return std::nullopt;
+    if (MidiMessageBytes(message, check) != static_cast<int>(size)) return std::nullopt;
     return message;
 }
 
 namespace {
 
 // How long an open waits for the client's thread to make the connection.
-constexpr std::chrono::milliseconds kConnectWait{1000};
+constexpr std::chrono::milliseconds ConnectWait{1000};
 
 // One chosen destination: the connection of "MIDI out" to it, kept while the sink lives.
 class LastingSink final : public MidiSink {
@@ -95,7 +95,7 @@ public:
         if (!client_->alive() || !client_->destinations().contains(portName)) return nullptr;
         auto sink = std::make_unique<LastingSink>(client_, portName);
         client_->connectOut(portName);
-        const auto until = std::chrono::steady_clock::now() + kConnectWait;
+        const auto until = std::chrono::steady_clock::now() + ConnectWait;
         while (!client_->connectedTo(portName)) {
             if (std::chrono::steady_clock::now() > until) return nullptr; // disconnects again
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -109,7 +109,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MidiBackend> createLastingClientBackend(std::shared_ptr<LastingClient> client) {
+std::unique_ptr<MidiBackend> CreateLastingClientBackend(std::shared_ptr<LastingClient> client) {
     return std::make_unique<LastingClientBackend>(std::move(client));
 }
 

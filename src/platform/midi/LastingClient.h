@@ -16,10 +16,10 @@
 
 namespace platform {
 
-inline constexpr const char* kOutPortName = "MIDI out";
-inline constexpr const char* kInPortName = "MIDI in";
-inline constexpr const char* kAudioLeftPortName = "Synth out L";
-inline constexpr const char* kAudioRightPortName = "Synth out R";
+inline constexpr const char* OutPortName = "MIDI out";
+inline constexpr const char* InPortName = "MIDI in";
+inline constexpr const char* AudioLeftPortName = "Synth out L";
+inline constexpr const char* AudioRightPortName = "Synth out R";
 
 // The server's clock for a client's audio: zero while no server runs.
 struct AudioFormat {
@@ -139,14 +139,14 @@ struct A2jPort {
     bool playback = true;
     QString port;
 };
-std::optional<A2jPort> parseA2jName(const QString& jackName);
+std::optional<A2jPort> ParseA2jName(const QString& jackName);
 // The ALSA sequencer port name this layer lists for the bridged port: "CLIENT:PORT N:P" with
 // the port number unknown to a2j, so only the part before the numbers is compared.
-bool bridgesAlsaPort(const A2jPort& bridged, const QString& alsaName);
+bool BridgesAlsaPort(const A2jPort& bridged, const QString& alsaName);
 
 // Packed short message (status | data1 << 8 | data2 << 16) from raw bytes; nullopt for what
 // the input drops (system exclusive, clock, active sensing and the other real-time bytes, a
 // running-status fragment).
-std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_t size);
+std::optional<std::uint32_t> InputMessage(const unsigned char* bytes, std::size_t size);
 
 } // namespace platform

@@ -22,23 +22,23 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kListEvery{1000};
-constexpr std::chrono::milliseconds kHealthEvery{250};
-constexpr std::chrono::milliseconds kReopenEvery{1000};
+constexpr std::chrono::milliseconds ListEvery{1000};
+constexpr std::chrono::milliseconds HealthEvery{250};
+constexpr std::chrono::milliseconds ReopenEvery{1000};
 // A connection not made after this long counts as a device that does not work (the messages
 // still wait for it).
-constexpr std::chrono::milliseconds kConnectOverdue{2000};
+constexpr std::chrono::milliseconds ConnectOverdue{2000};
 // How long a new connection waits for an older one to the same destination to finish.
-constexpr int kFollowWaitMs = 1000;
+constexpr int FollowWaitMs = 1000;
 // A sink unhealthy for this long is closed and opened afresh.
-constexpr std::chrono::milliseconds kStaleAfter{2000};
+constexpr std::chrono::milliseconds StaleAfter{2000};
 // A listing that has run this long waits for a server that stopped answering.
-constexpr std::chrono::milliseconds kListingStuckAfter{200};
+constexpr std::chrono::milliseconds ListingStuckAfter{200};
 
 // A server that died makes libjack write to a closed socket. The threads of this layer (and
 // the library threads they create, which inherit the mask) take that as an error, not as a
 // signal that ends the program.
-void blockBrokenPipe() {
+void BlockBrokenPipe() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGPIPE);
@@ -101,7 +101,7 @@ public:
 
     static std::shared_ptr<Connection> start(std::shared_ptr<Connection> c) {
         c->thread_ = std::thread([c] {
-            blockBrokenPipe();
+            BlockBrokenPipe();
             c->run();
         });
         return c;
@@ -119,7 +119,7 @@ public:
             }
             return;
         }
-        if (queue_.size() >= static_cast<std::size_t>(kQueuedMessages)) queue_.pop_front();
+        if (queue_.size() >= static_cast<std::size_t>(QueuedMessages)) queue_.pop_front();
         queue_.push_back(message);
         wake_.notify_one();
     }
@@ -127,7 +127,7 @@ public:
     // Lost, or still connecting long after the open: a server that does not answer.
     bool healthy() {
         std::lock_guard lock(mutex_);
-        if (state_ == State::Opening) return Clock::now() - openedAt_ < kConnectOverdue;
+        if (state_ == State::Opening) return Clock::now() - openedAt_ < ConnectOverdue;
         return state_ == State::Ready;
     }
 
@@ -175,7 +175,7 @@ private:
     void run() {
         if (previous_) {
             // Bounded: a predecessor stuck in a frozen server does not hold this one for long.
-            previous_->waitEnded(Clock::now() + std::chrono::milliseconds(kFollowWaitMs));
+            previous_->waitEnded(Clock::now() + std::chrono::milliseconds(FollowWaitMs));
             previous_.reset();
         }
         std::unique_ptr<MidiSink> sink = backend_->open(portName_);
@@ -197,7 +197,7 @@ private:
                 wake_.wait(lock, [&] { return woken() || !resting_; });
                 resting_ = false;
             } else {
-                wake_.wait_for(lock, kHealthEvery, woken);
+                wake_.wait_for(lock, HealthEvery, woken);
             }
             presenceChanged_ = false;
             if (closing_) break;
@@ -249,7 +249,7 @@ private:
             }
             if (state_ == State::Ready) becomeLost(lock);
             if (!unhealthySince_) unhealthySince_ = Clock::now();
-            if (Clock::now() - *unhealthySince_ < kStaleAfter) return;
+            if (Clock::now() - *unhealthySince_ < StaleAfter) return;
             // Unhealthy for long: a connection to a server that restarted may never work
             // again; a fresh one does. (Against a stuck server the close waits here.)
             unhealthySince_.reset();
@@ -259,7 +259,7 @@ private:
             lock.lock();
             return;
         }
-        if (!present_ || Clock::now() - lastTry < kReopenEvery) return;
+        if (!present_ || Clock::now() - lastTry < ReopenEvery) return;
         lastTry = Clock::now();
         lock.unlock();
         std::unique_ptr<MidiSink> sink = backend_->open(portName_);
@@ -311,25 +311,25 @@ public:
 
     static std::shared_ptr<PortWatcher> start(std::shared_ptr<PortWatcher> w) {
         w->thread_ = std::thread([w] {
-            blockBrokenPipe();
+            BlockBrokenPipe();
             w->run();
         });
         return w;
     }
 
     // The newest listing; waits up to waitMs for one newer than the call (the first one for
-    // at least kFirstListingWaitMs), unless the watcher is stuck in a listing.
+    // at least FirstListingWaitMs), unless the watcher is stuck in a listing.
     std::vector<Port> ports(int waitMs) {
         std::unique_lock lock(mutex_);
         const bool first = generation_ == 0;
         const std::uint64_t wanted = first ? 1 : generation_ + (listingSince_ ? 2 : 1);
-        const bool stuck = listingSince_ && Clock::now() - *listingSince_ > kListingStuckAfter;
+        const bool stuck = listingSince_ && Clock::now() - *listingSince_ > ListingStuckAfter;
         if (!stuck) {
             listAgain_ = true;
             askedAt_ = Clock::now();
             wake_.notify_one();
             const auto wait =
-                std::chrono::milliseconds(first ? std::max(waitMs, kFirstListingWaitMs) : waitMs);
+                std::chrono::milliseconds(first ? std::max(waitMs, FirstListingWaitMs) : waitMs);
             listed_.wait_for(lock, wait, [&] { return generation_ >= wanted; });
         }
         return ports_;
@@ -389,16 +389,16 @@ private:
 
     bool watching() const { return watched_ && watchedPort_; }
 
-    // Every kListEvery while a port is watched; otherwise only when asked, with the listing
-    // clients let go kHoldListingMs after the last ask, so an idle program has no timer here.
+    // Every ListEvery while a port is watched; otherwise only when asked, with the listing
+    // clients let go HoldListingMs after the last ask, so an idle program has no timer here.
     void waitForNextListing(std::unique_lock<std::mutex>& lock) {
         const auto woken = [this] { return stopping_ || listAgain_ || watchChanged_; };
         while (!stopping_ && !listAgain_) {
             watchChanged_ = false;
             if (watching()) {
-                if (!wake_.wait_for(lock, kListEvery, woken)) return;
+                if (!wake_.wait_for(lock, ListEvery, woken)) return;
             } else if (holding_) {
-                const auto until = askedAt_ + std::chrono::milliseconds(kHoldListingMs);
+                const auto until = askedAt_ + std::chrono::milliseconds(HoldListingMs);
                 if (wake_.wait_until(lock, until, woken) || watching()) continue;
                 holding_ = false;
                 lock.unlock();
@@ -416,18 +416,18 @@ private:
         for (std::size_t row = 0; row < backends_.size(); ++row) {
             if (!backends_[row]) continue;
             for (const QString& name : backends_[row]->portNames()) {
-                if (name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
+                if (name.startsWith(QLatin1String(OwnClientPrefix))) continue;
                 ports.push_back({row, name});
             }
         }
         // A port that a2jmidid bridges into JACK is the ALSA port listed beside it: once; and
         // a bridge of our own ALSA ports is ours.
         std::erase_if(ports, [&](const Port& port) {
-            const std::optional<A2jPort> bridged = parseA2jName(port.name);
-            if (bridged && bridged->client.startsWith(QLatin1String(kOwnClientPrefix))) return true;
+            const std::optional<A2jPort> bridged = ParseA2jName(port.name);
+            if (bridged && bridged->client.startsWith(QLatin1String(OwnClientPrefix))) return true;
             return bridged && std::any_of(ports.begin(), ports.end(), [&](const Port& other) {
                        return other.backend != port.backend &&
-                              bridgesAlsaPort(*bridged, other.name);
+                              BridgesAlsaPort(*bridged, other.name);
                    });
         });
         return ports;
@@ -470,14 +470,14 @@ public:
     ~BackendMidiOutput() override {
         close();
         watcher_->stop();
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(CloseWaitMs);
         for (auto& c : closed_)
             c->finish(deadline);
         watcher_->finish(deadline);
     }
 
     int deviceCount() override {
-        ports_ = watcher_->ports(kListingWaitMs);
+        ports_ = watcher_->ports(ListingWaitMs);
         listed_ = true;
         return static_cast<int>(ports_.size());
     }
@@ -568,14 +568,14 @@ private:
         if (!config_.mapperPort.isEmpty()) {
             // A fresh look, so a port that appeared after the listing is found too; the
             // numbered snapshot stays as the caller last saw it.
-            const std::vector<Port> ports = watcher_->ports(kListingWaitMs);
+            const std::vector<Port> ports = watcher_->ports(ListingWaitMs);
             for (const Port& port : ports)
                 if (port.name.contains(config_.mapperPort, Qt::CaseInsensitive)) return port;
             if (config_.report) {
                 QStringList names;
                 for (const Port& port : ports)
                     names << port.name;
-                config_.report->Report(
+                config_.report->report(
                     OutputFailure::MapperPortMissing,
                     OutputDiagnostics::MapperPortMissing(config_.mapperPort, names));
             }
@@ -603,12 +603,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<MidiOutput> createMidiOutput(const MidiConfig& config,
+std::unique_ptr<MidiOutput> CreateMidiOutput(const MidiConfig& config,
                                              std::span<const MidiBackendEntry> backends) {
     return std::make_unique<BackendMidiOutput>(config, backends);
 }
 
-int midiMessageBytes(std::uint32_t message, unsigned char bytes[3]) {
+int MidiMessageBytes(std::uint32_t message, unsigned char bytes[3]) {
     const unsigned status = message & 0xFF;
     if (status < 0x80) return 0;
     int length = 3;

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces behind MidiOutput: a backend offers named destinations (the ports of a MIDI
 // system, or a built-in synthesizer) and opens one of them as a MidiSink. The table of
-// backends that this build has is midiBackends() in MidiOutput.cpp.
+// backends that this build has is MidiBackends() in MidiOutput.cpp.
 
 #include "MidiOutput.h"
 
@@ -44,7 +44,7 @@ struct MidiBackendEntry {
 };
 
 // The backends compiled into this build, in order of preference.
-std::span<const MidiBackendEntry> midiBackends();
+std::span<const MidiBackendEntry> MidiBackends();
 
 // A MidiOutput over any backend table: the system's, or a test's own.
 // Devices 0..n-1 are the ports of the SystemPorts backends in table order, without the
@@ -53,36 +53,36 @@ std::span<const MidiBackendEntry> midiBackends();
 //
 // Threads: one port watcher lists the SystemPorts backends when asked by deviceCount or a
 // mapper open, and every second while an open system port is watched, to see it go and come
-// back; kHoldListingMs after the last ask with no system port open it tells the backends their
+// back; HoldListingMs after the last ask with no system port open it tells the backends their
 // listings may go (the lasting clients keep theirs: their ports must stay), and sleeps until
 // asked again. Each open gets a thread of its own
 // that owns its sink: it connects, sends what waited for the connection, checks the sink's
 // health, reopens it when it comes back and closes it. The caller's calls wait for none of
-// them beyond kListingWaitMs; a thread stuck in its server is left behind at the end.
+// them beyond ListingWaitMs; a thread stuck in its server is left behind at the end.
 //
-// Messages sent while an open still connects wait for it, the newest kQueuedMessages of them;
+// Messages sent while an open still connects wait for it, the newest QueuedMessages of them;
 // messages sent while the device is lost are dropped.
-std::unique_ptr<MidiOutput> createMidiOutput(const MidiConfig& config,
+std::unique_ptr<MidiOutput> CreateMidiOutput(const MidiConfig& config,
                                              std::span<const MidiBackendEntry> backends);
 
-inline constexpr int kQueuedMessages = 1024;
+inline constexpr int QueuedMessages = 1024;
 // How long deviceCount() and a mapper open by name wait for a fresh listing: the first one
 // after creation, then one asked for by the call. A server that stopped answering is not
 // waited for again.
-inline constexpr int kFirstListingWaitMs = 100;
-inline constexpr int kListingWaitMs = 20;
+inline constexpr int FirstListingWaitMs = 100;
+inline constexpr int ListingWaitMs = 20;
 // How long the listing clients stay open after the last ask while no system port is open.
-inline constexpr int kHoldListingMs = 3000;
+inline constexpr int HoldListingMs = 3000;
 // How long the end of an output waits for its threads before it leaves them behind.
-inline constexpr int kCloseWaitMs = 500;
+inline constexpr int CloseWaitMs = 500;
 
 // Client names this program registers with MIDI and audio systems all start with this,
 // so the device list can leave them out.
-inline constexpr const char* kOwnClientPrefix = "Melotrix";
+inline constexpr const char* OwnClientPrefix = "Melotrix";
 
 // The bytes of a packed short message (status | data1 << 8 | data2 << 16) as they go on
 // the wire: 1 to 3 bytes, data bytes cut to their seven bits. 0 for a value whose low byte
 // is no status byte, or that needs more than 3 bytes (system exclusive).
-int midiMessageBytes(std::uint32_t message, unsigned char bytes[3]);
+int MidiMessageBytes(std::uint32_t message, unsigned char bytes[3]);
 
 } // namespace platform

@@ -21,7 +21,7 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kRetryEvery{2000};
+constexpr std::chrono::milliseconds RetryEvery{2000};
 
 struct Address {
     int client = -1;
@@ -64,7 +64,7 @@ public:
 
     void send(std::uint32_t message) {
         unsigned char bytes[3];
-        const int length = midiMessageBytes(message, bytes);
+        const int length = MidiMessageBytes(message, bytes);
         if (length == 0) return;
         std::lock_guard lock(mutex_);
         if (!seq_) return;
@@ -118,10 +118,10 @@ private:
     }
 
     void run() {
-        Clock::time_point lastTry = Clock::now() - kRetryEvery;
+        Clock::time_point lastTry = Clock::now() - RetryEvery;
         while (!stopping_.load()) {
             if (!alive()) {
-                if (Clock::now() - lastTry >= kRetryEvery) {
+                if (Clock::now() - lastTry >= RetryEvery) {
                     lastTry = Clock::now();
                     if (openSequencer()) continue;
                 }
@@ -137,12 +137,12 @@ private:
     bool openSequencer() {
         snd_seq_t* seq = nullptr;
         if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return false;
-        snd_seq_set_client_name(seq, kOwnClientPrefix);
+        snd_seq_set_client_name(seq, OwnClientPrefix);
         const int out = snd_seq_create_simple_port(
-            seq, kOutPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+            seq, OutPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         const int in = snd_seq_create_simple_port(
-            seq, kInPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+            seq, InPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         if (out < 0 || in < 0) {
             snd_seq_close(seq);
@@ -205,7 +205,7 @@ private:
                 snd_midi_event_reset_decode(decoder_);
                 const long n = snd_midi_event_decode(decoder_, bytes, sizeof bytes, ev);
                 if (n > 0)
-                    if (const auto packed = inputMessage(bytes, static_cast<std::size_t>(n)))
+                    if (const auto packed = InputMessage(bytes, static_cast<std::size_t>(n)))
                         messages.push_back(*packed);
             }
         }
@@ -260,12 +260,12 @@ private:
         const std::vector<SeqPort> ports = listPorts();
         const Address out{ownClient_, outPort_};
         const Address in{ownClient_, inPort_};
-        constexpr unsigned writable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-        constexpr unsigned readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+        constexpr unsigned Writable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+        constexpr unsigned Readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
         destinations_.clear();
         connected_.clear();
         for (const SeqPort& port : ports) {
-            if ((port.caps & writable) == writable) {
+            if ((port.caps & Writable) == Writable) {
                 destinations_ << port.name;
                 if (unwanted_.contains(port.name) && madeByUs_.contains(port.name)) {
                     snd_seq_disconnect_to(seq_, outPort_, port.address.client, port.address.port);
@@ -279,7 +279,7 @@ private:
                 }
                 if (subscribed(out, port.address)) connected_.insert(port.name);
             }
-            if ((port.caps & readable) == readable && !sourcesSeen_.contains(port.name)) {
+            if ((port.caps & Readable) == Readable && !sourcesSeen_.contains(port.name)) {
                 sourcesSeen_.insert(port.name);
                 const bool hardware = (port.type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
                 if (rule_.wants(port.name, hardware) && !subscribed(port.address, in))
@@ -314,12 +314,12 @@ private:
 
 } // namespace
 
-bool alsaSequencerAvailable() {
+bool AlsaSequencerAvailable() {
     // Without the device node alsa-lib would fail and print why.
     return access("/dev/snd/seq", R_OK | W_OK) == 0;
 }
 
-std::shared_ptr<LastingClient> createAlsaClient(const MidiInputRule& rule) {
+std::shared_ptr<LastingClient> CreateAlsaClient(const MidiInputRule& rule) {
     return std::make_shared<EngineClient<AlsaEngine>>(std::make_shared<AlsaEngine>(rule));
 }
 

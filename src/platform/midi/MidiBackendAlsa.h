@@ -9,8 +9,8 @@
 namespace platform {
 
 // The sequencer device is there and can be opened (this build has alsa-lib).
-bool alsaSequencerAvailable();
+bool AlsaSequencerAvailable();
 
-std::shared_ptr<LastingClient> createAlsaClient(const MidiInputRule& rule);
+std::shared_ptr<LastingClient> CreateAlsaClient(const MidiInputRule& rule);
 
 } // namespace platform

@@ -30,23 +30,23 @@ using std::chrono::milliseconds;
 
 // Without a server, a new client is tried this often while the server's socket is there, and
 // now and then in case the socket is elsewhere.
-constexpr milliseconds kRetryEvery{1000};
-constexpr milliseconds kBlindRetryEvery{60000};
+constexpr milliseconds RetryEvery{1000};
+constexpr milliseconds BlindRetryEvery{60000};
 // A dead client's release that has not returned by then is left: libjack may have left one
 // of its locks taken, and nothing may wait for it.
-constexpr milliseconds kReleaseWait{1000};
+constexpr milliseconds ReleaseWait{1000};
 // A server that ran no cycle for this long is stuck (stopped, or starved). Far longer than any
 // period JACK allows.
-constexpr milliseconds kStuckAfter{700};
-// A disconnect waits this many cycles (at most kDrainWait) so what was sent before it is out.
-constexpr std::uint64_t kDrainCycles = 2;
-constexpr milliseconds kDrainWait{100};
+constexpr milliseconds StuckAfter{700};
+// A disconnect waits this many cycles (at most DrainWait) so what was sent before it is out.
+constexpr std::uint64_t DrainCycles = 2;
+constexpr milliseconds DrainWait{100};
 // How long a listing waits for the first try at a server, and for a fresh look at the graph.
-constexpr milliseconds kFirstTryWait{300};
-constexpr milliseconds kListingWait{100};
-constexpr milliseconds kAudioPortsWait{500};
+constexpr milliseconds FirstTryWait{300};
+constexpr milliseconds ListingWait{100};
+constexpr milliseconds AudioPortsWait{500};
 
-void quietJack(const char*) {}
+void QuietJack(const char*) {}
 
 // A single-producer single-consumer ring of packed messages; the producers take turns under
 // the client's send lock, the consumer is the process callback, which never waits.
@@ -111,7 +111,7 @@ struct Session {
 };
 
 // The audio ports play the source, or silence while none plays.
-void playAudioSource(Session& session, jack_nframes_t frames) {
+void PlayAudioSource(Session& session, jack_nframes_t frames) {
     jack_port_t* leftPort = session.left.load(std::memory_order_acquire);
     jack_port_t* rightPort = session.right.load(std::memory_order_acquire);
     if (!leftPort || !rightPort) return;
@@ -130,7 +130,7 @@ void playAudioSource(Session& session, jack_nframes_t frames) {
     shared.rendering.store(false);
 }
 
-int process(jack_nframes_t frames, void* arg) {
+int Process(jack_nframes_t frames, void* arg) {
     auto* session = static_cast<Session*>(arg);
     Shared& shared = *session->shared;
     void* out = jack_port_get_buffer(session->out, frames);
@@ -138,7 +138,7 @@ int process(jack_nframes_t frames, void* arg) {
     std::uint32_t message = 0;
     while (shared.out.pop(message)) {
         unsigned char bytes[3];
-        const int length = midiMessageBytes(message, bytes);
+        const int length = MidiMessageBytes(message, bytes);
         if (length > 0) jack_midi_event_write(out, 0, bytes, static_cast<std::size_t>(length));
     }
     void* in = jack_port_get_buffer(session->in, frames);
@@ -147,29 +147,29 @@ int process(jack_nframes_t frames, void* arg) {
     for (jack_nframes_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, in, i) != 0) continue;
-        if (const auto packed = inputMessage(event.buffer, event.size))
+        if (const auto packed = InputMessage(event.buffer, event.size))
             arrived = shared.in.push(*packed) || arrived;
     }
     if (arrived) sem_post(&shared.input);
-    playAudioSource(*session, frames);
+    PlayAudioSource(*session, frames);
     shared.cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
 // libjack's threads only mark and wake: the client's own thread does the rest.
-void serverGone(jack_status_t, const char*, void* arg) {
+void ServerGone(jack_status_t, const char*, void* arg) {
     auto* session = static_cast<Session*>(arg);
     session->dead.store(true);
     sem_post(&session->shared->events);
 }
-void graphChanged(jack_port_id_t, int, void* arg) {
+void GraphChanged(jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
-void connectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
+void ConnectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
 
-QStringList portList(jack_client_t* client, unsigned long flags,
+QStringList PortList(jack_client_t* client, unsigned long flags,
                      const char* type = JACK_DEFAULT_MIDI_TYPE) {
     QStringList names;
     if (const char** ports = jack_get_ports(client, nullptr, type, flags)) {
@@ -180,7 +180,7 @@ QStringList portList(jack_client_t* client, unsigned long flags,
     return names;
 }
 
-QStringList connectionsOf(jack_port_t* port) {
+QStringList ConnectionsOf(jack_port_t* port) {
     QStringList names;
     if (const char** ports = jack_port_get_connections(port)) {
         for (const char** p = ports; *p; ++p)
@@ -248,13 +248,13 @@ public:
     // than the call while a client is there.
     QStringList destinations() {
         std::unique_lock lock(mutex_);
-        listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
+        listed_.wait_for(lock, FirstTryWait, [this] { return firstTried_; });
         if (!live_.load()) return destinations_;
         const std::uint64_t wanted = ++listingsAsked_;
         lock.unlock();
         sem_post(&shared_->events);
         lock.lock();
-        listed_.wait_for(lock, kListingWait, [&] { return listingsDone_ >= wanted; });
+        listed_.wait_for(lock, ListingWait, [&] { return listingsDone_ >= wanted; });
         return destinations_;
     }
 
@@ -305,13 +305,13 @@ public:
             return {};
         }
         std::unique_lock lock(mutex_);
-        listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
+        listed_.wait_for(lock, FirstTryWait, [this] { return firstTried_; });
         audioWanted_ = true;
         if (!live_.load()) return {};
         lock.unlock();
         sem_post(&shared_->events); // the client's thread registers the ports
         lock.lock();
-        listed_.wait_for(lock, kAudioPortsWait,
+        listed_.wait_for(lock, AudioPortsWait,
                          [this] { return audioFormat_.sampleRate > 0 || !live_.load(); });
         if (audioFormat_.sampleRate == 0) return {};
         // Under the lock that a server's end takes to let the source go.
@@ -321,7 +321,7 @@ public:
         const std::uint64_t cycles = shared_->cycles.load();
         lock.unlock();
         // A server that runs no cycles (stopped, or starved) would leave the source unheard.
-        const auto until = Clock::now() + kStuckAfter;
+        const auto until = Clock::now() + StuckAfter;
         while (shared_->cycles.load() == cycles && Clock::now() < until)
             std::this_thread::sleep_for(milliseconds(1));
         if (shared_->cycles.load() != cycles) return format;
@@ -345,21 +345,21 @@ private:
             seenCycles_ = cycles;
             seenAt_ = now;
         }
-        return now - seenAt_ < kStuckAfter;
+        return now - seenAt_ < StuckAfter;
     }
 
     void run() {
-        Clock::time_point lastTry = Clock::now() - kRetryEvery;
-        Clock::time_point lastBlindTry = lastTry - kBlindRetryEvery;
+        Clock::time_point lastTry = Clock::now() - RetryEvery;
+        Clock::time_point lastBlindTry = lastTry - BlindRetryEvery;
         while (!stoppingNow()) {
             if (!session_) {
-                const auto due = lastTry + kRetryEvery;
+                const auto due = lastTry + RetryEvery;
                 if (Clock::now() < due) {
                     // Rounded up: a wait cut to 0 ms would spin until the time is due.
                     waitEvent(std::chrono::ceil<milliseconds>(due - Clock::now()));
                     continue;
                 }
-                if (!jackServerRunning() && Clock::now() - lastBlindTry < kBlindRetryEvery) {
+                if (!JackServerRunning() && Clock::now() - lastBlindTry < BlindRetryEvery) {
                     lastTry = Clock::now();
                     std::lock_guard lock(mutex_);
                     firstTried_ = true;
@@ -420,27 +420,27 @@ private:
         static const bool quiet = [] {
             // Without a server libjack prints several lines per attempt; a desktop program
             // that merely looks for a server should not.
-            jack_set_error_function(quietJack);
-            jack_set_info_function(quietJack);
+            jack_set_error_function(QuietJack);
+            jack_set_info_function(QuietJack);
             return true;
         }();
         (void)quiet;
         jack_status_t status{};
-        jack_client_t* client = jack_client_open(kOwnClientPrefix, JackNoStartServer, &status);
+        jack_client_t* client = jack_client_open(OwnClientPrefix, JackNoStartServer, &status);
         if (!client) return;
         auto session = std::make_unique<Session>();
         session->shared = shared_;
         session->client = client;
         session->name = QString::fromUtf8(jack_get_client_name(client));
         session->out =
-            jack_port_register(client, kOutPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+            jack_port_register(client, OutPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         session->in =
-            jack_port_register(client, kInPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+            jack_port_register(client, InPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         Session* arg = session.get();
-        jack_on_info_shutdown(client, serverGone, arg);
-        jack_set_process_callback(client, process, arg);
-        jack_set_port_registration_callback(client, graphChanged, arg);
-        jack_set_port_connect_callback(client, connectionChanged, arg);
+        jack_on_info_shutdown(client, ServerGone, arg);
+        jack_set_process_callback(client, Process, arg);
+        jack_set_port_registration_callback(client, GraphChanged, arg);
+        jack_set_port_connect_callback(client, ConnectionChanged, arg);
         if (!session->out || !session->in || jack_activate(client) != 0) {
             jack_client_close(client);
             return;
@@ -494,7 +494,7 @@ private:
             state->done.notify_all();
         }).detach();
         std::unique_lock lock(state->mutex);
-        state->done.wait_for(lock, kReleaseWait, [&] { return state->finished; });
+        state->done.wait_for(lock, ReleaseWait, [&] { return state->finished; });
     }
 
     // One look at the graph: the listings, the wanted connections, the rule's sources and the
@@ -510,17 +510,17 @@ private:
         connectAudio();
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
-        for (const QString& name : portList(client, JackPortIsInput)) {
-            if (name.startsWith(own) || name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
-            if (const auto a2j = parseA2jName(name);
-                a2j && a2j->client.startsWith(QLatin1String(kOwnClientPrefix)))
+        for (const QString& name : PortList(client, JackPortIsInput)) {
+            if (name.startsWith(own) || name.startsWith(QLatin1String(OwnClientPrefix))) continue;
+            if (const auto a2j = ParseA2jName(name);
+                a2j && a2j->client.startsWith(QLatin1String(OwnClientPrefix)))
                 continue;
             destinations << name;
         }
-        const QStringList sources = portList(client, JackPortIsOutput);
-        const QStringList hardware = portList(client, JackPortIsOutput | JackPortIsPhysical);
-        const QStringList outLinks = connectionsOf(session_->out);
-        const QStringList inLinks = connectionsOf(session_->in);
+        const QStringList sources = PortList(client, JackPortIsOutput);
+        const QStringList hardware = PortList(client, JackPortIsOutput | JackPortIsPhysical);
+        const QStringList outLinks = ConnectionsOf(session_->out);
+        const QStringList inLinks = ConnectionsOf(session_->in);
         if (session_->dead.load()) return;
 
         std::unique_lock lock(mutex_);
@@ -528,8 +528,8 @@ private:
         const QMap<QString, int> wanted = wanted_;
         std::vector<Unwanted> due;
         for (auto it = unwanted_.begin(); it != unwanted_.end();) {
-            if (shared_->cycles.load() >= it->cycles + kDrainCycles ||
-                Clock::now() - it->at > kDrainWait) {
+            if (shared_->cycles.load() >= it->cycles + DrainCycles ||
+                Clock::now() - it->at > DrainWait) {
                 due.push_back(*it);
                 it = unwanted_.erase(it);
             } else {
@@ -555,9 +555,9 @@ private:
         for (const QString& name : sources) {
             if (sourcesSeen_.contains(name)) continue;
             sourcesSeen_.insert(name);
-            if (name.startsWith(own) || name.startsWith(QLatin1String(kOwnClientPrefix))) continue;
-            const auto a2j = parseA2jName(name);
-            if (a2j && (skipA2j_ || a2j->client.startsWith(QLatin1String(kOwnClientPrefix))))
+            if (name.startsWith(own) || name.startsWith(QLatin1String(OwnClientPrefix))) continue;
+            const auto a2j = ParseA2jName(name);
+            if (a2j && (skipA2j_ || a2j->client.startsWith(QLatin1String(OwnClientPrefix))))
                 continue;
             if (rule_.wants(name, hardware.contains(name))) newSources << name;
         }
@@ -594,7 +594,7 @@ private:
             }
         }
         const QStringList nowOut =
-            session_->dead.load() ? QStringList() : connectionsOf(session_->out);
+            session_->dead.load() ? QStringList() : ConnectionsOf(session_->out);
         std::lock_guard relock(mutex_);
         connectedOut_ = QSet<QString>(nowOut.begin(), nowOut.end());
         listingsDone_ = std::max(listingsDone_, asked);
@@ -610,10 +610,10 @@ private:
     // first time to the first two hardware outputs (both to one where there is only one).
     void registerAudio() {
         jack_client_t* client = session_->client;
-        jack_port_t* left = jack_port_register(client, kAudioLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
+        jack_port_t* left = jack_port_register(client, AudioLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
                                                JackPortIsOutput, 0);
-        jack_port_t* right = jack_port_register(client, kAudioRightPortName,
-                                                JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack_port_t* right = jack_port_register(client, AudioRightPortName, JACK_DEFAULT_AUDIO_TYPE,
+                                                JackPortIsOutput, 0);
         if (!left || !right) {
             if (left) jack_port_unregister(client, left);
             if (right) jack_port_unregister(client, right);
@@ -623,7 +623,7 @@ private:
         session_->left.store(left, std::memory_order_release);
         std::vector<AudioLink> speakers;
         const QStringList outputs =
-            portList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
+            PortList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
         for (int side = 0; side < 2 && !outputs.isEmpty(); ++side)
             speakers.push_back({side == 1, outputs[std::min<int>(side, outputs.size() - 1)]});
         std::lock_guard lock(mutex_);
@@ -646,7 +646,7 @@ private:
         std::vector<AudioLink> waiting;
         if (!pending.empty()) {
             const QStringList inputs =
-                portList(session_->client, JackPortIsInput, JACK_DEFAULT_AUDIO_TYPE);
+                PortList(session_->client, JackPortIsInput, JACK_DEFAULT_AUDIO_TYPE);
             for (const AudioLink& link : pending) {
                 if (inputs.contains(link.other))
                     jack_connect(session_->client, jack_port_name(link.right ? right : left),
@@ -656,9 +656,9 @@ private:
             }
         }
         std::vector<AudioLink> links = waiting;
-        for (const QString& other : connectionsOf(left))
+        for (const QString& other : ConnectionsOf(left))
             links.push_back({false, other});
-        for (const QString& other : connectionsOf(right))
+        for (const QString& other : ConnectionsOf(right))
             links.push_back({true, other});
         std::lock_guard lock(mutex_);
         pendingAudio_ = std::move(waiting);
@@ -725,11 +725,11 @@ private:
 
 } // namespace
 
-bool jackAvailable() {
+bool JackAvailable() {
     return true; // linked with libjack
 }
 
-bool jackServerRunning() {
+bool JackServerRunning() {
     QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     if (server.isEmpty()) server = "default";
     const QByteArray dir =
@@ -739,7 +739,7 @@ bool jackServerRunning() {
     return stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-std::shared_ptr<LastingClient> createJackClient(const MidiInputRule& rule, bool skipA2j) {
+std::shared_ptr<LastingClient> CreateJackClient(const MidiInputRule& rule, bool skipA2j) {
     return std::make_shared<EngineClient<JackEngine>>(std::make_shared<JackEngine>(rule, skipA2j));
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // FluidSynth's player holds at most this many tracks; a file with more does not load.
-constexpr int kMaxTracks = 128;
+constexpr int MaxTracks = 128;
 
 class Reader {
 public:
@@ -46,18 +46,18 @@ private:
     qsizetype end_;
 };
 
-std::uint32_t be32(const QByteArray& b, qsizetype at) {
+std::uint32_t Be32(const QByteArray& b, qsizetype at) {
     auto u = [&](qsizetype i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i]));
     };
     return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
 }
 
-int be16(const QByteArray& b, qsizetype at) {
+int Be16(const QByteArray& b, qsizetype at) {
     return static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]);
 }
 
-int dataBytes(int status) {
+int DataBytes(int status) {
     switch (status & 0xF0) {
     case 0xC0:
     case 0xD0:
@@ -67,7 +67,7 @@ int dataBytes(int status) {
     }
 }
 
-MidiFileInfo failed(const char* reason) {
+MidiFileInfo Failed(const char* reason) {
     MidiFileInfo info;
     info.error = QString::fromLatin1(reason);
     return info;
@@ -76,7 +76,7 @@ MidiFileInfo failed(const char* reason) {
 // Walks one track's events, adding each to events when given; the tick of its last event,
 // or -1 with reason set. A track whose length ran past the file ends only with its
 // end-of-track event.
-qint64 trackLength(Reader& track, bool cut, const char*& reason, int number,
+qint64 TrackLength(Reader& track, bool cut, const char*& reason, int number,
                    std::vector<MidiFileEvent>* events) {
     qint64 tick = 0;
     int running = 0;
@@ -112,7 +112,7 @@ qint64 trackLength(Reader& track, bool cut, const char*& reason, int number,
         } else if (status >= 0xF0) {
             return reason = "a track of the file is damaged", -1;
         } else {
-            for (int i = 0; i < dataBytes(status); ++i) {
+            for (int i = 0; i < DataBytes(status); ++i) {
                 const int data = track.byte();
                 if (data < 0) return reason = "the file is truncated", -1;
                 if (data & 0x80) return reason = "a track of the file is damaged", -1;
@@ -127,7 +127,7 @@ qint64 trackLength(Reader& track, bool cut, const char*& reason, int number,
 }
 
 // Four bytes at most: a longer delta (days of silence) is cut to the largest there is.
-void putVarLen(QByteArray& out, qint64 value) {
+void PutVarLen(QByteArray& out, qint64 value) {
     value = std::clamp<qint64>(value, 0, 0x0FFFFFFF);
     char groups[4];
     int n = 0;
@@ -139,79 +139,79 @@ void putVarLen(QByteArray& out, qint64 value) {
         out += static_cast<char>(groups[n] | (n > 0 ? 0x80 : 0));
 }
 
-void putBe(QByteArray& out, std::uint32_t value, int bytes) {
+void PutBe(QByteArray& out, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 } // namespace
 
-MidiFileInfo readMidiFile(const QByteArray& bytes, std::vector<MidiFileEvent>* events) {
-    if (bytes.isEmpty()) return failed("the file is empty");
+MidiFileInfo ReadMidiFile(const QByteArray& bytes, std::vector<MidiFileEvent>* events) {
+    if (bytes.isEmpty()) return Failed("the file is empty");
     if (bytes.size() < 14 || !bytes.startsWith("MThd")) {
         if (bytes.size() < 14 && QByteArray("MThd").startsWith(bytes.left(4)))
-            return failed("the file is truncated");
-        return failed("the file is not a MIDI sequence");
+            return Failed("the file is truncated");
+        return Failed("the file is not a MIDI sequence");
     }
-    if (be32(bytes, 4) != 6) return failed("the file is not a MIDI sequence");
+    if (Be32(bytes, 4) != 6) return Failed("the file is not a MIDI sequence");
     MidiFileInfo info;
-    info.format = be16(bytes, 8);
-    info.tracks = be16(bytes, 10);
-    const int division = be16(bytes, 12);
-    if (info.format > 2) return failed("the file is a kind of MIDI sequence that does not play");
+    info.format = Be16(bytes, 8);
+    info.tracks = Be16(bytes, 10);
+    const int division = Be16(bytes, 12);
+    if (info.format > 2) return Failed("the file is a kind of MIDI sequence that does not play");
     if (division & 0x8000)
-        return failed("the file counts time in SMPTE frames, which does not play");
-    if (division == 0) return failed("the file is not a MIDI sequence");
-    if (info.tracks == 0) return failed("the file holds no tracks");
-    if (info.tracks > kMaxTracks) return failed("the file holds too many tracks");
+        return Failed("the file counts time in SMPTE frames, which does not play");
+    if (division == 0) return Failed("the file is not a MIDI sequence");
+    if (info.tracks == 0) return Failed("the file holds no tracks");
+    if (info.tracks > MaxTracks) return Failed("the file holds too many tracks");
     info.division = division;
 
     qsizetype at = 14;
     int found = 0;
     qint64 length = 0;
     while (found < info.tracks) {
-        if (bytes.size() - at < 8) return failed("the file is truncated");
+        if (bytes.size() - at < 8) return Failed("the file is truncated");
         const QByteArray id = bytes.mid(at, 4);
-        qint64 size = be32(bytes, at + 4);
+        qint64 size = Be32(bytes, at + 4);
         at += 8;
         // FluidSynth's loader reads the last track to its end-of-track event, whatever its
         // length says: a length past the end of the file is cut to it.
         const bool cut = size > bytes.size() - at && id == "MTrk" && found == info.tracks - 1;
         if (cut) size = bytes.size() - at;
-        if (size > bytes.size() - at) return failed("the file is truncated");
+        if (size > bytes.size() - at) return Failed("the file is truncated");
         for (char c : id)
-            if (c < 0x20 || c > 0x7E) return failed("a track of the file is damaged");
+            if (c < 0x20 || c > 0x7E) return Failed("a track of the file is damaged");
         if (id == "MTrk") {
             Reader track(bytes, at, at + size);
             const char* reason = nullptr;
-            const qint64 ticks = trackLength(track, cut, reason, found, events);
-            if (ticks < 0) return failed(reason);
+            const qint64 ticks = TrackLength(track, cut, reason, found, events);
+            if (ticks < 0) return Failed(reason);
             length = std::max(length, ticks);
             ++found;
         } // other chunks are skipped, as players do
         at += size;
     }
-    if (length > 0x7FFFFFFF) return failed("the file is too long");
+    if (length > 0x7FFFFFFF) return Failed("the file is too long");
     info.lengthTicks = static_cast<int>(length);
     info.ok = true;
     return info;
 }
 
-QByteArray writeMidiFile(int division, const std::vector<MidiFileEvent>& events) {
+QByteArray WriteMidiFile(int division, const std::vector<MidiFileEvent>& events) {
     QByteArray track;
     qint64 tick = 0;
     for (const MidiFileEvent& e : events) {
         if (e.bytes.isEmpty()) continue;
-        putVarLen(track, std::max<qint64>(0, e.tick - tick));
+        PutVarLen(track, std::max<qint64>(0, e.tick - tick));
         tick = std::max(tick, e.tick);
         const auto status = static_cast<unsigned char>(e.bytes[0]);
         if (status == 0xFF && e.bytes.size() >= 2) {
             track += e.bytes.left(2);
-            putVarLen(track, e.bytes.size() - 2);
+            PutVarLen(track, e.bytes.size() - 2);
             track += e.bytes.mid(2);
         } else if (status == 0xF0 || status == 0xF7) {
             track += e.bytes.left(1);
-            putVarLen(track, e.bytes.size() - 1);
+            PutVarLen(track, e.bytes.size() - 1);
             track += e.bytes.mid(1);
         } else {
             track += e.bytes; // each status written out: no running status
@@ -220,12 +220,12 @@ QByteArray writeMidiFile(int division, const std::vector<MidiFileEvent>& events)
     track += QByteArray("\x00\xFF\x2F\x00", 4);
 
     QByteArray file("MThd");
-    putBe(file, 6, 4);
-    putBe(file, 0, 2); // format 0
-    putBe(file, 1, 2);
-    putBe(file, static_cast<std::uint32_t>(division), 2);
+    PutBe(file, 6, 4);
+    PutBe(file, 0, 2); // format 0
+    PutBe(file, 1, 2);
+    PutBe(file, static_cast<std::uint32_t>(division), 2);
     file += "MTrk";
-    putBe(file, static_cast<std::uint32_t>(track.size()), 4);
+    PutBe(file, static_cast<std::uint32_t>(track.size()), 4);
     return file + track;
 }
 

@@ -30,10 +30,10 @@ struct MidiFileEvent {
 
 // Reads the header and walks every event of every track; with events given, it also collects
 // them there, track by track (the end-of-track event left out).
-MidiFileInfo readMidiFile(const QByteArray& bytes, std::vector<MidiFileEvent>* events = nullptr);
+MidiFileInfo ReadMidiFile(const QByteArray& bytes, std::vector<MidiFileEvent>* events = nullptr);
 
 // A format-0 file of one track: the events (their track ignored) in the order given, which
 // is also the order of their ticks, then the end of the track at the last tick.
-QByteArray writeMidiFile(int division, const std::vector<MidiFileEvent>& events);
+QByteArray WriteMidiFile(int division, const std::vector<MidiFileEvent>& events);
 
 } // namespace platform

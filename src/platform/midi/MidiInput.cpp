@@ -41,7 +41,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MidiInput> createMidiInput(std::shared_ptr<MidiClients> clients) {
+std::unique_ptr<MidiInput> CreateMidiInput(std::shared_ptr<MidiClients> clients) {
     return std::make_unique<ClientMidiInput>(std::move(clients));
 }
 

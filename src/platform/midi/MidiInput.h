@@ -23,6 +23,6 @@ signals:
 
 // Listens to the "MIDI in" port of each of the clients until it is destroyed; nothing is
 // delivered after that. A client has one input handler, so one such input at a time.
-std::unique_ptr<MidiInput> createMidiInput(std::shared_ptr<MidiClients> clients);
+std::unique_ptr<MidiInput> CreateMidiInput(std::shared_ptr<MidiClients> clients);
 
 } // namespace platform

@@ -10,42 +10,42 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<MidiBackend> createAlsaBackend(const MidiConfig& config) {
+std::unique_ptr<MidiBackend> CreateAlsaBackend(const MidiConfig& config) {
     if (!config.clients || !config.clients->alsa) return nullptr;
-    return createLastingClientBackend(config.clients->alsa);
+    return CreateLastingClientBackend(config.clients->alsa);
 }
 
-std::unique_ptr<MidiBackend> createJackBackend(const MidiConfig& config) {
+std::unique_ptr<MidiBackend> CreateJackBackend(const MidiConfig& config) {
     if (!config.clients || !config.clients->jack) return nullptr;
-    return createLastingClientBackend(config.clients->jack);
+    return CreateLastingClientBackend(config.clients->jack);
 }
 
 // Every MIDI library of this build, in order of preference. Nothing else names them.
-constexpr MidiBackendEntry kBackends[] = {
-    {"alsa", MidiBackendKind::SystemPorts, alsaSequencerAvailable, createAlsaBackend},
-    {"jack", MidiBackendKind::SystemPorts, jackAvailable, createJackBackend},
-    {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
+constexpr MidiBackendEntry Backends[] = {
+    {"alsa", MidiBackendKind::SystemPorts, AlsaSequencerAvailable, CreateAlsaBackend},
+    {"jack", MidiBackendKind::SystemPorts, JackAvailable, CreateJackBackend},
+    {"fluidsynth", MidiBackendKind::Synthesizer, FluidSynthAvailable, CreateFluidSynthBackend},
 };
-constexpr MidiBackendEntry kSynthesizers[] = {
-    {"fluidsynth", MidiBackendKind::Synthesizer, fluidSynthAvailable, createFluidSynthBackend},
+constexpr MidiBackendEntry Synthesizers[] = {
+    {"fluidsynth", MidiBackendKind::Synthesizer, FluidSynthAvailable, CreateFluidSynthBackend},
 };
 
 } // namespace
 
-std::span<const MidiBackendEntry> midiBackends() {
-    return kBackends;
+std::span<const MidiBackendEntry> MidiBackends() {
+    return Backends;
 }
 
-std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config) {
-    if (config.clients) return createMidiOutput(config, midiBackends());
+std::unique_ptr<MidiOutput> CreateSystemMidiOutput(const MidiConfig& config) {
+    if (config.clients) return CreateMidiOutput(config, MidiBackends());
     MidiConfig own = config;
     own.clients = MidiClients::create({});
-    return createMidiOutput(own, midiBackends());
+    return CreateMidiOutput(own, MidiBackends());
 }
 
-std::unique_ptr<MidiOutput> createMapperMidiOutput(const MidiConfig& config) {
-    if (!config.mapperPort.isEmpty()) return createSystemMidiOutput(config);
-    return createMidiOutput(config, kSynthesizers);
+std::unique_ptr<MidiOutput> CreateMapperMidiOutput(const MidiConfig& config) {
+    if (!config.mapperPort.isEmpty()) return CreateSystemMidiOutput(config);
+    return CreateMidiOutput(config, Synthesizers);
 }
 
 } // namespace platform

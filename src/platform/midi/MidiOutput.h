@@ -3,7 +3,7 @@
 // immediate short messages. The keyboard builds every message; this layer only delivers.
 //
 // Nothing a MIDI or sound server does can hold the caller: every connect, disconnect, listing
-// and close of the real layer runs on threads of its own (see createSystemMidiOutput).
+// and close of the real layer runs on threads of its own (see CreateSystemMidiOutput).
 
 #include <QObject>
 #include <QString>
@@ -88,9 +88,9 @@ private:
 
 // The real output: system ports from the backend table, the mapper as configured. It starts
 // listing the ports at once on a thread of its own, so create it early.
-std::unique_ptr<MidiOutput> createSystemMidiOutput(const MidiConfig& config);
+std::unique_ptr<MidiOutput> CreateSystemMidiOutput(const MidiConfig& config);
 // The same for a player that only ever opens the MIDI mapper: unless config.mapperPort names
 // a system port, no system port is listed or watched for it.
-std::unique_ptr<MidiOutput> createMapperMidiOutput(const MidiConfig& config);
+std::unique_ptr<MidiOutput> CreateMapperMidiOutput(const MidiConfig& config);
 
 } // namespace platform

@@ -11,9 +11,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kChorusSend = 15; // the SoundFont 2 generator chorusEffectsSend
-constexpr int kInstrument = 41; // the generator that names a preset zone's instrument
-constexpr qint64 kMaxPresetData = 64 << 20;
+constexpr int ChorusSend = 15; // the SoundFont 2 generator chorusEffectsSend
+constexpr int Instrument = 41; // the generator that names a preset zone's instrument
+constexpr qint64 MaxPresetData = 64 << 20;
 
 using Parts = QHash<QByteArray, QByteArray>;
 
@@ -30,7 +30,7 @@ std::optional<Parts> ReadPresetData(QFile& file) {
         if (!file.seek(at) || file.read(chunk, 12) != 12) return std::nullopt;
         const qint64 size = qFromLittleEndian<quint32>(chunk + 4);
         if (std::memcmp(chunk, "LIST", 4) == 0 && std::memcmp(chunk + 8, "pdta", 4) == 0) {
-            if (size < 4 || size > kMaxPresetData) return std::nullopt;
+            if (size < 4 || size > MaxPresetData) return std::nullopt;
             const QByteArray list = file.read(size - 4);
             if (list.size() != size - 4) return std::nullopt;
             Parts parts;
@@ -94,11 +94,11 @@ std::optional<bool> SendsToChorus(const Zones& zones, int h, const Zones* instru
         int gen = 0, genEnd = 0, mod = 0, modEnd = 0;
         if (!zones.zone(b, gen, genEnd, mod, modEnd)) return std::nullopt;
         for (int m = mod; m < modEnd; ++m)
-            if (zones.modulators.u16(m, 2) == kChorusSend) return true;
+            if (zones.modulators.u16(m, 2) == ChorusSend) return true;
         for (int g = gen; g < genEnd; ++g) {
             const int oper = zones.generators.u16(g, 0);
-            if (oper == kChorusSend && zones.generators.s16(g, 2) != 0) return true;
-            if (oper != kInstrument || !instruments) continue;
+            if (oper == ChorusSend && zones.generators.s16(g, 2) != 0) return true;
+            if (oper != Instrument || !instruments) continue;
             const std::optional<bool> sends =
                 SendsToChorus(*instruments, zones.generators.u16(g, 2), nullptr);
             if (!sends || *sends) return sends;

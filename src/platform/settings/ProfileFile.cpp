@@ -41,21 +41,21 @@ namespace ProfileFile {
 
 namespace {
 
-bool isBlank(QChar c) {
+bool IsBlank(QChar c) {
     const char16_t u = c.unicode();
     return u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\v' || u == '\f';
 }
 
-QString trimmedBlanks(QStringView text) {
+QString TrimmedBlanks(QStringView text) {
     qsizetype start = 0, end = text.size();
-    while (start < end && isBlank(text[start]))
+    while (start < end && IsBlank(text[start]))
         ++start;
-    while (end > start && isBlank(text[end - 1]))
+    while (end > start && IsBlank(text[end - 1]))
         --end;
     return text.mid(start, end - start).toString();
 }
 
-bool sameName(const QString& a, const QString& b) {
+bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -73,15 +73,15 @@ struct Parsed {
     std::optional<QString> value; // empty for a key line without '='
 };
 
-Parsed parse(const QString& text) {
-    const QString line = trimmedBlanks(text);
+Parsed Parse(const QString& text) {
+    const QString line = TrimmedBlanks(text);
     Parsed p;
     if (line.isEmpty() || line.startsWith(u';')) return p;
     if (line.startsWith(u'[')) {
         const qsizetype close = line.lastIndexOf(u']');
         if (close > 0) {
             p.kind = Kind::Section;
-            p.name = trimmedBlanks(QStringView(line).mid(1, close - 1));
+            p.name = TrimmedBlanks(QStringView(line).mid(1, close - 1));
             return p;
         }
     }
@@ -90,14 +90,14 @@ Parsed parse(const QString& text) {
     if (equals < 0) {
         p.name = line;
     } else {
-        p.name = trimmedBlanks(QStringView(line).left(equals));
-        p.value = trimmedBlanks(QStringView(line).mid(equals + 1));
+        p.name = TrimmedBlanks(QStringView(line).left(equals));
+        p.value = TrimmedBlanks(QStringView(line).mid(equals + 1));
     }
     return p;
 }
 
 // Lines end with LF, CR LF or a lone CR (old Mac files); each line keeps its own end.
-QList<Line> splitLines(const QString& content) {
+QList<Line> SplitLines(const QString& content) {
     QList<Line> lines;
     qsizetype start = 0;
     const qsizetype size = content.size();
@@ -121,20 +121,20 @@ struct Place {
     qsizetype key = -1;
 };
 
-Place find(const QList<Line>& lines, const QString& section, const QString& key) {
+Place Find(const QList<Line>& lines, const QString& section, const QString& key) {
     Place place;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Parsed p = parse(lines[i].text);
+        const Parsed p = Parse(lines[i].text);
         if (place.section < 0) {
-            if (p.kind == Kind::Section && sameName(p.name, section)) {
+            if (p.kind == Kind::Section && SameName(p.name, section)) {
                 place.section = i;
                 place.sectionEnd = i + 1;
             }
             continue;
         }
         if (p.kind == Kind::Section) break;
-        if (!trimmedBlanks(lines[i].text).isEmpty()) place.sectionEnd = i + 1;
-        if (place.key < 0 && p.kind == Kind::Key && sameName(p.name, key)) place.key = i;
+        if (!TrimmedBlanks(lines[i].text).isEmpty()) place.sectionEnd = i + 1;
+        if (place.key < 0 && p.kind == Kind::Key && SameName(p.name, key)) place.key = i;
     }
     return place;
 }
@@ -147,41 +147,41 @@ struct Loaded {
     QString problem; // why it cannot be read
 };
 
-Loaded unreadable(const QString& why) {
+Loaded Unreadable(const QString& why) {
     return {Status::Unreadable, QByteArray(), why};
 }
 
-QString systemText(int error) {
+QString SystemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // What may be read: a regular file of at most MaxSize bytes. stat() first, so a device or a
 // FIFO is never opened; the descriptor is checked again, since the name may have changed
 // hands in between, and opened non-blocking so that even then no open can hang.
-std::optional<QString> refusal(const struct stat& st) {
+std::optional<QString> Refusal(const struct stat& st) {
     if (!S_ISREG(st.st_mode)) return QStringLiteral("it is not a regular file");
     if (st.st_size > MaxSize) return QStringLiteral("it is larger than 1 MB");
     return std::nullopt;
 }
 
-Loaded loadFile(const QString& file) {
+Loaded LoadFile(const QString& file) {
     const QByteArray path = QFile::encodeName(file);
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
         const int error = errno;
-        if (error != ENOENT && error != ENOTDIR) return unreadable(systemText(error));
-        if (::lstat(path.constData(), &st) == 0) return unreadable("it is a link to nothing");
+        if (error != ENOENT && error != ENOTDIR) return Unreadable(SystemText(error));
+        if (::lstat(path.constData(), &st) == 0) return Unreadable("it is a link to nothing");
         return {};
     }
-    if (const auto why = refusal(st)) return unreadable(*why);
+    if (const auto why = Refusal(st)) return Unreadable(*why);
 
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? Loaded{} : unreadable(systemText(errno));
+    if (fd < 0) return errno == ENOENT ? Loaded{} : Unreadable(SystemText(errno));
     Loaded loaded{Status::Readable, QByteArray(), QString()};
     if (::fstat(fd, &st) != 0) {
-        loaded = unreadable(systemText(errno));
-    } else if (const auto why = refusal(st)) {
-        loaded = unreadable(*why);
+        loaded = Unreadable(SystemText(errno));
+    } else if (const auto why = Refusal(st)) {
+        loaded = Unreadable(*why);
     } else {
         // One byte more than allowed tells a file that grew since the check.
         QByteArray bytes(MaxSize + 1, Qt::Uninitialized);
@@ -190,20 +190,20 @@ Loaded loadFile(const QString& file) {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                loaded = unreadable(systemText(errno));
+                loaded = Unreadable(SystemText(errno));
                 break;
             }
             if (n == 0) break;
             got += n;
         }
-        if (got > MaxSize) loaded = unreadable("it is larger than 1 MB");
+        if (got > MaxSize) loaded = Unreadable("it is larger than 1 MB");
         if (loaded.status == Status::Readable) loaded.bytes = bytes.left(got);
     }
     ::close(fd);
     return loaded;
 }
 
-QString stripQuotes(const QString& value) {
+QString StripQuotes(const QString& value) {
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == u'"' || first == u'\'') && value.back() == first)
@@ -214,13 +214,13 @@ QString stripQuotes(const QString& value) {
 
 // ---- replacing the file: one temporary file, one rename ----
 
-QString tempPath(const QString& folder, const QString& name, qint64 pid) {
+QString TempPath(const QString& folder, const QString& name, qint64 pid) {
     return QDir(folder).filePath(u'.' + name + u'.' + QString::number(pid) +
                                  QStringLiteral(".tmp"));
 }
 
 // A temporary file of ours left by a writer that was killed: its process is gone.
-void removeStaleTemps(const QString& folder, const QString& name) {
+void RemoveStaleTemps(const QString& folder, const QString& name) {
     static const QString suffix = QStringLiteral(".tmp");
     const QString prefix = u'.' + name + u'.';
     const QStringList entries =
@@ -235,7 +235,7 @@ void removeStaleTemps(const QString& folder, const QString& name) {
     }
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
+bool WriteAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
@@ -247,7 +247,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-void syncFolder(const QString& folder) {
+void SyncFolder(const QString& folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -257,7 +257,7 @@ void syncFolder(const QString& folder) {
 
 // Opens the new file's descriptor in folder: unnamed where the system allows it (so a kill
 // leaves nothing behind), else under temp. -1 with errno set when neither can be made.
-int openNew(const QString& folder, const QByteArray& temp, bool& named) {
+int OpenNew(const QString& folder, const QByteArray& temp, bool& named) {
     named = false;
     int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
@@ -269,7 +269,7 @@ int openNew(const QString& folder, const QByteArray& temp, bool& named) {
 // bytes or the new ones; the new file is named only for the instant before the rename, and a
 // named temp left by a killed writer is removed by the next write. Empty when it was replaced,
 // else why not; the old file is then untouched.
-QString replaceFile(const QString& target, const QByteArray& bytes) {
+QString ReplaceFile(const QString& target, const QByteArray& bytes) {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     const QByteArray targetPath = QFile::encodeName(target);
@@ -277,16 +277,16 @@ QString replaceFile(const QString& target, const QByteArray& bytes) {
     struct stat old {};
     const bool exists = ::stat(targetPath.constData(), &old) == 0;
     // A read-only or immutable file, or one on a read-only mount.
-    if (exists && ::access(targetPath.constData(), W_OK) != 0) return systemText(errno);
+    if (exists && ::access(targetPath.constData(), W_OK) != 0) return SystemText(errno);
 
-    const QByteArray temp = QFile::encodeName(tempPath(folder, info.fileName(), ::getpid()));
+    const QByteArray temp = QFile::encodeName(TempPath(folder, info.fileName(), ::getpid()));
     ::unlink(temp.constData());
     bool named = false;
-    const int fd = openNew(folder, temp, named);
-    if (fd < 0) return systemText(errno);
+    const int fd = OpenNew(folder, temp, named);
+    if (fd < 0) return SystemText(errno);
     if (exists) ::fchmod(fd, old.st_mode & 07777);
 
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     if (ok && !named) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) ==
@@ -299,14 +299,14 @@ QString replaceFile(const QString& target, const QByteArray& bytes) {
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         if (named) ::unlink(temp.constData());
-        return systemText(error);
+        return SystemText(error);
     }
-    syncFolder(folder);
+    SyncFolder(folder);
     return {};
 }
 
 // The file a write replaces: the target of a link, so that the link stays.
-QString replacedPath(const QString& file) {
+QString ReplacedPath(const QString& file) {
     const QFileInfo info(file);
     if (info.isSymLink()) {
         const QString target = info.canonicalFilePath();
@@ -315,21 +315,21 @@ QString replacedPath(const QString& file) {
     return file;
 }
 
-QString firstLineEnd(const QList<Line>& lines) {
+QString FirstLineEnd(const QList<Line>& lines) {
     for (const Line& line : lines)
         if (!line.end.isEmpty()) return line.end;
     return QStringLiteral("\n");
 }
 
-void apply(QList<Line>& lines, const QString& lineEnd, const QString& section, const QString& key,
+void Apply(QList<Line>& lines, const QString& lineEnd, const QString& section, const QString& key,
            const QString& value) {
-    const QString sectionName = trimmedBlanks(section);
-    const QString keyName = trimmedBlanks(key);
-    const Place place = find(lines, sectionName, keyName);
+    const QString sectionName = TrimmedBlanks(section);
+    const QString keyName = TrimmedBlanks(key);
+    const Place place = Find(lines, sectionName, keyName);
 
     if (place.key >= 0) {
         // Replaced in place; the key keeps the spelling the file gave it.
-        lines[place.key].text = parse(lines[place.key].text).name + u'=' + value;
+        lines[place.key].text = Parse(lines[place.key].text).name + u'=' + value;
         return;
     }
     qsizetype at = place.section >= 0 ? place.sectionEnd : lines.size();
@@ -339,7 +339,7 @@ void apply(QList<Line>& lines, const QString& lineEnd, const QString& section, c
 }
 
 // The user's configuration folder; a relative $XDG_CONFIG_HOME counts as none.
-QString configHome() {
+QString ConfigHome() {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || QDir::isRelativePath(config))
         return QDir::homePath() + QStringLiteral("/.config");
@@ -347,7 +347,7 @@ QString configHome() {
 }
 
 // The system's configuration folders, most important first; relative ones count as none.
-QStringList configDirs() {
+QStringList ConfigDirs() {
     const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
     if (dirs.isEmpty()) return {QStringLiteral("/etc/xdg")};
     QStringList absolute;
@@ -358,42 +358,42 @@ QStringList configDirs() {
 
 } // namespace
 
-QString problem(const QString& file) {
-    return loadFile(file).problem;
+QString Problem(const QString& file) {
+    return LoadFile(file).problem;
 }
 
-QString read(const QString& file, const QString& section, const QString& key, int bufferSize) {
+QString Read(const QString& file, const QString& section, const QString& key, int bufferSize) {
     if (bufferSize < 1) return QString();
-    const Loaded loaded = loadFile(file);
+    const Loaded loaded = LoadFile(file);
     if (loaded.status != Status::Readable) return QString();
-    const QList<Line> lines = splitLines(QString::fromLatin1(loaded.bytes));
-    const Place place = find(lines, trimmedBlanks(section), trimmedBlanks(key));
+    const QList<Line> lines = SplitLines(QString::fromLatin1(loaded.bytes));
+    const Place place = Find(lines, TrimmedBlanks(section), TrimmedBlanks(key));
     if (place.key < 0) return QString();
-    const std::optional<QString> value = parse(lines[place.key].text).value;
+    const std::optional<QString> value = Parse(lines[place.key].text).value;
     if (!value) return QString();
     // The buffer holds the text and its terminating zero.
-    return stripQuotes(*value).left(bufferSize - 1);
+    return StripQuotes(*value).left(bufferSize - 1);
 }
 
-QString writeProblem(const QString& file) {
-    const QFileInfo target(replacedPath(file));
+QString WriteProblem(const QString& file) {
+    const QFileInfo target(ReplacedPath(file));
     const QByteArray path = QFile::encodeName(target.absoluteFilePath());
     const QString folder = target.absolutePath();
     struct stat st {};
     if (::stat(path.constData(), &st) == 0 && ::access(path.constData(), W_OK) != 0)
-        return systemText(errno);
-    // What replaceFile needs of the folder, tried rather than read from its mode: the mode
+        return SystemText(errno);
+    // What ReplaceFile needs of the folder, tried rather than read from its mode: the mode
     // says nothing to root, nor of a read-only mount or an immutable folder.
-    const QByteArray temp = QFile::encodeName(tempPath(folder, target.fileName(), ::getpid()));
+    const QByteArray temp = QFile::encodeName(TempPath(folder, target.fileName(), ::getpid()));
     bool named = false;
-    const int fd = openNew(folder, temp, named);
-    if (fd < 0) return systemText(errno);
+    const int fd = OpenNew(folder, temp, named);
+    if (fd < 0) return SystemText(errno);
     ::close(fd);
     if (named) ::unlink(temp.constData());
     return {};
 }
 
-bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
+bool Write(const QString& file, const QString& section, const QString& key, const QString& value) {
     Batch batch(file);
     batch.write(section, key, value);
     return batch.commit();
@@ -406,28 +406,28 @@ struct Batch::Text {
 };
 
 Batch::Batch(const QString& file) : file_(file) {
-    const Loaded loaded = loadFile(file);
+    const Loaded loaded = LoadFile(file);
     if (loaded.status == Status::Unreadable) { // never replace what we could not see
         error_ = loaded.problem;
         return;
     }
     text_ = std::make_unique<Text>();
     text_->original = QString::fromLatin1(loaded.bytes);
-    text_->lines = splitLines(text_->original);
-    text_->lineEnd = firstLineEnd(text_->lines);
+    text_->lines = SplitLines(text_->original);
+    text_->lineEnd = FirstLineEnd(text_->lines);
 }
 
 Batch::~Batch() = default;
 
 void Batch::write(const QString& section, const QString& key, const QString& value) {
-    if (text_) apply(text_->lines, text_->lineEnd, section, key, value);
+    if (text_) Apply(text_->lines, text_->lineEnd, section, key, value);
 }
 
 bool Batch::commit() {
     if (!text_) return false; // error_ says why since the construction
     error_.clear();
-    const QFileInfo target(replacedPath(file_));
-    removeStaleTemps(target.absolutePath(), target.fileName());
+    const QFileInfo target(ReplacedPath(file_));
+    RemoveStaleTemps(target.absolutePath(), target.fileName());
     QString text;
     for (const Line& line : text_->lines)
         text += line.text + line.end;
@@ -437,24 +437,24 @@ bool Batch::commit() {
         error_ = QStringLiteral("it would be larger than 1 MB");
         return false;
     }
-    error_ = replaceFile(replacedPath(file_), bytes);
+    error_ = ReplaceFile(ReplacedPath(file_), bytes);
     if (!error_.isEmpty()) return false;
     text_->original = text;
     return true;
 }
 
-QString installedDataFolder(const QString& programDir) {
+QString InstalledDataFolder(const QString& programDir) {
     return QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(MELOTRIX_DATADIR_FROM_BINDIR)));
 }
 
-QString locate(const QString& programDir, const QString& name) {
-    const bool installed = QFileInfo(installedDataFolder(programDir)).isDir();
+QString Locate(const QString& programDir, const QString& name) {
+    const bool installed = QFileInfo(InstalledDataFolder(programDir)).isDir();
     // The file is replaced by a rename, so the folder itself must be writable; a writable
     // file in a read-only folder could not be replaced that way.
     const QFileInfo folder(programDir);
     if (!installed && folder.isDir() && folder.isWritable()) return QDir(programDir).filePath(name);
 
-    const QString own = QDir(configHome()).filePath(QStringLiteral("melotrix"));
+    const QString own = QDir(ConfigHome()).filePath(QStringLiteral("melotrix"));
     QDir().mkpath(own);
     const QString file = QDir(own).filePath(name);
     struct stat st {};
@@ -463,12 +463,12 @@ QString locate(const QString& programDir, const QString& name) {
     // A new user's settings start from the first file found; none of them is ever written.
     QStringList starts;
     if (!installed) starts << QDir(programDir).filePath(name);
-    for (const QString& defaults : configDirs())
+    for (const QString& defaults : ConfigDirs())
         starts << QDir(defaults).filePath(QStringLiteral("melotrix/") + name);
     for (const QString& start : starts) {
-        const Loaded loaded = loadFile(start);
+        const Loaded loaded = LoadFile(start);
         if (loaded.status != Status::Readable) continue;
-        replaceFile(file, loaded.bytes);
+        ReplaceFile(file, loaded.bytes);
         break;
     }
     return file;

@@ -17,19 +17,19 @@ inline constexpr qsizetype MaxSize = 1024 * 1024;
 
 // Why the file cannot be read, as a short phrase ("it is not a regular file"); empty when it
 // can be read or does not exist.
-QString problem(const QString& file);
+QString Problem(const QString& file);
 
 // The value of key in section, at most bufferSize - 1 characters; empty when missing.
-QString read(const QString& file, const QString& section, const QString& key, int bufferSize = 255);
+QString Read(const QString& file, const QString& section, const QString& key, int bufferSize = 255);
 
 // Why the file cannot be replaced now (its folder or the file itself not writable, a
 // read-only mount, an immutable file), as the system says it; empty when it can. Tried by
 // making an unnamed file in the folder, which leaves nothing behind.
-QString writeProblem(const QString& file);
+QString WriteProblem(const QString& file);
 
 // Writes the key, creating the file, the section or the key as needed. False when the
 // file could not be written; the old file is then left as it was.
-bool write(const QString& file, const QString& section, const QString& key, const QString& value);
+bool Write(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // Writes made one after another as write() makes them, the file replaced once by commit():
 // the same bytes as the key-by-key writes, and a file that is either the old or the new one
@@ -58,7 +58,7 @@ private:
 // The data folder of an installed program, share/melotrix under its prefix, found from the
 // program's folder (bin/../share/melotrix). The program is installed when it exists; without
 // it the program runs from a build tree or from a folder it was unpacked into.
-QString installedDataFolder(const QString& programDir);
+QString InstalledDataFolder(const QString& programDir);
 
 // Where the settings file `name` is:
 // - beside the program when it is not installed and its folder is writable;
@@ -66,7 +66,7 @@ QString installedDataFolder(const QString& programDir);
 // A file there that does not exist yet starts as a copy of the first of: the program folder's
 // own (not installed, read-only folder), then `name` in melotrix/ of each folder of
 // $XDG_CONFIG_DIRS (/etc/xdg), the administrator's defaults, which are only ever read.
-QString locate(const QString& programDir, const QString& name);
+QString Locate(const QString& programDir, const QString& name);
 
 } // namespace ProfileFile
 

@@ -16,7 +16,7 @@ constexpr int ReadBuffer = 255;
 // Blanks, an optional sign, digits with an optional decimal point (".5" and "5." count) and
 // an optional exponent, blanks. Thousands separators, currency signs and "&H" literals are
 // not accepted.
-std::optional<double> toNumber(const QString& text) {
+std::optional<double> ToNumber(const QString& text) {
     static const QRegularExpression number(
         QStringLiteral(R"(^[ \t]*([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)[ \t]*$)"));
     const QRegularExpressionMatch match = number.match(text);
@@ -31,11 +31,11 @@ std::optional<double> toNumber(const QString& text) {
 
 bool WriteIni(const QString& file, const QString& section, const QString& key,
               const QString& value) {
-    return platform::ProfileFile::write(file, section, key, value);
+    return platform::ProfileFile::Write(file, section, key, value);
 }
 
 QString ReadIni(const QString& file, const QString& section, const QString& key) {
-    return platform::ProfileFile::read(file, section, key, ReadBuffer);
+    return platform::ProfileFile::Read(file, section, key, ReadBuffer);
 }
 
 std::optional<std::int16_t> ReadIniNumber(const QString& file, const QString& section,
@@ -49,13 +49,13 @@ std::optional<bool> ToBoolean(const QString& text) {
     const QString word = text.trimmed();
     if (word.compare(u"True", Qt::CaseInsensitive) == 0) return true;
     if (word.compare(u"False", Qt::CaseInsensitive) == 0) return false;
-    const std::optional<double> value = toNumber(text);
+    const std::optional<double> value = ToNumber(text);
     if (!value) return std::nullopt;
     return *value != 0.0;
 }
 
 std::optional<std::int16_t> ToInteger16(const QString& text) {
-    const std::optional<double> value = toNumber(text);
+    const std::optional<double> value = ToNumber(text);
     if (!value) return std::nullopt;
     const double rounded = std::nearbyint(*value); // the default mode rounds halves to even
     if (rounded < std::numeric_limits<std::int16_t>::min() ||
@@ -65,7 +65,7 @@ std::optional<std::int16_t> ToInteger16(const QString& text) {
 }
 
 std::optional<float> ToSingle(const QString& text) {
-    const std::optional<double> value = toNumber(text);
+    const std::optional<double> value = ToNumber(text);
     if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
     return static_cast<float>(*value);
 }
