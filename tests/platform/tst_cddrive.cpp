@@ -247,8 +247,15 @@ private slots:
         QVERIFY(!d->playFrom(CdPlace::track(1)));
     }
 
+    // Only a block device is a drive: a missing name, a character device or a FIFO is nothing.
+    void noDriveDoesNotOpen_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << "/dev/melotrix-no-such-drive";
+        QTest::newRow("character device") << "/dev/null";
+    }
     void noDriveDoesNotOpen() {
-        auto d = platform::createCdDrive({"/dev/melotrix-no-such-drive"}, platform::cdBackends());
+        QFETCH(QString, path);
+        auto d = platform::createCdDrive({path}, platform::cdBackends());
         QVERIFY(!d->open());
         QVERIFY(!d->mediaPresent());
         QVERIFY(!d->setDoor(true));
@@ -268,10 +275,12 @@ private slots:
         QVERIFY(!d->play());
     }
 
-    // A device node that is no drive (or a drive without a disc): the drive side of the layer
+    // A block device that is no drive (or a drive without a disc): the drive side of the layer
     // answers at once, finds no disc, and takes door commands without waiting for a tray.
     void aDeviceWithoutADiscIsNoDisc() {
-        auto d = platform::createCdDrive({"/dev/null"}, platform::cdBackends());
+        const QStringList blocks = QDir("/dev").entryList({"loop[0-9]*"}, QDir::System);
+        if (blocks.isEmpty()) QSKIP("this system has no loop block device to stand for a drive");
+        auto d = platform::createCdDrive({"/dev/" + blocks.first()}, platform::cdBackends());
         QVERIFY(d->open());
         QVERIFY(!d->mediaPresent());
         QCOMPARE(d->mode(), QString("not ready"));
