@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     const QByteArray head(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const qint64 fileSize = data[0] & 1 ? head.size() : qint64(head.size()) << (data[0] >> 1);
+    const qint64 fileSize = data[0] & 1 ? head.size() : qint64(head.size()) << (data[0] >> 2) % 32;
     platform::readRiffHeader(head, fileSize, data[0] & 2 ? "WAVE" : "AVI ");
     return 0;
 }
