@@ -50,6 +50,8 @@ private slots:
     void leavesWhatIsNoRegularFile();
     void writesThroughALink();
     void removesStaleTemporaryFiles();
+    void seesEveryChangeBetweenReads_data();
+    void seesEveryChangeBetweenReads();
 };
 
 void tst_ProfileFile::readsByTheClassicRules_data() {
@@ -408,3 +410,46 @@ void tst_ProfileFile::removesStaleTemporaryFiles() {
 
 QTEST_GUILESS_MAIN(tst_ProfileFile)
 #include "tst_profilefile.moc"
+
+// Reads are answered from the file parsed once while it stays the same file; every change
+// between two reads is seen by the second.
+void tst_ProfileFile::seesEveryChangeBetweenReads_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("rewritten in place, same size") << "in place"
+                                                   << "2";
+    QTest::newRow("replaced by a rename") << "rename"
+                                          << "3";
+    QTest::newRow("written by the program") << "write"
+                                            << "4";
+    QTest::newRow("removed") << "remove"
+                             << "";
+    QTest::newRow("grown past 1 MB") << "grow"
+                                     << "";
+}
+
+void tst_ProfileFile::seesEveryChangeBetweenReads() {
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    const auto put = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    };
+    put(path(), "[A]\nk=1\n");
+    QCOMPARE(read(path(), "A", "k"), QString("1"));
+    QCOMPARE(read(path(), "a", "K"), QString("1"));
+    if (change == "in place") {
+        put(path(), "[A]\nk=2\n");
+    } else if (change == "rename") {
+        put(path() + ".new", "[A]\nk=3\n");
+        QVERIFY(::rename(QFile::encodeName(path() + ".new"), QFile::encodeName(path())) == 0);
+    } else if (change == "write") {
+        QVERIFY(write(path(), "A", "k", "4"));
+    } else if (change == "remove") {
+        QVERIFY(QFile::remove(path()));
+    } else {
+        QVERIFY(QFile::resize(path(), platform::ProfileFile::MaxSize + 1));
+    }
+    QCOMPARE(read(path(), "A", "k"), expected);
+}

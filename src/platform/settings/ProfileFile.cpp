@@ -4,11 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -136,14 +143,36 @@ Place find(const QList<Line>& lines, const QString& section, const QString& key)
 
 enum class Status { Missing, Readable, Unreadable };
 
+// What tells one state of a file from another: a rewrite (ours renames a new file over it)
+// or an edit in place changes at least one of these.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    static Identity of(const struct stat& st) {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    friend bool operator==(const Identity& a, const Identity& b) {
+        const auto same = [](timespec x, timespec y) {
+            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+        };
+        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+               same(a.modified, b.modified) && same(a.changed, b.changed);
+    }
+};
+
 struct Loaded {
     Status status = Status::Missing;
     QByteArray bytes;
-    QString problem; // why it cannot be read
+    QString problem;   // why it cannot be read
+    Identity identity; // of what was read
 };
 
 Loaded unreadable(const QString& why) {
-    return {Status::Unreadable, QByteArray(), why};
+    return {Status::Unreadable, QByteArray(), why, {}};
 }
 
 QString systemText(int error) {
@@ -172,7 +201,7 @@ Loaded loadFile(const QString& file) {
 
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? Loaded{} : unreadable(systemText(errno));
-    Loaded loaded{Status::Readable, QByteArray(), QString()};
+    Loaded loaded{Status::Readable, QByteArray(), QString(), {}};
     if (::fstat(fd, &st) != 0) {
         loaded = unreadable(systemText(errno));
     } else if (const auto why = refusal(st)) {
@@ -192,10 +221,94 @@ Loaded loadFile(const QString& file) {
             got += n;
         }
         if (got > MaxSize) loaded = unreadable("it is larger than 1 MB");
-        if (loaded.status == Status::Readable) loaded.bytes = bytes.left(got);
+        if (loaded.status == Status::Readable) {
+            loaded.bytes = bytes.left(got);
+            loaded.identity = Identity::of(st);
+        }
     }
     ::close(fd);
     return loaded;
+}
+
+// A readable file parsed once: its lines, and the line of the first key of each name in the
+// first section of each name (names case-folded), as find() would find them.
+struct Parse {
+    QString path;
+    Identity identity;
+    bool settled = false; // the file's times lie well before it was read
+    QByteArray bytes;
+    QString text;
+    QList<Line> lines;
+    QHash<QString, QHash<QString, qsizetype>> keys;
+    QStringList failedWrites; // the writes of a batch on this state that could not be written
+};
+
+std::shared_ptr<Parse> parseFile(const QString& path, const Loaded& loaded) {
+    auto p = std::make_shared<Parse>();
+    p->path = path;
+    p->identity = loaded.identity;
+    p->bytes = loaded.bytes;
+    p->text = QString::fromLatin1(loaded.bytes);
+    p->lines = splitLines(p->text);
+    QSet<QString> seen;
+    QHash<QString, qsizetype>* section = nullptr;
+    for (qsizetype i = 0; i < p->lines.size(); ++i) {
+        const Parsed line = parse(p->lines.at(i).text);
+        if (line.kind == Kind::Section) {
+            const QString name = line.name.toCaseFolded();
+            section = seen.contains(name) ? nullptr : &p->keys[name];
+            seen.insert(name);
+        } else if (line.kind == Kind::Key && section) {
+            const QString name = line.name.toCaseFolded();
+            if (!section->contains(name)) section->insert(name, i);
+        }
+    }
+    return p;
+}
+
+// The program reads its settings key by key (and a bad value makes it read them all again to
+// repair them): the last file read stays parsed, so a start parses it once. stat() alone
+// vouches for it only once its modification time lies well before the read (the kernel's
+// file times are coarse: a rewrite within the same tick may leave them as they were);
+// otherwise the bytes read again are compared. Unreadable and missing files are looked at
+// again each time.
+class ParseCache {
+public:
+    struct Result {
+        Loaded loaded; // bytes left empty
+        std::shared_ptr<Parse> parse;
+    };
+    Result get(const QString& file) {
+        std::lock_guard lock(m_);
+        struct stat st {};
+        if (last_ && last_->path == file && last_->settled &&
+            ::stat(QFile::encodeName(file).constData(), &st) == 0 &&
+            Identity::of(st) == last_->identity)
+            return {{Status::Readable, {}, {}, last_->identity}, last_};
+        Loaded loaded = loadFile(file);
+        if (loaded.status != Status::Readable) return {std::move(loaded), nullptr};
+        if (!last_ || last_->path != file || last_->bytes != loaded.bytes)
+            last_ = parseFile(file, loaded);
+        last_->identity = loaded.identity;
+        last_->settled = Settled(loaded.identity);
+        loaded.bytes.clear();
+        return {std::move(loaded), last_};
+    }
+
+private:
+    static bool Settled(const Identity& identity) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return identity.modified.tv_sec + 1 < now.tv_sec; // the time of the content
+    }
+
+    std::mutex m_;
+    std::shared_ptr<Parse> last_;
+};
+
+ParseCache& Cache() {
+    static ParseCache cache;
+    return cache;
 }
 
 QString stripQuotes(const QString& value) {
@@ -327,17 +440,18 @@ void apply(QList<Line>& lines, const QString& lineEnd, const QString& section, c
 } // namespace
 
 QString problem(const QString& file) {
-    return loadFile(file).problem;
+    return Cache().get(file).loaded.problem;
 }
 
 QString read(const QString& file, const QString& section, const QString& key, int bufferSize) {
     if (bufferSize < 1) return QString();
-    const Loaded loaded = loadFile(file);
-    if (loaded.status != Status::Readable) return QString();
-    const QList<Line> lines = splitLines(QString::fromLatin1(loaded.bytes));
-    const Place place = find(lines, trimmedBlanks(section), trimmedBlanks(key));
-    if (place.key < 0) return QString();
-    const std::optional<QString> value = parse(lines[place.key].text).value;
+    const std::shared_ptr<Parse> parsed = Cache().get(file).parse;
+    if (!parsed) return QString();
+    const auto keys = parsed->keys.constFind(trimmedBlanks(section).toCaseFolded());
+    if (keys == parsed->keys.cend()) return QString();
+    const qsizetype line = keys->value(trimmedBlanks(key).toCaseFolded(), -1);
+    if (line < 0) return QString();
+    const std::optional<QString> value = parse(parsed->lines.at(line).text).value;
     if (!value) return QString();
     // The buffer holds the text and its terminating zero.
     return stripQuotes(*value).left(bufferSize - 1);
@@ -353,25 +467,40 @@ struct Batch::Text {
     QString original;
     QList<Line> lines;
     QString lineEnd;
+    std::shared_ptr<Parse> read; // the state of the file the batch started from
+    bool changed = false;        // lines differ from read's (a commit applied writes)
+    QStringList writes;          // section, key and value of each write not applied yet
 };
 
 Batch::Batch(const QString& file) : file_(file) {
-    const Loaded loaded = loadFile(file);
-    if (loaded.status == Status::Unreadable) return; // never replace what we could not see
+    ParseCache::Result got = Cache().get(file);
+    if (got.loaded.status == Status::Unreadable) return; // never replace what we could not see
     text_ = std::make_unique<Text>();
-    text_->original = QString::fromLatin1(loaded.bytes);
-    text_->lines = splitLines(text_->original);
+    if (got.parse) {
+        text_->original = got.parse->text;
+        text_->lines = got.parse->lines;
+        text_->read = std::move(got.parse);
+    }
     text_->lineEnd = firstLineEnd(text_->lines);
 }
 
 Batch::~Batch() = default;
 
 void Batch::write(const QString& section, const QString& key, const QString& value) {
-    if (text_) apply(text_->lines, text_->lineEnd, section, key, value);
+    if (text_) text_->writes << section << key << value;
 }
 
 bool Batch::commit() {
     if (!text_) return false;
+    // The same writes to the same state of the file failed already: they would fail again.
+    const bool fromRead = text_->read && !text_->changed;
+    if (fromRead && !text_->writes.isEmpty() && text_->read->failedWrites == text_->writes)
+        return false;
+    for (qsizetype i = 0; i + 2 < text_->writes.size(); i += 3)
+        apply(text_->lines, text_->lineEnd, text_->writes[i], text_->writes[i + 1],
+              text_->writes[i + 2]);
+    const QStringList writes = std::exchange(text_->writes, {});
+    text_->changed = true;
     const QFileInfo target(replacedPath(file_));
     removeStaleTemps(target.absolutePath(), target.fileName());
     QString text;
@@ -379,8 +508,12 @@ bool Batch::commit() {
         text += line.text + line.end;
     if (text == text_->original) return true; // nothing to change: the file stays untouched
     const QByteArray bytes = text.toLatin1();
-    if (bytes.size() > MaxSize) return false; // the next start could not read it
-    if (!replaceFile(replacedPath(file_), bytes)) return false;
+    const bool written = bytes.size() <= MaxSize && // the next start could not read it
+                         replaceFile(replacedPath(file_), bytes);
+    if (!written) {
+        if (fromRead) text_->read->failedWrites = writes;
+        return false;
+    }
     text_->original = text;
     return true;
 }
