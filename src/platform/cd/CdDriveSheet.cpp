@@ -21,6 +21,7 @@ constexpr int kDiscRate = 44100;
 // The longest album a sheet may make, in frames (100 hours): every time of a sheet and every
 // place on its disc lies below it, so the table of contents counts in int.
 constexpr qint64 MaxDiscFrames = qint64(100) * 3600 * kCdFramesPerSecond;
+constexpr std::size_t MaxTracks = 99; // as on a disc
 
 // One line of a sheet: its keyword in upper case and its words, quotes taken off.
 struct Line {
@@ -168,7 +169,9 @@ private:
             return openFile(FindFile(folder, line.words.first()), l);
         }
         if (k == "TRACK") {
-            if (l.file < 0 || line.words.size() < 2 || (l.inTrack && !l.hasStart)) return false;
+            if (l.file < 0 || line.words.size() < 2 || (l.inTrack && !l.hasStart) ||
+                l.audio.size() >= MaxTracks)
+                return false;
             l.inTrack = true;
             l.hasStart = false;
             l.audio.push_back(line.words[1].compare("AUDIO", Qt::CaseInsensitive) == 0);
