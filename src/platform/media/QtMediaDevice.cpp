@@ -1,5 +1,7 @@
 #include "QtMediaDevice.h"
 
+#include "GStreamerElements.h"
+
 #include "platform/audio/OutputLevels.h"
 
 #include <QAudioOutput>
@@ -43,6 +45,8 @@ public:
         const RiffInfo riff = readRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
         f.close();
         if (!riff.error.isEmpty()) return fail(riff.error);
+        if (const QString missing = MissingVideoElements(); !missing.isEmpty())
+            return fail(missing);
         frameMs_ = riff.frameMs;
 
         player_ = std::make_unique<QMediaPlayer>();
