@@ -84,6 +84,7 @@ public:
             state_ = State::Stopped;
             return;
         }
+        renewAudioOutput();
         applyLevel();
         player_->setPosition(toMs(position_));
         player_->play();
@@ -204,6 +205,17 @@ private:
         ended_ = false;
         position_ = length_;
         state_ = State::Stopped;
+    }
+
+    // The audio server's stream of a pipeline that stood paused has grown its latency by the
+    // whole wait (PulseAudio through GStreamer's sink): a play on it would be heard that much
+    // after its picture. A new output is a new stream, heard at once. (A video without sound
+    // keeps its output: a new one would hold back its start.)
+    void renewAudioOutput() {
+        if (!player_->hasAudio()) return;
+        player_->setAudioOutput(nullptr);
+        audio_ = std::make_unique<QAudioOutput>();
+        player_->setAudioOutput(audio_.get());
     }
 
     void halt() {
