@@ -10,7 +10,7 @@ runtime=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev libjack-jackd2-dev libcdio-dev libcdio-paranoia-dev libpulse-dev libasound2-dev
-  libsndfile1-dev
+  libsndfile1-dev libsamplerate0-dev
   timgm6mb-soundfont gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev libxcb-xkb-dev
 )

@@ -13,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <numbers>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -117,7 +120,8 @@ class tst_HostileFiles : public QObject {
         f.write(head);
         return path;
     }
-    QString soundAt(const QString& name, int rate, double seconds) {
+    // A FLAC of 16-bit stereo at the rate, a tone of hz for the seconds.
+    QString toneAt(const QString& name, int rate, double seconds, double hz) {
         const QString path = dir_.filePath(name);
         SF_INFO info{};
         info.samplerate = rate;
@@ -125,8 +129,11 @@ class tst_HostileFiles : public QObject {
         info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
         SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
         if (!file) return {};
-        std::vector<std::int16_t> silence(std::size_t(rate * seconds) * 2);
-        sf_writef_short(file, silence.data(), sf_count_t(silence.size() / 2));
+        std::vector<std::int16_t> pcm(std::size_t(rate * seconds) * 2);
+        for (std::size_t i = 0; i < pcm.size() / 2; ++i)
+            pcm[2 * i] = pcm[2 * i + 1] =
+                std::int16_t(12000 * std::sin(2 * std::numbers::pi * hz * double(i) / rate));
+        sf_writef_short(file, pcm.data(), sf_count_t(pcm.size() / 2));
         sf_close(file);
         return path;
     }
@@ -228,6 +235,32 @@ private slots:
             put("stream.cue", "FILE \"stream.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
         QVERIFY(toc);
         QCOMPARE(platform::CdMsf(toc->leadout), QString("00:03:00"));
+    }
+
+    // A rip at another rate than the disc's plays resampled: its length and its pitch hold.
+    void aSheetOfAnotherRateIsResampled_data() {
+        QTest::addColumn<int>("rate");
+        QTest::newRow("48 kHz") << 48000;
+        QTest::newRow("96 kHz") << 96000;
+        QTest::newRow("22.05 kHz") << 22050;
+    }
+    void aSheetOfAnotherRateIsResampled() {
+        QFETCH(int, rate);
+        const QString name = QString("tone-%1.flac").arg(rate);
+        QVERIFY(!toneAt(name, rate, 2, 1000).isEmpty());
+        const auto reader = platform::createCdSheetReader();
+        const auto toc = reader->load(put(
+            "rate.cue",
+            QString("FILE \"%1\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n").arg(name).toUtf8()));
+        QVERIFY(toc);
+        QCOMPARE(platform::CdMsf(toc->leadout), QString("00:02:00"));
+        // A second from the middle: 1000 rising zero crossings.
+        std::vector<std::int16_t> pcm(std::size_t(75) * platform::kCdSamplesPerFrame * 2);
+        QVERIFY(reader->read(37, 75, reinterpret_cast<char*>(pcm.data())));
+        int rising = 0;
+        for (std::size_t i = 2; i < pcm.size(); i += 2)
+            rising += pcm[i - 2] < 0 && pcm[i] >= 0;
+        QVERIFY2(std::abs(rising - 1000) <= 2, qPrintable(QString::number(rising)));
     }
 
     // ---- disc images and what stands in for them ----

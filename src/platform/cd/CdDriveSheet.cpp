@@ -1,6 +1,7 @@
 #include "CdDriveSheet.h"
 
 #include "CdDriveCdio.h"
+#include "DiscRateSound.h"
 #include "platform/audio/SoundFile.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ namespace platform {
 namespace {
 
 constexpr qint64 kSheetLimit = 1 << 20; // a sheet is text of a few kilobytes
-constexpr int kDiscRate = 44100;
 // The longest album a sheet may make, in frames (100 hours): every time of a sheet and every
 // place on its disc lies below it, so the table of contents counts in int.
 constexpr qint64 MaxDiscFrames = qint64(100) * 3600 * kCdFramesPerSecond;
@@ -135,7 +135,7 @@ private:
         qint64 fileSector;
     };
     struct Source {
-        std::unique_ptr<SoundFile> sound;
+        std::unique_ptr<DiscRateSound> sound;
         qint64 nextSample = 0; // where the decoder stands
         qint64 sectors = 0;    // what the file holds
     };
@@ -210,11 +210,14 @@ private:
             std::unique_ptr<SoundFile> sound = SoundFile::open(path, &error);
             // A stream that does not say its length is decoded to its end once (this runs on
             // the CD layer's thread).
-            if (!sound || sound->rate() != kDiscRate || !sound->measure()) return false;
-            const qint64 sectors = (sound->frames() + kCdSamplesPerFrame - 1) / kCdSamplesPerFrame;
+            if (!sound || !sound->measure()) return false;
+            // Other rates than the disc's are resampled to it.
+            auto disc = std::make_unique<DiscRateSound>(std::move(sound));
+            if (!disc->valid()) return false;
+            const qint64 sectors = (disc->frames() + kCdSamplesPerFrame - 1) / kCdSamplesPerFrame;
             if (sectors >= MaxDiscFrames) return false;
             index = int(files_.size());
-            files_.push_back({std::move(sound), 0, sectors});
+            files_.push_back({std::move(disc), 0, sectors});
             if (!key.isEmpty()) opened_.insert(key, index);
         }
         l.file = index;
@@ -264,7 +267,7 @@ private:
         if (sample >= source.sound->frames()) return true;
         if (source.nextSample != sample && !source.sound->seek(sample)) return false;
         const qint64 got =
-            source.sound->readStereo(reinterpret_cast<std::int16_t*>(out), kCdSamplesPerFrame);
+            source.sound->read(reinterpret_cast<std::int16_t*>(out), kCdSamplesPerFrame);
         source.nextSample = sample + got;
         return got > 0;
     }
