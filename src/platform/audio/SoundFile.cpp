@@ -138,8 +138,10 @@ std::unique_ptr<SoundFile> SoundFile::open(const QString& path, QString* error) 
     if (magic.startsWith("fLaC")) {
         sound->kind_ = Kind::Flac;
     } else if (!(riff || rifx || magic.startsWith("RF64"))) {
-        // Named as a wave sound but another format libsndfile reads (AIFF, AU, ...): it plays.
-        if (!sound->decode()) return fail("the file is not a wave sound");
+        // Named as a wave sound but another uncompressed format libsndfile reads, whose header
+        // says its length (AIFF, AIFF-C, AU): it plays. Others (MP3) may need a whole scan.
+        const bool other = magic.startsWith("FORM") || magic.startsWith(".snd");
+        if (!other || !sound->decode()) return fail("the file is not a wave sound");
     } else if (magic.size() < 12) {
         return fail("the file is truncated");
     } else if (magic.mid(8, 4) != "WAVE") {

@@ -1,8 +1,8 @@
 #pragma once
 // A sound file read with libsndfile: every encoding of WAVE (PCM, float, mu-law, A-law, ADPCM,
-// EXTENSIBLE, RIFX, RF64) and FLAC. A WAVE header whose sizes run past the end of the file
-// (as streaming writers leave them) is read as "to the end of the file": libsndfile sees the
-// file through a view whose RIFF and data sizes say what is there.
+// EXTENSIBLE, RIFX, RF64), FLAC, and AIFF or AU named as a wave sound. A WAVE header whose sizes
+// run past the end of the file (as streaming writers leave them) is read as "to the end of the
+// file": libsndfile sees the file through a view whose RIFF and data sizes say what is there.
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class SoundFile {
 public:
     enum class Kind { Wave, Flac };
 
-    // Null with error saying why: missing, empty, truncated, not a sound libsndfile reads, or
+    // Null with error saying why: missing, empty, truncated, neither WAVE, FLAC, AIFF nor AU, or
     // "the file does not decode (libsndfile's reason)"; a sample rate or a channel count
     // beyond what any sound file has is refused so.
     static std::unique_ptr<SoundFile> open(const QString& path, QString* error);
