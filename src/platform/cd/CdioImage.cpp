@@ -20,6 +20,9 @@
 #include <chrono>
 #include <cstring>
 
+// The sanitizers' hook, there only in a sanitizer's build.
+extern "C" void __sanitizer_set_death_callback(void (*)()) __attribute__((weak));
+
 namespace platform {
 
 namespace {
@@ -158,6 +161,13 @@ struct TocReply {
 // The child: parses the image, answers its table, then one sector per request until the
 // parent hangs up. Only libcdio and the C library run here (the parent has threads).
 [[noreturn]] void ServeImage(int fd, const QByteArray& path, bool cdrdao) {
+    // A crash here is the answer, not a fault to report: it dies quietly, leaving no core
+    // (and, in a sanitizer's build, no report of the parent's).
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::signal(fault, SIG_DFL);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGPIPE, SIG_IGN);
