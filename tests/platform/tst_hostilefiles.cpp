@@ -189,6 +189,10 @@ private slots:
             << file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 00:01:00\n"
                       "TRACK 02 AUDIO\nINDEX 01 00:02:00\n"
             << QStringList{"00:03:00", "00:02:00"};
+        QTest::newRow("two INDEX 01 in a track")
+            << file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 01 00:01:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:03:00\n"
+            << QStringList{"00:03:00", "00:01:00"};
         QTest::newRow("one track") << file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                    << QStringList{"00:04:00"};
         QString many;

@@ -184,7 +184,8 @@ private:
             const qint64 at = Frames(line.words[1]);
             if (!ok || at < 0 || at < l.lastIndex) return false;
             if (const qint64 gap = std::exchange(l.postgap, 0); gap > 0) silence(at, gap, l);
-            if (number == 1) {
+            // A track's second INDEX 01 is an index like its others.
+            if (number == 1 && !l.hasStart) {
                 if (l.pregap > 0) silence(at, std::exchange(l.pregap, 0), l);
                 l.starts.push_back(l.fileBase + at + l.shift);
                 l.hasStart = true;
