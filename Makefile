@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 SERVICES := $(BUILD)/test-services
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build install package format tidy
+.PHONY: run test build install package format tidy fuzz
 
 # Only the program: the tests and benchmarks wait for `make test`.
 run:
@@ -44,6 +44,18 @@ package:
 format:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target format
+
+# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# in $(FUZZ_BUILD) and runs each for $(FUZZ_SECONDS) seconds from its seed corpus (README,
+# "Fuzzing"). `make test` runs the same targets over their corpus and kept crash inputs.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?= midifile midiin riff soundfont settings soundfile wavedevice cuesheet cdimage
+fuzz:
+	scripts/install-deps.sh --fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DMELOTRIX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets
+	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Checks the naming rule (docs/ARCHITECTURE.md "Names") with clang-tidy on every file of src/
 # (`make test` checks it too).

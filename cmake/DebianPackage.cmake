@@ -29,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/melotrix/melotrix)
 # default-GM.sf2; the small TimGM6mb first) and the texts their Latin face.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | sf2-soundfont-gm, fonts-liberation2")
+# The video player's pipeline is built of GStreamer's base elements (decodebin, videoconvert).
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", gstreamer1.0-plugins-base")
 # An audio server for the synth (it falls back to ALSA), GStreamer's AVI demuxer and decoders
 # for the jukebox's videos, xdg-open for the readme (F1), and a face for the Korean words of the
 # chord tips: NanumGothic, or the 1.5 MB Lexi Gulim (without either the tips' Latin text stays,

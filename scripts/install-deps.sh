@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Melotrix needs; with --package also what building its Debian
-# package needs; with --test also what the tests need (the package's test among them).
+# package needs; with --test also what the tests need (the package's test among them); with
+# --fuzz also clang and its libFuzzer and sanitizer runtimes (`make fuzz`).
 # Idempotent: installs only what is missing, and says what that is. Quiet: one line per step;
 # apt's own output goes to a log that is shown only when a step fails.
 set -euo pipefail
@@ -9,8 +10,8 @@ runtime=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev libjack-jackd2-dev libcdio-dev libcdio-paranoia-dev libpulse-dev libasound2-dev
-  libsndfile1-dev
-  timgm6mb-soundfont gstreamer1.0-plugins-good gstreamer1.0-libav
+  libsndfile1-dev libsamplerate0-dev
+  timgm6mb-soundfont gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-nanum xdg-utils libxcb1-dev libxcb-xkb-dev
 )
 packaging=(dpkg-dev file)
@@ -19,11 +20,13 @@ testing=(
   gstreamer1.0-tools desktop-file-utils appstream clang-format clang-tidy groff-base lintian
   dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core python3-pyatspi
 )
+fuzzing=(clang-14 libclang-rt-14-dev)
 
 wanted=("${runtime[@]}")
 case "${1:-}" in
   --package) wanted+=("${packaging[@]}") ;;
   --test) wanted+=("${packaging[@]}" "${testing[@]}") ;;
+  --fuzz) wanted+=("${fuzzing[@]}") ;;
 esac
 
 missing=()

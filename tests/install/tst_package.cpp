@@ -114,6 +114,8 @@ private slots:
                                            << "libpulse0";
         QTest::newRow("JACK client") << "Depends"
                                      << "libjack-jackd2-0 | libjack-0.125";
+        QTest::newRow("video player's elements") << "Depends"
+                                                 << "gstreamer1.0-plugins-base";
         QTest::newRow("audio server") << "Recommends"
                                       << "pulseaudio | pipewire-pulse";
         QTest::newRow("AVI demuxer") << "Recommends"

@@ -247,8 +247,15 @@ private slots:
         QVERIFY(!d->playFrom(CdPlace::track(1)));
     }
 
+    // Only a block device is a drive: a missing name, a character device or a FIFO is nothing.
+    void noDriveDoesNotOpen_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << "/dev/melotrix-no-such-drive";
+        QTest::newRow("character device") << "/dev/null";
+    }
     void noDriveDoesNotOpen() {
-        auto d = platform::CreateCdDrive({"/dev/melotrix-no-such-drive"}, platform::CdBackends());
+        QFETCH(QString, path);
+        auto d = platform::CreateCdDrive({path}, platform::CdBackends());
         QVERIFY(!d->open());
         QVERIFY(!d->mediaPresent());
         QVERIFY(!d->setDoor(true));
@@ -268,10 +275,12 @@ private slots:
         QVERIFY(!d->play());
     }
 
-    // A device node that is no drive (or a drive without a disc): the drive side of the layer
+    // A block device that is no drive (or a drive without a disc): the drive side of the layer
     // answers at once, finds no disc, and takes door commands without waiting for a tray.
     void aDeviceWithoutADiscIsNoDisc() {
-        auto d = platform::CreateCdDrive({"/dev/null"}, platform::CdBackends());
+        const QStringList blocks = QDir("/dev").entryList({"loop[0-9]*"}, QDir::System);
+        if (blocks.isEmpty()) QSKIP("this system has no loop block device to stand for a drive");
+        auto d = platform::CreateCdDrive({"/dev/" + blocks.first()}, platform::CdBackends());
         QVERIFY(d->open());
         QVERIFY(!d->mediaPresent());
         QCOMPARE(d->mode(), QString("not ready"));

@@ -445,6 +445,7 @@ void TestMidiOutput::inputMessages_data() {
     QTest::newRow("system exclusive") << QByteArray("\xf0\x7e\xf7", 3) << qint64(-1);
     QTest::newRow("running status") << QByteArray("\x3c\x40", 2) << qint64(-1);
     QTest::newRow("cut short") << QByteArray("\x90\x3c", 2) << qint64(-1);
+    QTest::newRow("a status among the data") << QByteArray("\x90\xc0\x40", 3) << qint64(-1);
 }
 
 void TestMidiOutput::inputMessages() {

@@ -46,6 +46,16 @@ namespace {
 
 using View = SoundFile::View;
 
+// What a sound card plays and what a file of sound holds: a header that claims more is a
+// crafted one, and the buffers of a read follow from these.
+constexpr int MaxRate = 768000;
+constexpr int MaxChannels = 256;
+// A read decodes at most this many frames at a time, whatever the caller asks for.
+constexpr qint64 ReadFrames = 4096;
+// libsndfile's frame count of a stream that does not say its length (SF_COUNT_MAX), and
+// anything near it: more than a day at the highest rate is no real length.
+constexpr qint64 MaxFrames = qint64(MaxRate) * 3600 * 24 * 366;
+
 sf_count_t ViewLength(void* data) {
     return static_cast<View*>(data)->size;
 }
@@ -128,7 +138,10 @@ std::unique_ptr<SoundFile> SoundFile::open(const QString& path, QString* error) 
     if (magic.startsWith("fLaC")) {
         sound->kind_ = Kind::Flac;
     } else if (!(riff || rifx || magic.startsWith("RF64"))) {
-        return fail("the file is not a wave sound");
+        // Named as a wave sound but another uncompressed format libsndfile reads, whose header
+        // says its length (AIFF, AIFF-C, AU): it plays. Others (MP3) may need a whole scan.
+        const bool other = magic.startsWith("FORM") || magic.startsWith(".snd");
+        if (!other || !sound->decode()) return fail("the file is not a wave sound");
     } else if (magic.size() < 12) {
         return fail("the file is truncated");
     } else if (magic.mid(8, 4) != "WAVE") {
@@ -141,14 +154,37 @@ std::unique_ptr<SoundFile> SoundFile::open(const QString& path, QString* error) 
             return nullptr;
         }
     }
-    if (!sound->decode()) {
+    if (!sound->file_ && !sound->decode()) {
         *error = QStringLiteral("the file does not decode (%1)")
                      .arg(QString::fromUtf8(sf_strerror(nullptr)));
         return nullptr;
     }
     if (sound->rate_ <= 0 || sound->channels_ <= 0)
         return fail("the file does not decode (no sample rate or channels)");
+    if (sound->rate_ > MaxRate) {
+        *error =
+            QStringLiteral("the file does not decode (a sample rate of %1 Hz)").arg(sound->rate_);
+        return nullptr;
+    }
+    if (sound->channels_ > MaxChannels) {
+        *error = QStringLiteral("the file does not decode (%1 channels)").arg(sound->channels_);
+        return nullptr;
+    }
+    if (sound->frames_ < 0 || sound->frames_ > MaxFrames) sound->frames_ = -1;
     return sound;
+}
+
+bool SoundFile::measure() {
+    if (frames_ >= 0) return true;
+    std::vector<float> skipped(std::size_t(ReadFrames * channels_));
+    qint64 count = 0;
+    for (sf_count_t got; (got = sf_readf_float(file_, skipped.data(), ReadFrames)) > 0;) {
+        count += got;
+        if (count > MaxFrames) return false;
+    }
+    if (!decode()) return false;
+    frames_ = count;
+    return true;
 }
 
 SoundFile::~SoundFile() {
@@ -177,10 +213,10 @@ bool SoundFile::seek(qint64 frame) {
         return true;
     }
     if (frame < at_ && !decode()) return false;
-    std::vector<float> skipped(std::size_t(4096 * channels_));
+    std::vector<float> skipped(std::size_t(ReadFrames * channels_));
     while (at_ < frame) {
         const sf_count_t got =
-            sf_readf_float(file_, skipped.data(), std::min<qint64>(4096, frame - at_));
+            sf_readf_float(file_, skipped.data(), std::min<qint64>(ReadFrames, frame - at_));
         if (got <= 0) return false;
         at_ += got;
     }
@@ -188,6 +224,17 @@ bool SoundFile::seek(qint64 frame) {
 }
 
 template <typename T, typename Read> qint64 SoundFile::stereo(T* out, qint64 frames, Read read) {
+    qint64 done = 0;
+    while (done < frames) {
+        const qint64 got = stereoPart(out + 2 * done, std::min(frames - done, ReadFrames), read);
+        if (got <= 0) break;
+        done += got;
+    }
+    return done;
+}
+
+template <typename T, typename Read>
+qint64 SoundFile::stereoPart(T* out, qint64 frames, Read read) {
     if (channels_ == 2) {
         const qint64 got = std::max<qint64>(read(out, frames), 0);
         at_ += got;

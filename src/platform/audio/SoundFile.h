@@ -1,8 +1,8 @@
 #pragma once
 // A sound file read with libsndfile: every encoding of WAVE (PCM, float, mu-law, A-law, ADPCM,
-// EXTENSIBLE, RIFX, RF64) and FLAC. A WAVE header whose sizes run past the end of the file
-// (as streaming writers leave them) is read as "to the end of the file": libsndfile sees the
-// file through a view whose RIFF and data sizes say what is there.
+// EXTENSIBLE, RIFX, RF64), FLAC, and AIFF or AU named as a wave sound. A WAVE header whose sizes
+// run past the end of the file (as streaming writers leave them) is read as "to the end of the
+// file": libsndfile sees the file through a view whose RIFF and data sizes say what is there.
 
 #include <QString>
 
@@ -18,8 +18,9 @@ class SoundFile {
 public:
     enum class Kind { Wave, Flac };
 
-    // Null with error saying why: missing, empty, truncated, not a wave sound (nor FLAC), or
-    // "the file does not decode (libsndfile's reason)".
+    // Null with error saying why: missing, empty, truncated, neither WAVE, FLAC, AIFF nor AU, or
+    // "the file does not decode (libsndfile's reason)"; a sample rate or a channel count
+    // beyond what any sound file has is refused so.
     static std::unique_ptr<SoundFile> open(const QString& path, QString* error);
     ~SoundFile();
     SoundFile(const SoundFile&) = delete;
@@ -28,7 +29,11 @@ public:
     Kind kind() const { return kind_; }
     int rate() const { return rate_; }
     int channels() const { return channels_; }
+    // -1 when the file does not say (a FLAC stream's header may leave it out): measure().
     qint64 frames() const { return frames_; }
+    // Decodes the whole file once to count its frames when it does not say them; false when
+    // it does not decode to its end.
+    bool measure();
 
     // Also in encodings libsndfile cannot seek in (GSM 6.10): decoded up to the frame.
     bool seek(qint64 frame);
@@ -42,6 +47,7 @@ public:
 private:
     SoundFile() = default;
     template <typename T, typename Read> qint64 stereo(T* out, qint64 frames, Read read);
+    template <typename T, typename Read> qint64 stereoPart(T* out, qint64 frames, Read read);
     bool decode();
 
     std::unique_ptr<View> view_;

@@ -1,13 +1,12 @@
 #include "CdDriveCdio.h"
 
+#include "CdioImage.h"
+
 #include "platform/audio/OutputLevels.h"
 #include "platform/audio/PcmStream.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -17,6 +16,7 @@
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,35 +43,16 @@ constexpr int DriveCheckMs = 1000; // how often a drive is asked for its disc, a
 constexpr int ReadRetries = 3;     // a damaged spot is skipped, as a CD player mutes it
 constexpr int QuitWaitMs = 500;    // the program's end waits this long for the layer's thread
 
-// libcdio reports through its return values; its log would only repeat them on stderr.
-void QuietLog(cdio_log_level_t, const char*) {}
+// libcdio reports through its return values; its log would only repeat them on stderr. An
+// assertion of its own that failed leaves what it returns undefined: the disc is refused
+// (images never get here: their libcdio runs in a child process, CdioImage.h).
+// libcdio's handler takes no context: the flag is the calling thread's (the layer's thread).
+thread_local bool libcdioAsserted = false;
+void DriveLog(cdio_log_level_t level, const char*) {
+    if (level == CDIO_LOG_ASSERT) libcdioAsserted = true;
+}
 
 using Toc = CdToc;
-
-// libcdio looks for the files a cdrdao table names from the working folder, not from the
-// table's own folder: a copy of the table with those names made absolute opens anywhere.
-CdIo_t* OpenCdrdaoImage(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    QString text = QString::fromLocal8Bit(file.readAll());
-    const QDir folder = QFileInfo(path).absoluteDir();
-    static const QRegularExpression name(R"((\b(?:FILE|AUDIOFILE|DATAFILE)\s+")([^"]+)("))");
-    QString fixed;
-    qsizetype last = 0;
-    for (auto it = name.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        fixed += text.mid(last, m.capturedStart(2) - last);
-        fixed +=
-            QDir::isAbsolutePath(m.captured(2)) ? m.captured(2) : folder.filePath(m.captured(2));
-        last = m.capturedEnd(2);
-    }
-    fixed += text.mid(last);
-    QTemporaryFile copy(QDir::tempPath() + "/melotrix-XXXXXX.toc");
-    if (!copy.open()) return nullptr;
-    copy.write(fixed.toLocal8Bit());
-    copy.flush();
-    return cdio_open_cdrdao(copy.fileName().toLocal8Bit().constData());
-}
 
 // The drive's own word on its tray and disc (CDS_DISC_OK, CDS_TRAY_OPEN, ...): a quick ioctl
 // that neither closes an open tray nor waits for the disc to spin up.
@@ -82,30 +63,10 @@ int DriveStatus(const QByteArray& path) {
     return status;
 }
 
-CdIo_t* OpenImage(const QByteArray& path) {
-    if (path.toLower().endsWith(".toc")) return OpenCdrdaoImage(QString::fromLocal8Bit(path));
-    return cdio_open(path.constData(), DRIVER_UNKNOWN);
-}
-
 std::optional<Toc> ReadToc(CdIo_t* cdio) {
-    const track_t first = cdio_get_first_track_num(cdio);
-    const track_t count = cdio_get_num_tracks(cdio);
-    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return {};
-    Toc toc;
-    toc.base = cdio_get_track_lsn(cdio, first);
-    const lsn_t leadout = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
-    if (toc.base == CDIO_INVALID_LSN || leadout == CDIO_INVALID_LSN) return {};
-    for (int t = first; t < first + count; ++t) {
-        const lsn_t lsn = cdio_get_track_lsn(cdio, track_t(t));
-        if (lsn == CDIO_INVALID_LSN) return {};
-        toc.starts.push_back(lsn - toc.base);
-        toc.audio.push_back(cdio_get_track_format(cdio, track_t(t)) == TRACK_FORMAT_AUDIO);
-    }
-    toc.leadout = leadout - toc.base;
-    // A cut-off image ends before some of its tracks begin: such a disc is unreadable.
-    for (int t = 1; t <= toc.tracks(); ++t)
-        if (toc.length(t) <= 0) return {};
-    return toc;
+    libcdioAsserted = false;
+    std::optional<Toc> toc = CdioTableOfContents(cdio);
+    return libcdioAsserted ? std::nullopt : toc;
 }
 
 enum class PlayMode { Stopped, Playing, Paused };
@@ -117,7 +78,7 @@ class CdioCore final : public CdDrive {
 public:
     CdioCore(const CdConfig& config, bool image, CdReaderFactory makeReader)
         : config_(config), image_(image), makeReader_(makeReader) {
-        cdio_log_set_handler(QuietLog);
+        cdio_log_set_handler(DriveLog);
         worker_ = std::thread([this] { run(); });
     }
     ~CdioCore() override {
@@ -398,14 +359,8 @@ private:
             gone = !opened_ || doorOpen_;
         }
         if (gone) return;
-        std::optional<Toc> toc;
-        if (makeReader_) {
-            reader_ = makeReader_();
-            toc = reader_->load(QString::fromLocal8Bit(path_));
-        } else {
-            handle_ = OpenImage(path_);
-            if (handle_) toc = ReadToc(handle_);
-        }
+        reader_ = makeReader_();
+        const std::optional<Toc> toc = reader_->load(QString::fromLocal8Bit(path_));
         // A disc whose last sectors do not read still opens with the tracks its table gives:
         // those sectors play as silence (readSectors).
         if (!toc) release();
@@ -579,7 +534,7 @@ private:
 
     const CdConfig config_;
     const bool image_;
-    const CdReaderFactory makeReader_; // null: libcdio reads the image or the drive
+    const CdReaderFactory makeReader_; // what reads an image; null for a drive
     QByteArray path_;
     std::thread worker_;
 
@@ -643,18 +598,21 @@ private:
     CdioCore* core_;
 };
 
-bool IsBlockOrCharDevice(const QString& path) {
-    return path.startsWith("/dev/");
+// A drive is a block device; anything else under /dev/ (a FIFO in /dev/shm, /dev/zero) is
+// neither a drive nor an image.
+bool IsBlockDevice(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISBLK(st.st_mode);
 }
 
 } // namespace
 
 bool CdImageAvailable(const CdConfig& config) {
-    return !config.device.isEmpty() && !IsBlockOrCharDevice(config.device);
+    return !config.device.isEmpty() && QFileInfo(config.device).isFile();
 }
 
 std::unique_ptr<CdDrive> CreateCdImageDrive(const CdConfig& config) {
-    return std::make_unique<CdioDrive>(config, true);
+    return std::make_unique<CdioDrive>(config, true, CreateCdioImageReader);
 }
 
 std::unique_ptr<CdDrive> CreateCdReaderDrive(const CdConfig& config, CdReaderFactory makeReader) {
@@ -662,7 +620,7 @@ std::unique_ptr<CdDrive> CreateCdReaderDrive(const CdConfig& config, CdReaderFac
 }
 
 bool CdDeviceAvailable(const CdConfig& config) {
-    return config.device.isEmpty() || IsBlockOrCharDevice(config.device);
+    return config.device.isEmpty() || IsBlockDevice(config.device);
 }
 
 std::unique_ptr<CdDrive> CreateCdDeviceDrive(const CdConfig& config) {

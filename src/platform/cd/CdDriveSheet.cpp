@@ -1,11 +1,13 @@
 #include "CdDriveSheet.h"
 
 #include "CdDriveCdio.h"
+#include "DiscRateSound.h"
 #include "platform/audio/SoundFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -16,7 +18,10 @@ namespace platform {
 namespace {
 
 constexpr qint64 SheetLimit = 1 << 20; // a sheet is text of a few kilobytes
-constexpr int DiscRate = 44100;
+// The longest album a sheet may make, in frames (100 hours): every time of a sheet and every
+// place on its disc lies below it, so the table of contents counts in int.
+constexpr qint64 MaxDiscFrames = qint64(100) * 3600 * CdFramesPerSecond;
+constexpr std::size_t MaxTracks = 99; // as on a disc
 
 // One line of a sheet: its keyword in upper case and its words, quotes taken off.
 struct Line {
@@ -44,7 +49,9 @@ QList<Line> ParseSheet(const QByteArray& bytes) {
     return lines;
 }
 
+// Only a regular file is read: a FIFO would block, a device would never end.
 QByteArray ReadSheet(const QString& path) {
+    if (!QFileInfo(path).isFile()) return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.read(SheetLimit);
@@ -55,15 +62,18 @@ bool IsBinaryType(const QString& type) {
            type.compare("MOTOROLA", Qt::CaseInsensitive) == 0;
 }
 
-// "mm:ss:ff" in frames; -1 when malformed.
-int Frames(const QString& msf) {
+// "mm:ss:ff" in frames; -1 when malformed or past the longest disc.
+qint64 Frames(const QString& msf) {
     const QStringList parts = msf.split(':');
     if (parts.size() != 3) return -1;
     bool ok[3];
-    const int m = parts[0].toInt(&ok[0]), s = parts[1].toInt(&ok[1]), f = parts[2].toInt(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2] || m < 0 || s < 0 || s > 59 || f < 0 || f >= CdFramesPerSecond)
+    const qint64 m = parts[0].toLongLong(&ok[0]);
+    const int s = parts[1].toInt(&ok[1]), f = parts[2].toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || m < 0 || m > MaxDiscFrames || s < 0 || s > 59 || f < 0 ||
+        f >= CdFramesPerSecond)
         return -1;
-    return (m * 60 + s) * CdFramesPerSecond + f;
+    const qint64 frames = (m * 60 + s) * CdFramesPerSecond + f;
+    return frames < MaxDiscFrames ? frames : -1;
 }
 
 // A file the sheet names: relative names from the sheet's folder. Rips converted after the
@@ -85,22 +95,24 @@ public:
     std::optional<CdToc> load(const QString& path) override {
         files_.clear();
         pieces_.clear();
+        opened_.clear();
         const QList<Line> lines = ParseSheet(ReadSheet(path));
         const QDir folder = QFileInfo(path).absoluteDir();
         Layout layout;
         for (const Line& line : lines) {
-            if (!take(line, folder, layout)) return {};
+            if (!take(line, folder, layout) || !layout.fits()) return {};
         }
         // A track's INDEX 00 may close one file and its INDEX 01 open the next.
-        if (!endFile(layout) || layout.starts.empty() || (layout.inTrack && !layout.hasStart))
+        if (!endFile(layout) || !layout.fits() || layout.starts.empty() ||
+            (layout.inTrack && !layout.hasStart))
             return {};
         CdToc toc;
-        toc.base = layout.starts.front();
+        toc.base = int(layout.starts.front());
         for (std::size_t t = 0; t < layout.starts.size(); ++t) {
-            toc.starts.push_back(layout.starts[t] - toc.base);
+            toc.starts.push_back(int(layout.starts[t] - toc.base));
             toc.audio.push_back(layout.audio[t]);
         }
-        toc.leadout = layout.disc - toc.base;
+        toc.leadout = int(layout.disc - toc.base);
         for (int t = 1; t <= toc.tracks(); ++t)
             if (toc.length(t) <= 0) return {};
         base_ = toc.base;
@@ -109,7 +121,7 @@ public:
 
     bool read(int frame, int count, char* out) override {
         for (int i = 0; i < count; ++i)
-            if (!readSector(base_ + frame + i, out + std::ptrdiff_t(i) * CdSectorBytes))
+            if (!readSector(qint64(base_) + frame + i, out + std::ptrdiff_t(i) * CdSectorBytes))
                 return false;
         return true;
     }
@@ -117,30 +129,36 @@ public:
 private:
     // A stretch of the disc: sectors of a file from fileSector on, or silence (file < 0).
     struct Piece {
-        int discStart;
-        int length;
+        qint64 discStart;
+        qint64 length;
         int file;
         qint64 fileSector;
     };
     struct Source {
-        std::unique_ptr<SoundFile> sound;
+        std::unique_ptr<DiscRateSound> sound;
         qint64 nextSample = 0; // where the decoder stands
+        qint64 sectors = 0;    // what the file holds
     };
-    // The sheet read so far.
+    // The sheet read so far. Every step adds less than MaxDiscFrames, and fits() stops the
+    // reading once a place passes it.
     struct Layout {
-        int disc = 0;        // the disc's end so far
-        int file = -1;       // the open FILE, or none
-        int fileBase = 0;    // the disc sector of the file's first sector
-        int fileSectors = 0; // what the file holds
-        int cursor = 0;      // the file sector where the next piece begins
-        int shift = 0;       // silence put into the file so far
-        int lastIndex = 0;   // the file's last INDEX
-        int pregap = 0;      // PREGAP of the track being read
-        int postgap = 0;     // POSTGAP of the track before
+        qint64 disc = 0;        // the disc's end so far
+        int file = -1;          // the open FILE, or none
+        qint64 fileBase = 0;    // the disc sector of the file's first sector
+        qint64 fileSectors = 0; // what the file holds
+        qint64 cursor = 0;      // the file sector where the next piece begins
+        qint64 shift = 0;       // silence put into the file so far
+        qint64 lastIndex = 0;   // the file's last INDEX
+        qint64 pregap = 0;      // PREGAP of the track being read
+        qint64 postgap = 0;     // POSTGAP of the track before
         bool inTrack = false;
         bool hasStart = false; // the track being read has its INDEX 01
-        std::vector<int> starts;
+        std::vector<qint64> starts;
         std::vector<bool> audio;
+
+        bool fits() const {
+            return disc < MaxDiscFrames && fileBase + lastIndex + shift < MaxDiscFrames;
+        }
     };
 
     bool take(const Line& line, const QDir& folder, Layout& l) {
@@ -151,7 +169,9 @@ private:
             return openFile(FindFile(folder, line.words.first()), l);
         }
         if (k == "TRACK") {
-            if (l.file < 0 || line.words.size() < 2 || (l.inTrack && !l.hasStart)) return false;
+            if (l.file < 0 || line.words.size() < 2 || (l.inTrack && !l.hasStart) ||
+                l.audio.size() >= MaxTracks)
+                return false;
             l.inTrack = true;
             l.hasStart = false;
             l.audio.push_back(line.words[1].compare("AUDIO", Qt::CaseInsensitive) == 0);
@@ -161,10 +181,11 @@ private:
             if (!l.inTrack || line.words.size() < 2) return false;
             bool ok = false;
             const int number = line.words[0].toInt(&ok);
-            const int at = Frames(line.words[1]);
+            const qint64 at = Frames(line.words[1]);
             if (!ok || at < 0 || at < l.lastIndex) return false;
-            if (std::exchange(l.postgap, 0) > 0) silence(at, l.postgap, l);
-            if (number == 1) {
+            if (const qint64 gap = std::exchange(l.postgap, 0); gap > 0) silence(at, gap, l);
+            // A track's second INDEX 01 is an index like its others.
+            if (number == 1 && !l.hasStart) {
                 if (l.pregap > 0) silence(at, std::exchange(l.pregap, 0), l);
                 l.starts.push_back(l.fileBase + at + l.shift);
                 l.hasStart = true;
@@ -173,7 +194,7 @@ private:
             return true;
         }
         if (k == "PREGAP" || k == "POSTGAP") {
-            const int gap = line.words.isEmpty() ? -1 : Frames(line.words[0]);
+            const qint64 gap = line.words.isEmpty() ? -1 : Frames(line.words[0]);
             if (!l.inTrack || gap < 0) return false;
             (k == "PREGAP" ? l.pregap : l.postgap) = gap;
             return true;
@@ -181,15 +202,29 @@ private:
         return true; // REM, TITLE, PERFORMER, FLAGS, ISRC...: nothing the player needs
     }
 
+    // A file the sheet names again is the one already open: one decoder per distinct file.
     bool openFile(const QString& path, Layout& l) {
-        QString error;
-        std::unique_ptr<SoundFile> sound = SoundFile::open(path, &error);
-        if (!sound || sound->rate() != DiscRate) return false;
-        l.file = int(files_.size());
+        const QString key = QFileInfo(path).canonicalFilePath();
+        int index = opened_.value(key, -1);
+        if (index < 0) {
+            QString error;
+            std::unique_ptr<SoundFile> sound = SoundFile::open(path, &error);
+            // A stream that does not say its length is decoded to its end once (this runs on
+            // the CD layer's thread).
+            if (!sound || !sound->measure()) return false;
+            // Other rates than the disc's are resampled to it.
+            auto disc = std::make_unique<DiscRateSound>(std::move(sound));
+            if (!disc->valid()) return false;
+            const qint64 sectors = (disc->frames() + CdSamplesPerFrame - 1) / CdSamplesPerFrame;
+            if (sectors >= MaxDiscFrames) return false;
+            index = int(files_.size());
+            files_.push_back({std::move(disc), 0, sectors});
+            if (!key.isEmpty()) opened_.insert(key, index);
+        }
+        l.file = index;
         l.fileBase = l.disc;
-        l.fileSectors = int((sound->frames() + CdSamplesPerFrame - 1) / CdSamplesPerFrame);
+        l.fileSectors = files_[std::size_t(index)].sectors;
         l.cursor = l.shift = l.lastIndex = 0;
-        files_.push_back({std::move(sound), 0});
         return true;
     }
 
@@ -197,7 +232,7 @@ private:
     // past its file's end still gives its tracks: the sectors missing play as silence.
     bool endFile(Layout& l) {
         if (l.file < 0) return true;
-        const int end = std::max(l.fileSectors, l.lastIndex + 1);
+        const qint64 end = std::max(l.fileSectors, l.lastIndex + 1);
         piece(end, l);
         l.disc = l.fileBase + end + l.shift;
         if (l.postgap > 0) {
@@ -208,21 +243,22 @@ private:
         return true;
     }
 
-    void piece(int until, Layout& l) {
+    void piece(qint64 until, Layout& l) {
         if (until > l.cursor)
             pieces_.push_back(
                 {l.fileBase + l.cursor + l.shift, until - l.cursor, l.file, l.cursor});
         l.cursor = until;
     }
-    void silence(int at, int length, Layout& l) {
+    void silence(qint64 at, qint64 length, Layout& l) {
         piece(at, l);
         pieces_.push_back({l.fileBase + at + l.shift, length, -1, 0});
         l.shift += length;
     }
 
-    bool readSector(int sector, char* out) {
-        const auto next = std::upper_bound(pieces_.begin(), pieces_.end(), sector,
-                                           [](int s, const Piece& p) { return s < p.discStart; });
+    bool readSector(qint64 sector, char* out) {
+        const auto next =
+            std::upper_bound(pieces_.begin(), pieces_.end(), sector,
+                             [](qint64 s, const Piece& p) { return s < p.discStart; });
         std::memset(out, 0, CdSectorBytes);
         if (next == pieces_.begin()) return true;
         const Piece& p = *(next - 1);
@@ -232,13 +268,14 @@ private:
         if (sample >= source.sound->frames()) return true;
         if (source.nextSample != sample && !source.sound->seek(sample)) return false;
         const qint64 got =
-            source.sound->readStereo(reinterpret_cast<std::int16_t*>(out), CdSamplesPerFrame);
+            source.sound->read(reinterpret_cast<std::int16_t*>(out), CdSamplesPerFrame);
         source.nextSample = sample + got;
         return got > 0;
     }
 
     std::vector<Source> files_;
-    std::vector<Piece> pieces_; // in disc order
+    QHash<QString, int> opened_; // the files_ index of each file by its canonical path
+    std::vector<Piece> pieces_;  // in disc order
     int base_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "QtMediaDevice.h"
 
+#include "GStreamerElements.h"
 #include "TransportDevice.h"
 #include "platform/audio/OutputLevels.h"
 
@@ -44,6 +45,8 @@ public:
         const RiffInfo riff = ReadRiffHeader(f.read(64 * 1024), info.size(), "AVI ");
         f.close();
         if (!riff.error.isEmpty()) return fail(riff.error);
+        if (const QString missing = MissingVideoElements(); !missing.isEmpty())
+            return fail(missing);
         frameMs_ = riff.frameMs;
 
         player_ = std::make_unique<QMediaPlayer>();
@@ -88,6 +91,7 @@ private:
     bool loaded() const override { return bool(player_); }
 
     bool startEngine(double from) override {
+        renewAudioOutput();
         applyLevel();
         player_->setPosition(toMs(from));
         player_->play();
@@ -160,6 +164,17 @@ private:
         default:
             return fail(QStringLiteral("the file does not decode"));
         }
+    }
+
+    // The audio server's stream of a pipeline that stood paused has grown its latency by the
+    // whole wait (PulseAudio through GStreamer's sink): a play on it would be heard that much
+    // after its picture. A new output is a new stream, heard at once. (A video without sound
+    // keeps its output: a new one would hold back its start.)
+    void renewAudioOutput() {
+        if (!player_->hasAudio()) return;
+        player_->setAudioOutput(nullptr);
+        audio_ = std::make_unique<QAudioOutput>();
+        player_->setAudioOutput(audio_.get());
     }
 
     void applyLevel() {

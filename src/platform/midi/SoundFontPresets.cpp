@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -84,10 +86,25 @@ struct Zones {
         return gen <= genEnd && genEnd <= generators.count() && mod <= modEnd &&
                modEnd <= modulators.count();
     }
+
+    // The headers' first bags and the bags' first generators and modulators never go back,
+    // as the format asks: each zone is then walked once for the whole table.
+    bool ascending() const {
+        for (int h = 0; h + 1 < headers.count(); ++h)
+            if (headers.u16(h, bagField) > headers.u16(h + 1, bagField)) return false;
+        for (int b = 0; b + 1 < bags.count(); ++b)
+            if (bags.u16(b, 0) > bags.u16(b + 1, 0) || bags.u16(b, 2) > bags.u16(b + 1, 2))
+                return false;
+        return true;
+    }
 };
 
+// Whether each instrument's zones send to the chorus, found once per instrument; none when an
+// instrument's zones do not hold together.
+using InstrumentSends = std::vector<std::optional<bool>>;
+
 // Whether header h's zones send to the chorus; its instruments' zones too for a preset.
-std::optional<bool> SendsToChorus(const Zones& zones, int h, const Zones* instruments) {
+std::optional<bool> SendsToChorus(const Zones& zones, int h, const InstrumentSends* instruments) {
     int first = 0, end = 0;
     if (!zones.bagRange(h, first, end)) return std::nullopt;
     for (int b = first; b < end; ++b) {
@@ -99,8 +116,9 @@ std::optional<bool> SendsToChorus(const Zones& zones, int h, const Zones* instru
             const int oper = zones.generators.u16(g, 0);
             if (oper == ChorusSend && zones.generators.s16(g, 2) != 0) return true;
             if (oper != Instrument || !instruments) continue;
-            const std::optional<bool> sends =
-                SendsToChorus(*instruments, zones.generators.u16(g, 2), nullptr);
+            const std::size_t instrument = zones.generators.u16(g, 2);
+            if (instrument >= instruments->size()) return std::nullopt;
+            const std::optional<bool> sends = (*instruments)[instrument];
             if (!sends || *sends) return sends;
         }
     }
@@ -110,6 +128,7 @@ std::optional<bool> SendsToChorus(const Zones& zones, int h, const Zones* instru
 } // namespace
 
 std::optional<QSet<int>> ChorusPresets(const QString& path) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const std::optional<Parts> parts = ReadPresetData(file);
@@ -119,9 +138,13 @@ std::optional<QSet<int>> ChorusPresets(const QString& path) {
     const Zones instruments{
         {*parts, "inst", 22}, {*parts, "ibag", 4}, {*parts, "igen", 4}, {*parts, "imod", 10}, 20};
     if (presets.headers.count() < 2 || instruments.headers.count() < 2) return std::nullopt;
+    if (!presets.ascending() || !instruments.ascending()) return std::nullopt;
+    InstrumentSends instrumentSends;
+    for (int h = 0; h + 1 < instruments.headers.count(); ++h)
+        instrumentSends.push_back(SendsToChorus(instruments, h, nullptr));
     QSet<int> sending;
     for (int h = 0; h + 1 < presets.headers.count(); ++h) {
-        const std::optional<bool> sends = SendsToChorus(presets, h, &instruments);
+        const std::optional<bool> sends = SendsToChorus(presets, h, &instrumentSends);
         if (!sends) return std::nullopt;
         if (*sends)
             sending.insert(PresetKey(presets.headers.u16(h, 22), presets.headers.u16(h, 20)));
