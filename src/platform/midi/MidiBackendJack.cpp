@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <semaphore.h>
@@ -32,6 +33,9 @@ using std::chrono::milliseconds;
 // now and then in case the socket is elsewhere.
 constexpr milliseconds kRetryEvery{1000};
 constexpr milliseconds kBlindRetryEvery{60000};
+// How often a live session looks whether its server still runs cycles: a server whose end no
+// callback told is found by its silence and its missing socket.
+constexpr milliseconds kLivenessEvery{500};
 // A dead client's release that has not returned by then is left: libjack may have left one
 // of its locks taken, and nothing may wait for it.
 constexpr milliseconds kReleaseWait{1000};
@@ -156,11 +160,17 @@ int process(jack_nframes_t frames, void* arg) {
     return 0;
 }
 
-// libjack's threads only mark and wake: the client's own thread does the rest.
-void serverGone(jack_status_t, const char*, void* arg) {
-    auto* session = static_cast<Session*>(arg);
-    session->dead.store(true);
+// libjack's threads only mark and wake: the client's own thread does the rest. A libjack may
+// call either callback, or both: the first one counts.
+void markGone(Session* session) {
+    if (session->dead.exchange(true)) return;
     sem_post(&session->shared->events);
+}
+void serverGone(void* arg) {
+    markGone(static_cast<Session*>(arg));
+}
+void serverGoneWithReason(jack_status_t, const char*, void* arg) {
+    markGone(static_cast<Session*>(arg));
 }
 void graphChanged(jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
@@ -373,12 +383,12 @@ private:
                 listed_.notify_all();
                 continue;
             }
-            if (session_->dead.load()) {
+            if (session_->dead.load() || silentAndGone()) {
                 retire();
                 continue;
             }
             refresh();
-            waitEvent(pendingDisconnects() ? milliseconds(5) : milliseconds(-1));
+            waitEvent(pendingDisconnects() ? milliseconds(5) : kLivenessEvery);
         }
         if (session_ && !session_->dead.load()) {
             live_.store(false);
@@ -387,6 +397,12 @@ private:
         std::lock_guard lock(mutex_);
         threadEnded_ = true;
         ended_.notify_all();
+    }
+
+    // No cycle for a while and no server's socket: a server that ended without telling.
+    bool silentAndGone() {
+        if (running()) return false;
+        return !jackServerRunning();
     }
 
     bool stoppingNow() {
@@ -437,7 +453,8 @@ private:
         session->in =
             jack_port_register(client, kInPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         Session* arg = session.get();
-        jack_on_info_shutdown(client, serverGone, arg);
+        jack_on_info_shutdown(client, serverGoneWithReason, arg);
+        jack_on_shutdown(client, serverGone, arg);
         jack_set_process_callback(client, process, arg);
         jack_set_port_registration_callback(client, graphChanged, arg);
         jack_set_port_connect_callback(client, connectionChanged, arg);
@@ -729,17 +746,57 @@ bool jackAvailable() {
     return true; // linked with libjack
 }
 
-bool jackServerRunning() {
+bool pipeWireLibjack() {
+    static const bool pipeWire = std::strstr(jack_get_version_string(), "PipeWire") != nullptr;
+    return pipeWire;
+}
+
+namespace {
+
+bool isSocket(const QByteArray& path) {
+    struct stat info {};
+    return stat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// jackd's socket for the server that JACK_DEFAULT_SERVER (or "default") names.
+QByteArray jackdSocket() {
     QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     if (server.isEmpty()) server = "default";
     const QByteArray dir =
         qEnvironmentVariableIsSet("JACK_TMPDIR") ? qgetenv("JACK_TMPDIR") : QByteArray("/dev/shm");
-    const QByteArray socket = dir + "/jack_" + server + '_' + QByteArray::number(getuid()) + "_0";
-    struct stat info {};
-    return stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+    return dir + "/jack_" + server + '_' + QByteArray::number(getuid()) + "_0";
+}
+
+} // namespace
+
+QByteArray pipeWireSocket() {
+    QByteArray name = qgetenv("PIPEWIRE_REMOTE");
+    if (name.isEmpty()) name = "pipewire-0";
+    if (name.startsWith('/')) return name;
+    QByteArray dir = qgetenv("PIPEWIRE_RUNTIME_DIR");
+    if (dir.isEmpty()) dir = qgetenv("XDG_RUNTIME_DIR");
+    if (dir.isEmpty()) return {};
+    return dir + '/' + name;
+}
+
+bool jackServerRunning() {
+    if (pipeWireLibjack()) {
+        const QByteArray socket = pipeWireSocket();
+        return !socket.isEmpty() && isSocket(socket);
+    }
+    return isSocket(jackdSocket());
+}
+
+void exportPipeWireNodeProperties() {
+    if (!pipeWireLibjack() || qEnvironmentVariableIsSet("PIPEWIRE_PROPS")) return;
+    QByteArray props = "{ application.name = Melotrix application.icon-name = melotrix "
+                       "application.id = melotrix";
+    if (!qEnvironmentVariableIsSet("PIPEWIRE_LATENCY")) props += " node.latency = 256/48000";
+    qputenv("PIPEWIRE_PROPS", props + " }");
 }
 
 std::shared_ptr<LastingClient> createJackClient(const MidiInputRule& rule, bool skipA2j) {
+    exportPipeWireNodeProperties();
     return std::make_shared<EngineClient<JackEngine>>(std::make_shared<JackEngine>(rule, skipA2j));
 }
 
