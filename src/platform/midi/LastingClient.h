@@ -83,6 +83,9 @@ public:
     // The format the audio ports play at on the current server, without waiting: zero while no
     // server runs or before the first playAudio.
     virtual AudioFormat audioFormat() { return {}; }
+    // The source of the last playAudio is still played: false once its server ended, also
+    // when a new server is joined meanwhile (the source is to ask again).
+    virtual bool playsAudio() { return false; }
 };
 
 // A lasting client whose work is done by an engine shared with the engine's own threads, so
@@ -117,6 +120,12 @@ public:
             return engine_->audioFormat();
         else
             return LastingClient::audioFormat();
+    }
+    bool playsAudio() override {
+        if constexpr (requires { engine_->playsAudio(); })
+            return engine_->playsAudio();
+        else
+            return LastingClient::playsAudio();
     }
 
 private:

@@ -344,6 +344,8 @@ public:
         return audioFormat_;
     }
 
+    bool playsAudio() { return live_.load() && shared_->audio.load() != nullptr; }
+
 private:
     // Alive and its server has run a cycle lately.
     bool running() {
