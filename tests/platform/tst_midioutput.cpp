@@ -445,6 +445,8 @@ void TestMidiOutput::inputMessages_data() {
     QTest::newRow("system exclusive") << QByteArray("\xf0\x7e\xf7", 3) << qint64(-1);
     QTest::newRow("running status") << QByteArray("\x3c\x40", 2) << qint64(-1);
     QTest::newRow("cut short") << QByteArray("\x90\x3c", 2) << qint64(-1);
+    QTest::newRow("status byte as data") << QByteArray("\xb0\xfb\x7f", 3) << qint64(-1);
+    QTest::newRow("status byte as value") << QByteArray("\x90\x3c\x80", 3) << qint64(-1);
 }
 
 void TestMidiOutput::inputMessages() {

@@ -54,8 +54,10 @@ bool bridgesAlsaPort(const A2jPort& bridged, const QString& alsaName) {
 std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_t size) {
     if (size == 0 || size > 3 || bytes[0] < 0x80 || bytes[0] >= 0xF0) return std::nullopt;
     unsigned char wire[3] = {bytes[0], 0, 0};
-    for (std::size_t i = 1; i < size; ++i)
+    for (std::size_t i = 1; i < size; ++i) {
+        if (bytes[i] & 0x80) return std::nullopt; // a status byte where data belongs
         wire[i] = bytes[i];
+    }
     const std::uint32_t message =
         wire[0] | (std::uint32_t(wire[1]) << 8) | (std::uint32_t(wire[2]) << 16);
     unsigned char check[3];

@@ -155,7 +155,7 @@ bool bridgesAlsaPort(const A2jPort& bridged, const QString& alsaName);
 
 // Packed short message (status | data1 << 8 | data2 << 16) from raw bytes; nullopt for what
 // the input drops (system exclusive, clock, active sensing and the other real-time bytes, a
-// running-status fragment).
+// running-status fragment, a data byte with its top bit set).
 std::optional<std::uint32_t> inputMessage(const unsigned char* bytes, std::size_t size);
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -214,6 +215,33 @@ std::size_t qHash(const Link& link, std::size_t seed = 0) {
 struct AudioLink {
     bool right;
     QString other;
+};
+
+// The notes a stream of messages holds down, by channel.
+class HeldNotes {
+public:
+    void follow(std::uint32_t message) {
+        const unsigned kind = message & 0xF0, channel = message & 0x0F;
+        const unsigned data1 = (message >> 8) & 0x7F, data2 = (message >> 16) & 0x7F;
+        if (kind == 0x90 && data2 > 0)
+            down_[channel].set(data1);
+        else if (kind == 0x80 || kind == 0x90)
+            down_[channel].reset(data1);
+        else if (kind == 0xB0 && (data1 == 120 || data1 == 123))
+            down_[channel].reset();
+    }
+    // A note off for each note held, and none held afterwards.
+    std::vector<std::uint32_t> release() {
+        std::vector<std::uint32_t> offs;
+        for (unsigned channel = 0; channel < down_.size(); ++channel)
+            for (unsigned note = 0; note < 128; ++note)
+                if (down_[channel].test(note)) offs.push_back(0x80 | channel | note << 8);
+        down_ = {};
+        return offs;
+    }
+
+private:
+    std::array<std::bitset<128>, 16> down_{};
 };
 
 // Everything of the lasting client; its two threads hold it, so a thread left behind in a
@@ -493,6 +521,8 @@ private:
             shared_->audio.store(nullptr);
         }
         release(std::move(session_));
+        inSources_.clear();
+        endHeldInput();
     }
 
     void release(std::unique_ptr<Session> session) {
@@ -612,6 +642,7 @@ private:
                 madeByUs_.insert({false, source});
             }
         }
+        followSources(inLinks);
         const QStringList nowOut =
             session_->dead.load() ? QStringList() : connectionsOf(session_->out);
         std::lock_guard relock(mutex_);
@@ -623,6 +654,14 @@ private:
     bool audioWanted() {
         std::lock_guard lock(mutex_);
         return audioWanted_;
+    }
+
+    // The sources connected to "MIDI in" now; one that went ends the notes held there.
+    void followSources(const QStringList& inLinks) {
+        const QSet<QString> now(inLinks.begin(), inLinks.end());
+        const bool went = !inSources_.subtract(now).isEmpty();
+        inSources_ = now;
+        if (went) endHeldInput();
     }
 
     // The audio ports on this server, to be connected as they were on the last one, or the
@@ -692,11 +731,27 @@ private:
                 std::lock_guard lock(mutex_);
                 if (stopping_) return;
             }
-            std::uint32_t message = 0;
             std::lock_guard lock(handlerMutex_);
-            while (shared_->in.pop(message))
-                if (handler_) handler_(message);
+            deliverArrived();
         }
+    }
+
+    // Under handlerMutex_: what is in the ring goes to the handler, the notes it holds kept.
+    void deliverArrived() {
+        std::uint32_t message = 0;
+        while (shared_->in.pop(message)) {
+            heldInput_.follow(message);
+            if (handler_) handler_(message);
+        }
+    }
+
+    // A source went, or the server: the notes held at "MIDI in" end. One port merges every
+    // source, so the notes of all of them end; a source still there sends its offs anyway.
+    void endHeldInput() {
+        std::lock_guard lock(handlerMutex_);
+        deliverArrived();
+        for (std::uint32_t off : heldInput_.release())
+            if (handler_) handler_(off);
     }
 
     struct Unwanted {
@@ -737,6 +792,8 @@ private:
 
     std::mutex handlerMutex_;
     std::function<void(std::uint32_t)> handler_;
+    HeldNotes heldInput_;     // under handlerMutex_
+    QSet<QString> inSources_; // connected to "MIDI in" at the last look; the client's thread
 
     std::thread thread_;
     std::thread inputThread_;
