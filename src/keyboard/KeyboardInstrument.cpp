@@ -52,6 +52,8 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
 // decides: a report may arrive after the user chose another device.
 void KeyboardInstrument::FollowDeviceHealth() {
     if (!s_.PianoOn) return;
+    // A device that could not open while its port was away opened once the port came.
+    if (!s_.DeviceOpen && services_.midi->deviceHealthy()) s_.DeviceOpen = true;
     const bool error = !s_.DeviceOpen || !services_.midi->deviceHealthy();
     if (error == s_.DeviceError) return;
     s_.DeviceError = error;

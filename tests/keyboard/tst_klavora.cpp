@@ -92,6 +92,34 @@ private slots:
         QCOMPARE(MessageTexts(t.midi->sent), expected);
     }
 
+    // The list is read again at each step: a port that appeared since the switch-on is
+    // reached, and a chosen port whose place went steps from the last place there is.
+    void deviceSteppingFollowsThePorts_data() {
+        QTest::addColumn<int>("portsBefore");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("portsAtStep");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("a port appeared") << 0 << 0 << 2 << true << 1;
+        QTest::newRow("the chosen port's place went") << 3 << 3 << 1 << false << 0;
+    }
+    void deviceSteppingFollowsThePorts() {
+        QFETCH(int, portsBefore);
+        QFETCH(int, start);
+        QFETCH(int, portsAtStep);
+        QFETCH(bool, next);
+        QFETCH(int, entry);
+        doubles::TestServices t(portsBefore);
+        Klavora k(t.services);
+        QVERIFY(k.OnPiano());
+        Access::Menu(k).device[start]->trigger();
+        t.midi->setPorts(portsAtStep);
+        next ? k.NextDevice() : k.PrevDevice();
+        QCOMPARE(Access::State(k).DeviceId, entry - 1);
+        QCOMPARE(Access::State(k).LastDeviceEntry, portsAtStep);
+        QCOMPARE(k.DeviceName(), entry > 0 ? QString("Port %1").arg(entry - 1) : "MIDI MAPPER");
+    }
+
     void bender_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("message");

@@ -244,6 +244,14 @@ private:
     std::array<std::bitset<128>, 16> down_{};
 };
 
+// A request about a connection of "MIDI out", and the moment it was made: in cycles of the
+// server and in time, so what was sent before it can be waited for.
+struct Unwanted {
+    QString port;
+    std::uint64_t cycles;
+    Clock::time_point at;
+};
+
 // Everything of the lasting client; its two threads hold it, so a thread left behind in a
 // server that does not answer still has what it touches.
 class JackEngine {
@@ -305,7 +313,7 @@ public:
     void connectOut(const QString& port) {
         {
             std::lock_guard lock(mutex_);
-            ++wanted_[port];
+            if (++wanted_[port] == 1) asked_[port] = {port, shared_->cycles.load(), Clock::now()};
         }
         sem_post(&shared_->events);
     }
@@ -442,7 +450,13 @@ private:
 
     bool pendingDisconnects() {
         std::lock_guard lock(mutex_);
-        return !unwanted_.empty();
+        return !unwanted_.empty() || !asked_.empty();
+    }
+
+    // What was sent before a request was made: out of the ring once it ran this many cycles.
+    bool drained(const Unwanted& request) {
+        return shared_->cycles.load() >= request.cycles + kDrainCycles ||
+               Clock::now() - request.at > kDrainWait;
     }
 
     // Waits for a wake-up from libjack or a caller; negative: with no time limit.
@@ -577,8 +591,7 @@ private:
         const QMap<QString, int> wanted = wanted_;
         std::vector<Unwanted> due;
         for (auto it = unwanted_.begin(); it != unwanted_.end();) {
-            if (shared_->cycles.load() >= it->cycles + kDrainCycles ||
-                Clock::now() - it->at > kDrainWait) {
+            if (drained(*it)) {
                 due.push_back(*it);
                 it = unwanted_.erase(it);
             } else {
@@ -600,6 +613,14 @@ private:
                 ++it;
             }
         }
+        // A port chosen after one let go is connected once that one is disconnected: what is
+        // sent to the new one reaches only it.
+        const bool draining = !unwanted_.empty();
+        // A new connection is made once what was sent before it was asked for is out, so
+        // none of that reaches the new port either.
+        for (auto it = asked_.begin(); it != asked_.end();)
+            it = drained(it.value()) || !wanted.contains(it.key()) ? asked_.erase(it) : ++it;
+        const QSet<QString> young(asked_.keyBegin(), asked_.keyEnd());
         QStringList newSources;
         for (const QString& name : sources) {
             if (sourcesSeen_.contains(name)) continue;
@@ -621,8 +642,10 @@ private:
             madeByUs_.remove({true, u.port});
             jack_disconnect(client, outName.constData(), u.port.toUtf8().constData());
         }
-        for (auto it = wanted.begin(); it != wanted.end(); ++it) {
-            if (outLinks.contains(it.key()) || !destinations.contains(it.key())) continue;
+        for (auto it = wanted.begin(); it != wanted.end() && !draining; ++it) {
+            if (outLinks.contains(it.key()) || !destinations.contains(it.key()) ||
+                young.contains(it.key()))
+                continue;
             if (jack_connect(client, outName.constData(), it.key().toUtf8().constData()) == 0) {
                 std::lock_guard relock(mutex_);
                 madeByUs_.insert({true, it.key()});
@@ -754,12 +777,6 @@ private:
             if (handler_) handler_(off);
     }
 
-    struct Unwanted {
-        QString port;
-        std::uint64_t cycles;
-        Clock::time_point at;
-    };
-
     const MidiInputRule rule_;
     const bool skipA2j_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
@@ -778,6 +795,7 @@ private:
     QStringList destinations_;
     QMap<QString, int> wanted_;
     std::vector<Unwanted> unwanted_;
+    QMap<QString, Unwanted> asked_; // wanted since the request, not connected before it is due
     QSet<QString> connectedOut_;
     QSet<Link> madeByUs_;
     std::vector<Link> knownLinks_;
