@@ -71,11 +71,11 @@ public:
     // Where the short messages arriving at "MIDI in" go (called on a thread of the client's;
     // clock, active sensing and system exclusive are dropped before). One handler; empty: none.
     virtual void setInputHandler(std::function<void(std::uint32_t)> handler) = 0;
-    // Plays the source out of two audio ports, which the client keeps from the first call on
-    // (connected to the first two hardware outputs, or as the user connected them before a
-    // server's end). Null stops the audio: on return the source is no longer called. The
-    // server's format while it plays; zero (and nothing played) where the client has no
-    // audio ports or no server runs.
+    // Plays the source out of two audio ports, which a client that has them registers with
+    // its MIDI ports, silent until a source plays (connected to the first two hardware
+    // outputs, or as the user connected them before a server's end). Null stops the audio: on
+    // return the source is no longer called. The server's format while it plays; zero (and nothing
+    // played) where the client has no audio ports or no server runs.
     virtual AudioFormat playAudio(AudioSource* source) {
         (void)source;
         return {};

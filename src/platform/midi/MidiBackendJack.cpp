@@ -1,6 +1,7 @@
 #include "MidiBackendJack.h"
 
 #include <jack/jack.h>
+#include <jack/metadata.h>
 #include <jack/midiport.h>
 
 #include <QMap>
@@ -180,6 +181,14 @@ void connectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
 
+// The name a patchbay shows for the port. Only on PipeWire, which keeps metadata in the
+// server: jackd's libjack keeps it in a database file that a server killed hard leaves
+// locked, where the call would wait.
+void setPrettyName(jack_client_t* client, jack_port_t* port, const char* name) {
+    if (!pipeWireLibjack()) return;
+    jack_set_property(client, jack_port_uuid(port), JACK_METADATA_PRETTY_NAME, name, "text/plain");
+}
+
 QStringList portList(jack_client_t* client, unsigned long flags,
                      const char* type = JACK_DEFAULT_MIDI_TYPE) {
     QStringList names;
@@ -352,10 +361,9 @@ public:
         }
         std::unique_lock lock(mutex_);
         listed_.wait_for(lock, kFirstTryWait, [this] { return firstTried_; });
-        audioWanted_ = true;
         if (!live_.load()) return {};
         lock.unlock();
-        sem_post(&shared_->events); // the client's thread registers the ports
+        sem_post(&shared_->events); // the ports are registered at the first look
         lock.lock();
         listed_.wait_for(lock, kAudioPortsWait,
                          [this] { return audioFormat_.sampleRate > 0 || !live_.load(); });
@@ -506,6 +514,8 @@ private:
             jack_client_close(client);
             return;
         }
+        setPrettyName(client, session->out, "Melotrix MIDI out");
+        setPrettyName(client, session->in, "Melotrix MIDI in");
         std::uint32_t stale = 0;
         while (shared_->out.pop(stale)) {
         } // nothing of the last server's time goes out now
@@ -569,7 +579,8 @@ private:
             asked = listingsAsked_;
         }
         jack_client_t* client = session_->client;
-        if (audioWanted() && !session_->left.load()) registerAudio();
+        // From the start, so a patchbay can connect them before the first note.
+        if (!session_->left.load()) registerAudio();
         connectAudio();
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
@@ -674,11 +685,6 @@ private:
         listed_.notify_all();
     }
 
-    bool audioWanted() {
-        std::lock_guard lock(mutex_);
-        return audioWanted_;
-    }
-
     // The sources connected to "MIDI in" now; one that went ends the notes held there.
     void followSources(const QStringList& inLinks) {
         const QSet<QString> now(inLinks.begin(), inLinks.end());
@@ -702,6 +708,8 @@ private:
         }
         session_->right.store(right, std::memory_order_release);
         session_->left.store(left, std::memory_order_release);
+        setPrettyName(client, left, "Melotrix synth left");
+        setPrettyName(client, right, "Melotrix synth right");
         std::vector<AudioLink> speakers;
         const QStringList outputs =
             portList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
@@ -801,7 +809,6 @@ private:
     std::vector<Link> knownLinks_;
     std::vector<Link> pendingLinks_;
     QSet<QString> sourcesSeen_;
-    bool audioWanted_ = false;
     AudioFormat audioFormat_;                          // zero until the audio ports are there
     std::optional<std::vector<AudioLink>> audioLinks_; // none before the first ports
     std::vector<AudioLink> pendingAudio_; // to make on this server once the other port is there
