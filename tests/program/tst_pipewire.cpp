@@ -106,6 +106,34 @@ private slots:
         }
         QVERIFY2(program.stop(SIGTERM, 2000), "SIGTERM did not end the program within 2 s");
     }
+
+    // Started while no server runs: once PipeWire starts, its ports are there, a port started
+    // after the program is reached with a device step, and it plays.
+    void programStartedBeforeTheServer() {
+        HARNESS_REQUIRE("DISPLAY");
+        harness::PrivatePipeWire pipewire;
+        QVERIFY2(pipewire.start(), qPrintable(pipewire.error())); // for its environment
+        pipewire.stop();
+        harness::Program program;
+        QVERIFY2(program.start(), qPrintable(program.error()));
+        QVERIFY2(pipewire.start(), qPrintable(pipewire.error()));
+        harness::MidiDump dump;
+        QVERIFY2(dump.start(), qPrintable(dump.error()));
+        QVERIFY2(WaitUntil([] { return harness::jackLsp().contains("Melotrix:MIDI out"); },
+                           kBackWithinMs),
+                 "the program's ports did not come with the server");
+        harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+        harness::Program::xdotool({"key", "KP_Decimal"});
+        QVERIFY2(WaitUntil([&] { return Connected("Melotrix:MIDI out", dump.portName()); },
+                           kBackWithinMs),
+                 "a device step does not reach the port");
+        dump.waitForMessages(1);
+        dump.clear();
+        harness::Program::xdotool({"key", "--delay", "80", "z"});
+        QCOMPARE(harness::HexMessages(dump.waitForMessages(3)),
+                 (QStringList{"90 30 40", "a0 60 40", "80 30 00"}));
+        QVERIFY2(program.stop(SIGTERM, 2000), "SIGTERM did not end the program within 2 s");
+    }
 };
 
 QTEST_MAIN(TestPipeWire)
