@@ -209,6 +209,8 @@ export MELOTRIX_TEST_SINK='$SINK'
 export MELOTRIX_PIPEWIRE_SCRIPT='$pipewire_script'
 export MELOTRIX_PIPEWIRE_ROOT='$pipewire_root'
 . '$dir/pipewire/env.sh'
+# The tests look for a JACK server by this name; PipeWire's is the default one.
+export JACK_DEFAULT_SERVER=default
 EOF
     mv "$dir/env.sh.new" "$dir/env.sh"
 }

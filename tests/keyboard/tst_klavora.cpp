@@ -48,6 +48,21 @@ private slots:
         QCOMPARE(ticked(menu(k).device), QList<int>{0}); // the failed entry stays selected
     }
 
+    // A device that could not open (its port away) and whose port then came: the output
+    // says so, and the tip bar says "Ready" without another choice.
+    void deviceThatDidNotOpenIsReadyWhenItComes() {
+        doubles::TestServices t(1);
+        Klavora k(t.services);
+        QVERIFY(k.OnPiano());
+        t.midi->failing = {0};
+        t.midi->healthy = false;
+        Access::Menu(k).device[1]->trigger();
+        QCOMPARE(k.DeviceChangeErr(), QString("Change Device"));
+        t.midi->healthy = true;
+        emit t.midi->events().deviceBack();
+        QCOMPARE(k.DeviceChangeErr(), QString("Ready"));
+    }
+
     void deviceStepping_data() {
         QTest::addColumn<int>("ports");
         QTest::addColumn<int>("start");

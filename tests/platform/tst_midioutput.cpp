@@ -143,6 +143,7 @@ private slots:
     void opensTheChosenDestination_data();
     void opensTheChosenDestination();
     void messagesWaitForASlowConnection();
+    void absentPortOpensWhenItAppears();
     void closeNeverWaitsForTheConnection();
     void reopeningKeepsTheOrder();
     void messagesWithNothingOpenAreLost();
@@ -268,6 +269,23 @@ void TestMidiOutput::opensTheChosenDestination() {
         QVERIFY(out->deviceHealthy());
         QCOMPARE(lost.count(), 0);
     }
+}
+
+// A listed port that is gone at its open (its server away, say) fails, and is opened when it
+// appears again: the device is back without another open.
+void TestMidiOutput::absentPortOpensWhenItAppears() {
+    fake.alsaPorts = QStringList{"a:one", "a:two"};
+    auto out = fakeOutput();
+    QSignalSpy back(&out->events(), &MidiDeviceEvents::deviceBack);
+    QCOMPARE(out->deviceCount(), 2);
+    fake.alsaPorts = QStringList{"a:one"};
+    QVERIFY(!out->open(1));
+    QVERIFY(!out->deviceHealthy());
+    fake.alsaPorts = QStringList{"a:one", "a:two"};
+    QTRY_COMPARE(back.count(), 1);
+    QVERIFY(out->deviceHealthy());
+    out->shortMsg(kNoteOn60);
+    QTRY_COMPARE(received(), QStringList{"a:two:403c90"});
 }
 
 void TestMidiOutput::messagesWaitForASlowConnection() {
