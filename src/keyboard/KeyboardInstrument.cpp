@@ -52,6 +52,8 @@ KeyboardInstrument::KeyboardInstrument(platform::Services& services, QObject* pa
 // decides: a report may arrive after the user chose another device.
 void KeyboardInstrument::followDeviceHealth() {
     if (!s_.PianoOn) return;
+    // A device that could not open while its port was away opened once the port came.
+    if (!s_.deviceOpen && services_.midi->deviceHealthy()) s_.deviceOpen = true;
     const bool error = !s_.deviceOpen || !services_.midi->deviceHealthy();
     if (error == s_.DeviceError) return;
     s_.DeviceError = error;
@@ -105,13 +107,14 @@ bool KeyboardInstrument::OffPiano() {
 // ---- instruments, devices, channels ----
 
 void KeyboardInstrument::ChangeMusical(std::int16_t musical) {
-    out_->SendAllSoundOff();
+    if (!choosingFromInput_) out_->SendAllSoundOff();
     if (s_.DemoPlay) return;
     if (musical == Midi::DrumSetMusical) return; // the drum channel's, not a program
     if (musical >= 1 && musical <= Midi::ProgramCount) {
         s_.currentMusical() = musical;
         out_->UpdateMusicalName();
         out_->SendProgramChange();
+        programSentFromInput_ = choosingFromInput_;
     } else {
         services_.alerts->message("between 1 ~ 129 number.", "Musical change error for Melotrix",
                                   platform::AlertIcon::None);
@@ -138,18 +141,21 @@ void KeyboardInstrument::NextMusical() {
 }
 
 void KeyboardInstrument::PrevDevice() {
+    endInputNotes();
     out_->SendAllSoundOff();
     if (!s_.DemoPlay) out_->StepPrevDevice();
     emit focusWanted();
 }
 
 void KeyboardInstrument::NextDevice() {
+    endInputNotes();
     out_->SendAllSoundOff();
     if (!s_.DemoPlay) out_->StepNextDevice();
     emit focusWanted();
 }
 
 void KeyboardInstrument::SelectDevice(int entry) {
+    endInputNotes();
     out_->SelectDevice(entry);
 }
 
@@ -499,63 +505,79 @@ void KeyboardInstrument::keyDragDrop(int key) {
 
 // ---- MIDI input ----
 
-namespace {
-// The control changes the input passes on: modulation, volume, expression, sustain, all
-// notes off. Others would change what the keyboard's own settings decide.
-bool PassedControl(int controller) {
-    return controller == 1 || controller == 7 || controller == 11 || controller == 64 ||
-           controller == 123;
-}
-} // namespace
-
+// Every channel voice message passes, on the keyboard's channel; a note's off and its key
+// pressure go where its on went, so a channel step meanwhile leaves no note sounding.
 void KeyboardInstrument::playInput(std::uint32_t message) {
     if (!s_.PianoOn || s_.DemoPlay || s_.DeviceError) return;
     const int kind = message & 0xF0;
     const int data1 = (message >> 8) & 0x7F;
     const int data2 = (message >> 16) & 0x7F;
-    const auto send = [&] {
-        out_->SendShortMsg(Midi::ShortMessage(std::uint8_t(kind), s_.ChannelIndex, data1, data2));
+    const auto send = [&](int channel) {
+        out_->SendShortMsg(
+            Midi::ShortMessage(std::uint8_t(kind), std::int16_t(channel), data1, data2));
     };
+    const auto held = std::find_if(inputNotes_.begin(), inputNotes_.end(),
+                                   [data1](const InputNote& n) { return n.note == data1; });
+    const int channel = held != inputNotes_.end() ? held->channel : s_.ChannelIndex;
     switch (kind) {
     case Midi::NoteOn:
     case Midi::NoteOff: {
         const bool down = kind == Midi::NoteOn && data2 > 0;
-        send();
+        send(channel);
         showInputNote(data1, down);
         return;
     }
-    case Midi::PitchBend:
-        send();
+    case Midi::KeyPressure:
+        send(channel);
         return;
     case Midi::ControlChange:
-        if (!PassedControl(data1)) return;
-        send();
-        if (data1 == 123) releaseInputNotes();
+        send(s_.ChannelIndex);
+        if (data1 == 120 || data1 == 123) releaseInputNotes();
         return;
     case Midi::ProgramChange:
-        emit instrumentChosen(static_cast<std::int16_t>(data1 + 1));
+        chooseInputProgram(data1);
         return;
-    default:
-        return; // key and channel pressure: the keyboard's own volume decides
+    default: // channel pressure, pitch bend
+        send(s_.ChannelIndex);
+        return;
     }
+}
+
+// The selector shows the choice and sends it, without the all sound off of a click on it,
+// which would cut what a sequencer still holds. Where it sends nothing (the drum channel,
+// the instrument chosen already) the program change goes out as it came.
+void KeyboardInstrument::chooseInputProgram(int program) {
+    choosingFromInput_ = true;
+    programSentFromInput_ = false;
+    emit instrumentChosen(static_cast<std::int16_t>(program + 1));
+    choosingFromInput_ = false;
+    if (!programSentFromInput_)
+        out_->SendShortMsg(Midi::ShortMessage(Midi::ProgramChange, s_.ChannelIndex, program, 0));
 }
 
 void KeyboardInstrument::showInputNote(int note, bool down) {
     const auto held = std::find_if(inputNotes_.begin(), inputNotes_.end(),
-                                   [note](const auto& entry) { return entry.first == note; });
+                                   [note](const InputNote& n) { return n.note == note; });
     if (down == (held != inputNotes_.end())) return;
     if (!down) {
-        const int key = held->second;
+        const int key = held->key;
         inputNotes_.erase(held);
         if (ValidKey(key)) markKey(key, false, true);
         return;
     }
     const int key = note - KeySlots::NoteOfKey(0, s_.BaseNote);
-    inputNotes_.emplace_back(note, ValidKey(key) ? key : -1);
+    inputNotes_.push_back({note, ValidKey(key) ? key : -1, s_.ChannelIndex});
     if (ValidKey(key)) markKey(key, true, true);
 }
 
 void KeyboardInstrument::releaseInputNotes() {
-    for (const auto& [note, key] : std::exchange(inputNotes_, {}))
-        if (ValidKey(key)) markKey(key, false, true);
+    for (const InputNote& n : std::exchange(inputNotes_, {}))
+        if (ValidKey(n.key)) markKey(n.key, false, true);
+}
+
+// Before the device changes: the notes held at the input end on the device they sound on.
+void KeyboardInstrument::endInputNotes() {
+    for (const InputNote& n : inputNotes_)
+        out_->SendShortMsg(Midi::ShortMessage(Midi::NoteOff, std::int16_t(n.channel), n.note, 0));
+    releaseInputNotes();
 }

@@ -152,6 +152,10 @@ private:
     // Draws the key of an input note down or up, when it is on screen at this octave.
     void showInputNote(int note, bool down);
     void releaseInputNotes();
+    // Sends the offs of the notes held at the input, each on its channel, and forgets them.
+    void endInputNotes();
+    // A program change at the input: chosen through the selector (instrumentChosen).
+    void chooseInputProgram(int program);
     // A key-down of the computer keyboard; the key index it pressed, -1 for none.
     int handleKeyDown(int keyCode, int shift);
     // The output said its device went away or came back.
@@ -184,7 +188,16 @@ private:
     modUDemoPlay::DemoPlayer demo_{*this};
     // Computer keys down now, in press order: virtual-key code and the key index it played.
     std::vector<std::pair<int, int>> heldKeys_;
-    // Notes held at the MIDI input and the keys drawn down for them (-1: not on screen), so an
-    // octave step meanwhile lets the right key up.
-    std::vector<std::pair<int, int>> inputNotes_;
+    // Notes held at the MIDI input, the keys drawn down for them (-1: not on screen), so an
+    // octave step meanwhile lets the right key up, and the channels they sound on.
+    struct InputNote {
+        int note;
+        int key;
+        int channel;
+    };
+    std::vector<InputNote> inputNotes_;
+    // A program change at the input is being chosen through the selector, whose choice then
+    // sends it (without its all sound off).
+    bool choosingFromInput_ = false;
+    bool programSentFromInput_ = false;
 };

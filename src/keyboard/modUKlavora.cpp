@@ -1,5 +1,7 @@
 #include "modUKlavora.h"
 
+#include <algorithm>
+
 #include "KeySlots.h"
 #include "MusicalNames.h"
 #include "SentMessageListener.h"
@@ -58,6 +60,22 @@ void modUKlavora::ListDevices() {
     FindLastDevice();
 }
 
+// Ports come and go: the list is read again, the chosen device keeping its tick where it is
+// listed now (or on the last entry, when it is listed no more and its place is gone).
+void modUKlavora::RelistDevices() {
+    const int chosen = s_.DeviceId + 1;
+    const QString caption = chosen > 0 && chosen < DeviceEntries ? s_.devices[chosen].caption : "";
+    ListDevices();
+    int now = chosen;
+    for (int i = 1; i < DeviceEntries && !caption.isEmpty(); ++i)
+        if (s_.devices[i].caption == caption) now = i;
+    now = std::min<int>(now, s_.LastDeviceEntry);
+    if (now == chosen || chosen < 0 || chosen >= DeviceEntries) return;
+    s_.deviceTicks[chosen] = false;
+    s_.deviceTicks[now] = true;
+    s_.DeviceId = static_cast<std::int16_t>(now - 1);
+}
+
 void modUKlavora::FindLastDevice() {
     s_.LastDeviceEntry = 0;
     for (int i = 0; i < DeviceEntries; ++i)
@@ -91,6 +109,7 @@ void modUKlavora::SelectStep(int entry) {
 // The end test runs before every pass, so a step onto the last entry beeps when a pass is
 // still to come; that is the keyboard's long-standing feel and is kept.
 void modUKlavora::StepNextDevice() {
+    RelistDevices();
     for (int i = s_.LastDeviceEntry; i >= 0; --i) {
         if (Ticked(s_.LastDeviceEntry)) {
             alerts_.beep();
@@ -101,6 +120,7 @@ void modUKlavora::StepNextDevice() {
 }
 
 void modUKlavora::StepPrevDevice() {
+    RelistDevices();
     for (int i = 0; i <= s_.LastDeviceEntry; ++i) {
         if (Ticked(0)) {
             alerts_.beep();

@@ -30,6 +30,7 @@ public:
     static void SplitBendValue(std::int32_t value, std::int32_t& low, std::int32_t& high);
 
     void ListDevices();
+    void RelistDevices();
     void SelectDevice(int entry);
     void FindLastDevice();
     void StepNextDevice();

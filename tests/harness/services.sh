@@ -6,13 +6,21 @@
 #   - a JACK server with the dummy driver, under a private server name.
 #
 #   services.sh start DIR   start them all, wait until each answers, write DIR/env.sh
+#   services.sh start DIR pipewire
+#                           the other world: Xvfb and, in place of PulseAudio and jackd, a
+#                           PipeWire server with WirePlumber and pipewire-pulse (its null sink
+#                           "melotrix_test"), with PipeWire's JACK library for JACK clients
 #   services.sh stop DIR    stop them all (harmless when nothing runs)
+#
+# Either way PipeWire's packages are unpacked into DIR/pipewire-root (tests/harness/pipewire.sh),
+# and env.sh names the script and the folder, so a test can run a PipeWire server of its own.
 #
 # Then: . DIR/env.sh && ctest ...
 # Works as root and without a session bus. Logs go to DIR/logs/.
 set -euo pipefail
 
 readonly SINK=melotrix_test
+pipewire_script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/pipewire.sh"
 readonly WAIT_SECONDS=${MELOTRIX_HARNESS_WAIT:-15}
 
 die() {
@@ -21,12 +29,13 @@ die() {
 }
 
 usage() {
-    echo "usage: services.sh start|stop DIR" >&2
+    echo "usage: services.sh start DIR [pipewire] | stop DIR" >&2
     exit 2
 }
 
-[[ $# -eq 2 ]] || usage
+[[ $# -eq 2 || ($# -eq 3 && $1 == start && $3 == pipewire) ]] || usage
 action=$1
+world=${3:-jackd}
 mkdir -p "$2"
 dir=$(cd "$2" && pwd)
 run="$dir/run"
@@ -87,6 +96,7 @@ stop_one() {
 }
 
 stop_all() {
+    "$pipewire_script" stop "$dir/pipewire" || true
     stop_one jackd
     stop_one pulse-keepalive
     stop_one pulseaudio
@@ -177,6 +187,34 @@ start_jackd() {
     wait_for jackd env JACK_NO_START_SERVER=1 jack_wait --server "$jack_server" --wait --timeout 1
 }
 
+# PipeWire's packages for the tests that run a server of their own; without them (no package
+# source) those tests say so and the rest run.
+unpack_pipewire() {
+    if "$pipewire_script" unpack "$dir/pipewire-root"; then
+        pipewire_root="$dir/pipewire-root"
+    else
+        echo "services.sh: PipeWire's packages are not there; its tests will fail" >&2
+        pipewire_root=
+    fi
+}
+
+write_pipewire_env() {
+    cat >"$dir/env.sh.new" <<EOF
+# Written by tests/harness/services.sh; source it before running the tests.
+export MELOTRIX_HARNESS_DIR='$dir'
+export MELOTRIX_TEST_WORLD=pipewire
+export DISPLAY='$display'
+export JACK_NO_START_SERVER=1
+export MELOTRIX_TEST_SINK='$SINK'
+export MELOTRIX_PIPEWIRE_SCRIPT='$pipewire_script'
+export MELOTRIX_PIPEWIRE_ROOT='$pipewire_root'
+. '$dir/pipewire/env.sh'
+# The tests look for a JACK server by this name; PipeWire's is the default one.
+export JACK_DEFAULT_SERVER=default
+EOF
+    mv "$dir/env.sh.new" "$dir/env.sh"
+}
+
 write_env() {
     cat >"$dir/env.sh.new" <<EOF
 # Written by tests/harness/services.sh; source it before running the tests.
@@ -188,6 +226,8 @@ export PULSE_CLIENTCONFIG='$dir/pulse-client.conf'
 export JACK_DEFAULT_SERVER='$jack_server'
 export JACK_NO_START_SERVER=1
 export MELOTRIX_TEST_SINK='$SINK'
+export MELOTRIX_PIPEWIRE_SCRIPT='$pipewire_script'
+export MELOTRIX_PIPEWIRE_ROOT='$pipewire_root'
 EOF
     mv "$dir/env.sh.new" "$dir/env.sh"
 }
@@ -203,6 +243,16 @@ start)
     # Any failure below leaves nothing running behind.
     trap 'stop_all' EXIT
     start_xvfb
+    unpack_pipewire
+    if [[ $world == pipewire ]]; then
+        [[ -n $pipewire_root ]] || die "PipeWire's packages could not be unpacked"
+        "$pipewire_script" start "$dir/pipewire" "$pipewire_root"
+        write_pipewire_env
+        trap - EXIT
+        echo "services.sh: Xvfb $display, PipeWire with WirePlumber and pipewire-pulse (sink $SINK)"
+        echo "services.sh: . $dir/env.sh"
+        exit 0
+    fi
     start_pulseaudio
     start_jackd
     write_env

@@ -48,6 +48,21 @@ private slots:
         QCOMPARE(ticked(menu(k).device), QList<int>{0}); // the failed entry stays selected
     }
 
+    // A device that could not open (its port away) and whose port then came: the output
+    // says so, and the tip bar says "Ready" without another choice.
+    void deviceThatDidNotOpenIsReadyWhenItComes() {
+        doubles::TestServices t(1);
+        Klavora k(t.services);
+        QVERIFY(k.instrument().OnPiano());
+        t.midi->failing = {0};
+        t.midi->healthy = false;
+        Access::Menu(k).device[1]->trigger();
+        QCOMPARE(k.DeviceChangeErr(), QString("Change Device"));
+        t.midi->healthy = true;
+        emit t.midi->events().deviceBack();
+        QCOMPARE(k.DeviceChangeErr(), QString("Ready"));
+    }
+
     void deviceStepping_data() {
         QTest::addColumn<int>("ports");
         QTest::addColumn<int>("start");
@@ -90,6 +105,34 @@ private slots:
         QStringList expected{"b0 78 7f"};
         if (moved) expected << "c0 00"; // the program follows to the new device
         QCOMPARE(MessageTexts(t.midi->sent), expected);
+    }
+
+    // The list is read again at each step: a port that appeared since the switch-on is
+    // reached, and a chosen port whose place went steps from the last place there is.
+    void deviceSteppingFollowsThePorts_data() {
+        QTest::addColumn<int>("portsBefore");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("portsAtStep");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("a port appeared") << 0 << 0 << 2 << true << 1;
+        QTest::newRow("the chosen port's place went") << 3 << 3 << 1 << false << 0;
+    }
+    void deviceSteppingFollowsThePorts() {
+        QFETCH(int, portsBefore);
+        QFETCH(int, start);
+        QFETCH(int, portsAtStep);
+        QFETCH(bool, next);
+        QFETCH(int, entry);
+        doubles::TestServices t(portsBefore);
+        Klavora k(t.services);
+        QVERIFY(k.instrument().OnPiano());
+        Access::Menu(k).device[start]->trigger();
+        t.midi->setPorts(portsAtStep);
+        next ? k.instrument().NextDevice() : k.instrument().PrevDevice();
+        QCOMPARE(Access::State(k).DeviceId, entry - 1);
+        QCOMPARE(Access::State(k).LastDeviceEntry, portsAtStep);
+        QCOMPARE(k.DeviceName(), entry > 0 ? QString("Port %1").arg(entry - 1) : "MIDI MAPPER");
     }
 
     void bender_data() {

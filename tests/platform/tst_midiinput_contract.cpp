@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,13 @@ bool ConnectedToMidiIn(const harness::JackPeer& source) {
     for (const QString& port : connections)
         if (port.endsWith(QStringLiteral(":MIDI in"))) return true;
     return false;
+}
+
+// The "MIDI in" port the peer's "out" is connected to.
+QString MidiInPortOf(const harness::JackPeer& source) {
+    for (const QString& port : harness::jackConnections(source.outPort()))
+        if (port.endsWith(QStringLiteral(":MIDI in"))) return port;
+    return {};
 }
 
 } // namespace
@@ -101,6 +110,25 @@ private slots:
         s->in.reset();
         s->play(NoteOn);
         QTest::qWait(300);
+    }
+
+    // A source that goes (here: its connection to "MIDI in") leaves no note sounding: the
+    // notes it held end, each on its channel.
+    void sourceThatGoesEndsItsNotes() {
+        const std::unique_ptr<Subject> s = make("lasting JACK client");
+        if (!s) return;
+        QSignalSpy received(s->in.get(), &MidiInput::received);
+        s->play(NoteOn);
+        s->play(QByteArray("\x91\x40\x50", 3));
+        QTRY_COMPARE(received.size(), 2);
+        QProcess disconnect;
+        disconnect.start("jack_disconnect", {s->source->outPort(), MidiInPortOf(*s->source)});
+        QVERIFY(disconnect.waitForFinished(5000) && disconnect.exitCode() == 0);
+        QTRY_COMPARE(received.size(), 4);
+        QList<quint32> offs{received[2].first().value<quint32>(),
+                            received[3].first().value<quint32>()};
+        std::sort(offs.begin(), offs.end());
+        QCOMPARE(offs, (QList<quint32>{0x003C84, 0x004081}));
     }
 };
 

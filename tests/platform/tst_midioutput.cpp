@@ -143,6 +143,7 @@ private slots:
     void opensTheChosenDestination_data();
     void opensTheChosenDestination();
     void messagesWaitForASlowConnection();
+    void absentPortOpensWhenItAppears();
     void closeNeverWaitsForTheConnection();
     void reopeningKeepsTheOrder();
     void messagesWithNothingOpenAreLost();
@@ -268,6 +269,23 @@ void TestMidiOutput::opensTheChosenDestination() {
         QVERIFY(out->deviceHealthy());
         QCOMPARE(lost.count(), 0);
     }
+}
+
+// A listed port that is gone at its open (its server away, say) fails, and is opened when it
+// appears again: the device is back without another open.
+void TestMidiOutput::absentPortOpensWhenItAppears() {
+    fake.alsaPorts = QStringList{"a:one", "a:two"};
+    auto out = fakeOutput();
+    QSignalSpy back(&out->events(), &MidiDeviceEvents::deviceBack);
+    QCOMPARE(out->deviceCount(), 2);
+    fake.alsaPorts = QStringList{"a:one"};
+    QVERIFY(!out->open(1));
+    QVERIFY(!out->deviceHealthy());
+    fake.alsaPorts = QStringList{"a:one", "a:two"};
+    QTRY_COMPARE(back.count(), 1);
+    QVERIFY(out->deviceHealthy());
+    out->shortMsg(NoteOn60);
+    QTRY_COMPARE(received(), QStringList{"a:two:403c90"});
 }
 
 void TestMidiOutput::messagesWaitForASlowConnection() {
@@ -445,6 +463,8 @@ void TestMidiOutput::inputMessages_data() {
     QTest::newRow("system exclusive") << QByteArray("\xf0\x7e\xf7", 3) << qint64(-1);
     QTest::newRow("running status") << QByteArray("\x3c\x40", 2) << qint64(-1);
     QTest::newRow("cut short") << QByteArray("\x90\x3c", 2) << qint64(-1);
+    QTest::newRow("status byte as data") << QByteArray("\xb0\xfb\x7f", 3) << qint64(-1);
+    QTest::newRow("status byte as value") << QByteArray("\x90\x3c\x80", 3) << qint64(-1);
     QTest::newRow("a status among the data") << QByteArray("\x90\xc0\x40", 3) << qint64(-1);
 }
 

@@ -206,9 +206,11 @@ private slots:
         QVERIFY(program.stop(SIGTERM));
     }
 
-    // Notes, a bend and a program change on channel 5 at "MIDI in" come out on the keyboard's
-    // channel (1) in order, clock and active sensing stay out, the key is drawn down while
-    // held, and the program change chooses the instrument as the selector does.
+    // What a studio sends on channel 5 at "MIDI in" (notes, a bend, controllers with bank
+    // select, all sound off and reset all controllers, key and channel pressure, a program
+    // change) comes out on the keyboard's channel (1) in order, clock and active sensing stay
+    // out, the key is drawn down while held, and the program change chooses the instrument as
+    // the selector does, without the selector's own all sound off.
     void inputPlaysOnTheKeyboardsChannel() {
         harness::MidiDump target(Unique("studio-target"));
         QVERIFY2(target.start(), qPrintable(target.error()));
@@ -235,14 +237,21 @@ private slots:
         source.send(QByteArray("\xfe", 1));
         source.send(QByteArray("\xe4\x00\x50", 3));
         source.send(QByteArray("\xb4\x01\x40", 3)); // modulation
-        source.send(QByteArray("\xb4\x0a\x00", 3)); // pan: the keyboard's own
+        source.send(QByteArray("\xb4\x0a\x00", 3)); // pan
+        source.send(QByteArray("\xb4\x00\x01", 3)); // bank select, MSB
+        source.send(QByteArray("\xb4\x20\x02", 3)); // and LSB
+        source.send(QByteArray("\xa4\x3c\x40", 3));
+        source.send(QByteArray("\xd4\x40", 2));
+        source.send(QByteArray("\xb4\x78\x00", 3)); // all sound off
+        source.send(QByteArray("\xb4\x79\x00", 3)); // reset all controllers
         source.send(QByteArray("\x84\x3c\x00", 3));
         QVERIFY2(program.waitForLook(Keys, keysUp, false, 2000), "the key is not drawn up");
         source.send(QByteArray("\xc4\x0a", 2)); // program 11
-        const QStringList all = harness::HexMessages(target.waitForMessages(6));
-        QVERIFY2(all.mid(0, 4) == (QStringList{"90 3c 50", "e0 00 50", "b0 01 40", "80 3c 00"}),
-                 qPrintable(all.join(" | ")));
-        QVERIFY2(all.contains("c0 0a"), qPrintable(all.join(" | ")));
+        const QStringList want{"90 3c 50", "e0 00 50", "b0 01 40", "b0 0a 00",
+                               "b0 00 01", "b0 20 02", "a0 3c 40", "d0 40",
+                               "b0 78 00", "b0 79 00", "80 3c 00", "c0 0a"};
+        const QStringList all = harness::HexMessages(target.waitForMessages(want.size()));
+        QVERIFY2(all == want, qPrintable(all.join(" | ")));
         QVERIFY2(program.waitForLook(Selector, selector, true, 2000), "the selector is unchanged");
         QVERIFY(program.stop(SIGTERM));
         QVERIFY2(program.readSettings().contains("[Channel_Musical]\n1=11") ||

@@ -9,22 +9,28 @@
 
 namespace harness {
 
-// Sets an environment variable for the length of one test.
+// Sets an environment variable (or, without a value, unsets it) for the length of one test.
 class EnvironmentOverride {
 public:
     EnvironmentOverride(const char* name, const QByteArray& value)
         : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name_, value);
+        qputenv(name_.constData(), value);
+    }
+    explicit EnvironmentOverride(const char* name)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qunsetenv(name_.constData());
     }
     ~EnvironmentOverride() {
         if (had_)
-            qputenv(name_, old_);
+            qputenv(name_.constData(), old_);
         else
-            qunsetenv(name_);
+            qunsetenv(name_.constData());
     }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
 
 private:
-    const char* name_;
+    QByteArray name_;
     QByteArray old_;
     bool had_;
 };

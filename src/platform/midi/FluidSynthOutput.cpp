@@ -50,6 +50,8 @@ constexpr double SampleRate = 48000; // the native rate of most devices and of J
 constexpr double Gain = 0.54;
 constexpr std::chrono::milliseconds WatchInterval{500};
 constexpr std::int64_t RetryAfterFailureMs = 1000;
+// How long a start waits for the lasting JACK client to join a server whose socket is there.
+constexpr std::int64_t JackJoinWaitMs = 4000;
 // A driver whose callback has not run for this long lost its server (a restarted sound
 // server); a fresh one reconnects. Longer than a new stream may wait for its first period.
 constexpr std::int64_t StalledDriverMs = 3000;
@@ -270,7 +272,15 @@ bool FluidSynthOutput::startDriver() {
         // FluidSynth's JACK client would start a server when none runs.
         if (name == QLatin1String("jack") && !JackServerRunning()) continue;
         if (name == QLatin1String("jack") && jackClient_) {
-            if (startLastingJack()) return true;
+            if (startLastingJack()) {
+                jackAwaitedSinceMs_ = 0;
+                return true;
+            }
+            // A server that starts or returns is joined within a second or two: the synth
+            // waits for it there rather than playing elsewhere, unless the socket is stale.
+            if (jackClient_->alive()) continue;
+            if (!jackAwaitedSinceMs_) jackAwaitedSinceMs_ = NowMs();
+            if (NowMs() - jackAwaitedSinceMs_ < JackJoinWaitMs) return false;
             continue;
         }
         // A JACK server's rate may have been the synth's before.
@@ -525,7 +535,7 @@ void FluidSynthOutput::watch() {
         }
         if (!driving()) continue;
         if (NowMs() - lastCallbackMs_.load() > StalledDriverMs || (stream_ && stream_->failed()) ||
-            (onJackClient_ && !jackClient_->alive())) {
+            (onJackClient_ && !jackClient_->playsAudio())) {
             running_.store(false);
             lock.unlock();
             stopDriver();

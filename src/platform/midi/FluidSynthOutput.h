@@ -118,6 +118,9 @@ private:
     fluid_audio_driver_t* driver_ = nullptr;
     std::unique_ptr<PulseSynthStream> stream_;
     bool onJackClient_ = false; // playing out of jackClient_'s ports
+    // Since when a JACK server's socket is there but the lasting client has not joined it yet
+    // (0: not so); the watcher thread's.
+    std::int64_t jackAwaitedSinceMs_ = 0;
     const int parts_;
     struct ChannelDefaults {
         int controllers[128];

@@ -54,9 +54,8 @@ bool BridgesAlsaPort(const A2jPort& bridged, const QString& alsaName) {
 std::optional<std::uint32_t> InputMessage(const unsigned char* bytes, std::size_t size) {
     if (size == 0 || size > 3 || bytes[0] < 0x80 || bytes[0] >= 0xF0) return std::nullopt;
     unsigned char wire[3] = {bytes[0], 0, 0};
-    // A data byte with its top bit set is another status: no message of the three bytes.
     for (std::size_t i = 1; i < size; ++i) {
-        if (bytes[i] & 0x80) return std::nullopt;
+        if (bytes[i] & 0x80) return std::nullopt; // a status byte where data belongs
         wire[i] = bytes[i];
     }
     const std::uint32_t message =

@@ -71,11 +71,11 @@ public:
     // Where the short messages arriving at "MIDI in" go (called on a thread of the client's;
     // clock, active sensing and system exclusive are dropped before). One handler; empty: none.
     virtual void setInputHandler(std::function<void(std::uint32_t)> handler) = 0;
-    // Plays the source out of two audio ports, which the client keeps from the first call on
-    // (connected to the first two hardware outputs, or as the user connected them before a
-    // server's end). Null stops the audio: on return the source is no longer called. The
-    // server's format while it plays; zero (and nothing played) where the client has no
-    // audio ports or no server runs.
+    // Plays the source out of two audio ports, which a client that has them registers with
+    // its MIDI ports, silent until a source plays (connected to the first two hardware
+    // outputs, or as the user connected them before a server's end). Null stops the audio: on
+    // return the source is no longer called. The server's format while it plays; zero (and nothing
+    // played) where the client has no audio ports or no server runs.
     virtual AudioFormat playAudio(AudioSource* source) {
         (void)source;
         return {};
@@ -83,6 +83,9 @@ public:
     // The format the audio ports play at on the current server, without waiting: zero while no
     // server runs or before the first playAudio.
     virtual AudioFormat audioFormat() { return {}; }
+    // The source of the last playAudio is still played: false once its server ended, also
+    // when a new server is joined meanwhile (the source is to ask again).
+    virtual bool playsAudio() { return false; }
 };
 
 // A lasting client whose work is done by an engine shared with the engine's own threads, so
@@ -118,6 +121,12 @@ public:
         else
             return LastingClient::audioFormat();
     }
+    bool playsAudio() override {
+        if constexpr (requires { engine_->playsAudio(); })
+            return engine_->playsAudio();
+        else
+            return LastingClient::playsAudio();
+    }
 
 private:
     std::shared_ptr<Engine> engine_;
@@ -146,7 +155,7 @@ bool BridgesAlsaPort(const A2jPort& bridged, const QString& alsaName);
 
 // Packed short message (status | data1 << 8 | data2 << 16) from raw bytes; nullopt for what
 // the input drops (system exclusive, clock, active sensing and the other real-time bytes, a
-// running-status fragment).
+// running-status fragment, a data byte with its top bit set).
 std::optional<std::uint32_t> InputMessage(const unsigned char* bytes, std::size_t size);
 
 } // namespace platform

@@ -88,10 +88,16 @@ class Connection {
 public:
     enum class State { Opening, Ready, Lost };
 
+    // awaited: a listed port that is not there now, opened once it appears; lost until then.
     Connection(std::shared_ptr<MidiBackend> backend, QString portName, bool listed,
-               std::shared_ptr<Reporter> reporter)
+               std::shared_ptr<Reporter> reporter, bool awaited = false)
         : backend_(std::move(backend)), portName_(std::move(portName)), listed_(listed),
-          reporter_(std::move(reporter)) {}
+          reporter_(std::move(reporter)), awaited_(awaited) {
+        if (awaited_) {
+            state_ = State::Lost;
+            present_ = false;
+        }
+    }
 
     // A connection to the same destination that is still closing: its last messages go out
     // before this one's first, so a note off never overtakes its note on.
@@ -178,7 +184,7 @@ private:
             previous_->waitEnded(Clock::now() + std::chrono::milliseconds(FollowWaitMs));
             previous_.reset();
         }
-        std::unique_ptr<MidiSink> sink = backend_->open(portName_);
+        std::unique_ptr<MidiSink> sink = awaited_ ? nullptr : backend_->open(portName_);
         std::unique_lock lock(mutex_);
         if (sink) {
             sink_ = std::move(sink);
@@ -186,7 +192,7 @@ private:
         } else {
             becomeLost(lock);
         }
-        Clock::time_point lastTry = Clock::now();
+        Clock::time_point lastTry = awaited_ ? Clock::now() - ReopenEvery : Clock::now();
         while (!closing_) {
             const auto woken = [this] {
                 return closing_ || (state_ == State::Ready && !queue_.empty()) || presenceChanged_;
@@ -283,6 +289,7 @@ private:
     const QString portName_;
     const bool listed_; // a system port: the watcher says whether it is still there
     const std::shared_ptr<Reporter> reporter_;
+    const bool awaited_;
     std::thread thread_;
 
     std::mutex mutex_;
@@ -491,7 +498,11 @@ public:
     bool open(int device) override {
         close();
         std::optional<Port> port = device == -1 ? mapperPort() : listedPort(device);
-        if (!port) return false;
+        if (!port) {
+            // Not there now (its server away, say): it fails, and is opened when it appears.
+            if (device >= 0 && device < static_cast<int>(ports_.size())) await(ports_[device]);
+            return false;
+        }
         auto reporter = std::make_shared<Reporter>(&events());
         const bool listed = table_[port->backend].kind == MidiBackendKind::SystemPorts;
         auto connection =
@@ -553,6 +564,14 @@ private:
                 ++it;
             }
         }
+    }
+
+    void await(const Port& port) {
+        auto reporter = std::make_shared<Reporter>(&events());
+        current_ = Connection::start(std::make_shared<Connection>(
+            backends_[port.backend], port.name, true, reporter, /*awaited=*/true));
+        currentClient_ = clientOfRow(port.backend);
+        watcher_->watch(current_, port);
     }
 
     // A device of the caller's snapshot that is still in the newest listing.

@@ -1,6 +1,7 @@
 #include "MidiBackendJack.h"
 
 #include <jack/jack.h>
+#include <jack/metadata.h>
 #include <jack/midiport.h>
 
 #include <QMap>
@@ -9,10 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <semaphore.h>
@@ -32,6 +35,9 @@ using std::chrono::milliseconds;
 // now and then in case the socket is elsewhere.
 constexpr milliseconds RetryEvery{1000};
 constexpr milliseconds BlindRetryEvery{60000};
+// How often a live session looks whether its server still runs cycles: a server whose end no
+// callback told is found by its silence and its missing socket.
+constexpr milliseconds LivenessEvery{500};
 // A dead client's release that has not returned by then is left: libjack may have left one
 // of its locks taken, and nothing may wait for it.
 constexpr milliseconds ReleaseWait{1000};
@@ -156,17 +162,31 @@ int Process(jack_nframes_t frames, void* arg) {
     return 0;
 }
 
-// libjack's threads only mark and wake: the client's own thread does the rest.
-void ServerGone(jack_status_t, const char*, void* arg) {
-    auto* session = static_cast<Session*>(arg);
-    session->dead.store(true);
+// libjack's threads only mark and wake: the client's own thread does the rest. A libjack may
+// call either callback, or both: the first one counts.
+void MarkGone(Session* session) {
+    if (session->dead.exchange(true)) return;
     sem_post(&session->shared->events);
+}
+void ServerGone(void* arg) {
+    MarkGone(static_cast<Session*>(arg));
+}
+void ServerGoneWithReason(jack_status_t, const char*, void* arg) {
+    MarkGone(static_cast<Session*>(arg));
 }
 void GraphChanged(jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
 }
 void ConnectionChanged(jack_port_id_t, jack_port_id_t, int, void* arg) {
     sem_post(&static_cast<Session*>(arg)->shared->events);
+}
+
+// The name a patchbay shows for the port. Only on PipeWire, which keeps metadata in the
+// server: jackd's libjack keeps it in a database file that a server killed hard leaves
+// locked, where the call would wait.
+void SetPrettyName(jack_client_t* client, jack_port_t* port, const char* name) {
+    if (!PipeWireLibjack()) return;
+    jack_set_property(client, jack_port_uuid(port), JACK_METADATA_PRETTY_NAME, name, "text/plain");
 }
 
 QStringList PortList(jack_client_t* client, unsigned long flags,
@@ -204,6 +224,41 @@ std::size_t qHash(const Link& link, std::size_t seed = 0) {
 struct AudioLink {
     bool right;
     QString other;
+};
+
+// The notes a stream of messages holds down, by channel.
+class HeldNotes {
+public:
+    void follow(std::uint32_t message) {
+        const unsigned kind = message & 0xF0, channel = message & 0x0F;
+        const unsigned data1 = (message >> 8) & 0x7F, data2 = (message >> 16) & 0x7F;
+        if (kind == 0x90 && data2 > 0)
+            down_[channel].set(data1);
+        else if (kind == 0x80 || kind == 0x90)
+            down_[channel].reset(data1);
+        else if (kind == 0xB0 && (data1 == 120 || data1 == 123))
+            down_[channel].reset();
+    }
+    // A note off for each note held, and none held afterwards.
+    std::vector<std::uint32_t> release() {
+        std::vector<std::uint32_t> offs;
+        for (unsigned channel = 0; channel < down_.size(); ++channel)
+            for (unsigned note = 0; note < 128; ++note)
+                if (down_[channel].test(note)) offs.push_back(0x80 | channel | note << 8);
+        down_ = {};
+        return offs;
+    }
+
+private:
+    std::array<std::bitset<128>, 16> down_{};
+};
+
+// A request about a connection of "MIDI out", and the moment it was made: in cycles of the
+// server and in time, so what was sent before it can be waited for.
+struct Unwanted {
+    QString port;
+    std::uint64_t cycles;
+    Clock::time_point at;
 };
 
 // Everything of the lasting client; its two threads hold it, so a thread left behind in a
@@ -267,7 +322,7 @@ public:
     void connectOut(const QString& port) {
         {
             std::lock_guard lock(mutex_);
-            ++wanted_[port];
+            if (++wanted_[port] == 1) asked_[port] = {port, shared_->cycles.load(), Clock::now()};
         }
         sem_post(&shared_->events);
     }
@@ -306,10 +361,9 @@ public:
         }
         std::unique_lock lock(mutex_);
         listed_.wait_for(lock, FirstTryWait, [this] { return firstTried_; });
-        audioWanted_ = true;
         if (!live_.load()) return {};
         lock.unlock();
-        sem_post(&shared_->events); // the client's thread registers the ports
+        sem_post(&shared_->events); // the ports are registered at the first look
         lock.lock();
         listed_.wait_for(lock, AudioPortsWait,
                          [this] { return audioFormat_.sampleRate > 0 || !live_.load(); });
@@ -333,6 +387,8 @@ public:
         std::lock_guard lock(mutex_);
         return audioFormat_;
     }
+
+    bool playsAudio() { return live_.load() && shared_->audio.load() != nullptr; }
 
 private:
     // Alive and its server has run a cycle lately.
@@ -373,12 +429,12 @@ private:
                 listed_.notify_all();
                 continue;
             }
-            if (session_->dead.load()) {
+            if (session_->dead.load() || silentAndGone()) {
                 retire();
                 continue;
             }
             refresh();
-            waitEvent(pendingDisconnects() ? milliseconds(5) : milliseconds(-1));
+            waitEvent(pendingDisconnects() ? milliseconds(5) : LivenessEvery);
         }
         if (session_ && !session_->dead.load()) {
             live_.store(false);
@@ -389,6 +445,12 @@ private:
         ended_.notify_all();
     }
 
+    // No cycle for a while and no server's socket: a server that ended without telling.
+    bool silentAndGone() {
+        if (running()) return false;
+        return !JackServerRunning();
+    }
+
     bool stoppingNow() {
         std::lock_guard lock(mutex_);
         return stopping_;
@@ -396,7 +458,13 @@ private:
 
     bool pendingDisconnects() {
         std::lock_guard lock(mutex_);
-        return !unwanted_.empty();
+        return !unwanted_.empty() || !asked_.empty();
+    }
+
+    // What was sent before a request was made: out of the ring once it ran this many cycles.
+    bool drained(const Unwanted& request) {
+        return shared_->cycles.load() >= request.cycles + DrainCycles ||
+               Clock::now() - request.at > DrainWait;
     }
 
     // Waits for a wake-up from libjack or a caller; negative: with no time limit.
@@ -437,7 +505,8 @@ private:
         session->in =
             jack_port_register(client, InPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         Session* arg = session.get();
-        jack_on_info_shutdown(client, ServerGone, arg);
+        jack_on_info_shutdown(client, ServerGoneWithReason, arg);
+        jack_on_shutdown(client, ServerGone, arg);
         jack_set_process_callback(client, Process, arg);
         jack_set_port_registration_callback(client, GraphChanged, arg);
         jack_set_port_connect_callback(client, ConnectionChanged, arg);
@@ -445,6 +514,8 @@ private:
             jack_client_close(client);
             return;
         }
+        SetPrettyName(client, session->out, "Melotrix MIDI out");
+        SetPrettyName(client, session->in, "Melotrix MIDI in");
         std::uint32_t stale = 0;
         while (shared_->out.pop(stale)) {
         } // nothing of the last server's time goes out now
@@ -474,6 +545,8 @@ private:
             shared_->audio.store(nullptr);
         }
         release(std::move(session_));
+        inSources_.clear();
+        endHeldInput();
     }
 
     void release(std::unique_ptr<Session> session) {
@@ -506,7 +579,8 @@ private:
             asked = listingsAsked_;
         }
         jack_client_t* client = session_->client;
-        if (audioWanted() && !session_->left.load()) registerAudio();
+        // From the start, so a patchbay can connect them before the first note.
+        if (!session_->left.load()) registerAudio();
         connectAudio();
         const QString own = session_->name + QLatin1Char(':');
         QStringList destinations;
@@ -528,8 +602,7 @@ private:
         const QMap<QString, int> wanted = wanted_;
         std::vector<Unwanted> due;
         for (auto it = unwanted_.begin(); it != unwanted_.end();) {
-            if (shared_->cycles.load() >= it->cycles + DrainCycles ||
-                Clock::now() - it->at > DrainWait) {
+            if (drained(*it)) {
                 due.push_back(*it);
                 it = unwanted_.erase(it);
             } else {
@@ -551,6 +624,14 @@ private:
                 ++it;
             }
         }
+        // A port chosen after one let go is connected once that one is disconnected: what is
+        // sent to the new one reaches only it.
+        const bool draining = !unwanted_.empty();
+        // A new connection is made once what was sent before it was asked for is out, so
+        // none of that reaches the new port either.
+        for (auto it = asked_.begin(); it != asked_.end();)
+            it = drained(it.value()) || !wanted.contains(it.key()) ? asked_.erase(it) : ++it;
+        const QSet<QString> young(asked_.keyBegin(), asked_.keyEnd());
         QStringList newSources;
         for (const QString& name : sources) {
             if (sourcesSeen_.contains(name)) continue;
@@ -572,8 +653,10 @@ private:
             madeByUs_.remove({true, u.port});
             jack_disconnect(client, outName.constData(), u.port.toUtf8().constData());
         }
-        for (auto it = wanted.begin(); it != wanted.end(); ++it) {
-            if (outLinks.contains(it.key()) || !destinations.contains(it.key())) continue;
+        for (auto it = wanted.begin(); it != wanted.end() && !draining; ++it) {
+            if (outLinks.contains(it.key()) || !destinations.contains(it.key()) ||
+                young.contains(it.key()))
+                continue;
             if (jack_connect(client, outName.constData(), it.key().toUtf8().constData()) == 0) {
                 std::lock_guard relock(mutex_);
                 madeByUs_.insert({true, it.key()});
@@ -593,6 +676,7 @@ private:
                 madeByUs_.insert({false, source});
             }
         }
+        followSources(inLinks);
         const QStringList nowOut =
             session_->dead.load() ? QStringList() : ConnectionsOf(session_->out);
         std::lock_guard relock(mutex_);
@@ -601,9 +685,12 @@ private:
         listed_.notify_all();
     }
 
-    bool audioWanted() {
-        std::lock_guard lock(mutex_);
-        return audioWanted_;
+    // The sources connected to "MIDI in" now; one that went ends the notes held there.
+    void followSources(const QStringList& inLinks) {
+        const QSet<QString> now(inLinks.begin(), inLinks.end());
+        const bool went = !inSources_.subtract(now).isEmpty();
+        inSources_ = now;
+        if (went) endHeldInput();
     }
 
     // The audio ports on this server, to be connected as they were on the last one, or the
@@ -621,6 +708,8 @@ private:
         }
         session_->right.store(right, std::memory_order_release);
         session_->left.store(left, std::memory_order_release);
+        SetPrettyName(client, left, "Melotrix synth left");
+        SetPrettyName(client, right, "Melotrix synth right");
         std::vector<AudioLink> speakers;
         const QStringList outputs =
             PortList(client, JackPortIsInput | JackPortIsPhysical, JACK_DEFAULT_AUDIO_TYPE);
@@ -673,18 +762,28 @@ private:
                 std::lock_guard lock(mutex_);
                 if (stopping_) return;
             }
-            std::uint32_t message = 0;
             std::lock_guard lock(handlerMutex_);
-            while (shared_->in.pop(message))
-                if (handler_) handler_(message);
+            deliverArrived();
         }
     }
 
-    struct Unwanted {
-        QString port;
-        std::uint64_t cycles;
-        Clock::time_point at;
-    };
+    // Under handlerMutex_: what is in the ring goes to the handler, the notes it holds kept.
+    void deliverArrived() {
+        std::uint32_t message = 0;
+        while (shared_->in.pop(message)) {
+            heldInput_.follow(message);
+            if (handler_) handler_(message);
+        }
+    }
+
+    // A source went, or the server: the notes held at "MIDI in" end. One port merges every
+    // source, so the notes of all of them end; a source still there sends its offs anyway.
+    void endHeldInput() {
+        std::lock_guard lock(handlerMutex_);
+        deliverArrived();
+        for (std::uint32_t off : heldInput_.release())
+            if (handler_) handler_(off);
+    }
 
     const MidiInputRule rule_;
     const bool skipA2j_;
@@ -704,12 +803,12 @@ private:
     QStringList destinations_;
     QMap<QString, int> wanted_;
     std::vector<Unwanted> unwanted_;
+    QMap<QString, Unwanted> asked_; // wanted since the request, not connected before it is due
     QSet<QString> connectedOut_;
     QSet<Link> madeByUs_;
     std::vector<Link> knownLinks_;
     std::vector<Link> pendingLinks_;
     QSet<QString> sourcesSeen_;
-    bool audioWanted_ = false;
     AudioFormat audioFormat_;                          // zero until the audio ports are there
     std::optional<std::vector<AudioLink>> audioLinks_; // none before the first ports
     std::vector<AudioLink> pendingAudio_; // to make on this server once the other port is there
@@ -718,6 +817,8 @@ private:
 
     std::mutex handlerMutex_;
     std::function<void(std::uint32_t)> handler_;
+    HeldNotes heldInput_;     // under handlerMutex_
+    QSet<QString> inSources_; // connected to "MIDI in" at the last look; the client's thread
 
     std::thread thread_;
     std::thread inputThread_;
@@ -729,17 +830,57 @@ bool JackAvailable() {
     return true; // linked with libjack
 }
 
-bool JackServerRunning() {
+bool PipeWireLibjack() {
+    static const bool pipeWire = std::strstr(jack_get_version_string(), "PipeWire") != nullptr;
+    return pipeWire;
+}
+
+namespace {
+
+bool IsSocket(const QByteArray& path) {
+    struct stat info {};
+    return stat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// jackd's socket for the server that JACK_DEFAULT_SERVER (or "default") names.
+QByteArray JackdSocket() {
     QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     if (server.isEmpty()) server = "default";
     const QByteArray dir =
         qEnvironmentVariableIsSet("JACK_TMPDIR") ? qgetenv("JACK_TMPDIR") : QByteArray("/dev/shm");
-    const QByteArray socket = dir + "/jack_" + server + '_' + QByteArray::number(getuid()) + "_0";
-    struct stat info {};
-    return stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+    return dir + "/jack_" + server + '_' + QByteArray::number(getuid()) + "_0";
+}
+
+} // namespace
+
+QByteArray PipeWireSocket() {
+    QByteArray name = qgetenv("PIPEWIRE_REMOTE");
+    if (name.isEmpty()) name = "pipewire-0";
+    if (name.startsWith('/')) return name;
+    QByteArray dir = qgetenv("PIPEWIRE_RUNTIME_DIR");
+    if (dir.isEmpty()) dir = qgetenv("XDG_RUNTIME_DIR");
+    if (dir.isEmpty()) return {};
+    return dir + '/' + name;
+}
+
+bool JackServerRunning() {
+    if (PipeWireLibjack()) {
+        const QByteArray socket = PipeWireSocket();
+        return !socket.isEmpty() && IsSocket(socket);
+    }
+    return IsSocket(JackdSocket());
+}
+
+void ExportPipeWireNodeProperties() {
+    if (!PipeWireLibjack() || qEnvironmentVariableIsSet("PIPEWIRE_PROPS")) return;
+    QByteArray props = "{ application.name = Melotrix application.icon-name = melotrix "
+                       "application.id = melotrix";
+    if (!qEnvironmentVariableIsSet("PIPEWIRE_LATENCY")) props += " node.latency = 256/48000";
+    qputenv("PIPEWIRE_PROPS", props + " }");
 }
 
 std::shared_ptr<LastingClient> CreateJackClient(const MidiInputRule& rule, bool skipA2j) {
+    ExportPipeWireNodeProperties();
     return std::make_shared<EngineClient<JackEngine>>(std::make_shared<JackEngine>(rule, skipA2j));
 }
 
