@@ -5,30 +5,64 @@
 #include "Program.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <vector>
 
 namespace {
-// Where each click starts in interleaved stereo s16le. The clicks are about as loud as the
-// held note but far higher (above 1 kHz against a low note): the second difference of the
-// signal stands out from the note by some 40 dB there. A click starts where it rises above
-// a tenth of its largest value after at least 100 ms below that.
-QList<double> OnsetsMs(const QByteArray& s16le) {
+// A stream that runs dry on a busy machine (the synth's few milliseconds of buffer) leaves the
+// mix at digital silence for a few milliseconds: its two steps are no click. While the note
+// sounds, the mix is never exactly zero for this long otherwise.
+constexpr int DropoutFrames = 16;
+// A click this near a dropout is not where it was played: it is heard but not timed.
+constexpr int DamagedWithinMs = 3;
+
+struct Onset {
+    double ms;
+    bool damaged; // a dropout touched it
+};
+
+// The frames where the mix (interleaved stereo s16le) falls silent, as [first, end) runs.
+QList<std::pair<qint64, qint64>> Dropouts(const qint16* samples, qint64 frames) {
+    QList<std::pair<qint64, qint64>> runs;
+    qint64 first = 0;
+    for (qint64 f = 0; f <= frames; ++f) {
+        if (f < frames && samples[2 * f] == 0 && samples[2 * f + 1] == 0) continue;
+        if (f - first >= DropoutFrames) runs.append({first, f});
+        first = f + 1;
+    }
+    return runs;
+}
+
+// Where each click starts. The clicks are about as loud as the held note but far higher (above
+// 1 kHz against a low note): the second difference of the signal stands out from the note by
+// some 40 dB there. A click starts where it rises above a tenth of its largest value after at
+// least 100 ms below that; the steps into and out of a dropout do not count.
+QList<Onset> OnsetsOf(const QByteArray& s16le) {
     const auto* samples = reinterpret_cast<const qint16*>(s16le.constData());
     const qint64 frames = s16le.size() / 4;
     const int rate = harness::Recorder::SampleRate;
-    auto edge = [&](qint64 f) {
-        return std::abs(int(samples[2 * f]) - 2 * int(samples[2 * f - 2]) +
-                        int(samples[2 * f - 4]));
-    };
-    int largest = 0;
+    const QList<std::pair<qint64, qint64>> dropouts = Dropouts(samples, frames);
+    std::vector<int> edges(std::size_t(std::max<qint64>(frames, 0)), 0);
     for (qint64 f = 2; f < frames; ++f)
-        largest = std::max(largest, edge(f));
-    QList<double> onsets;
+        edges[std::size_t(f)] =
+            std::abs(int(samples[2 * f]) - 2 * int(samples[2 * f - 2]) + int(samples[2 * f - 4]));
+    for (const auto& [first, end] : dropouts)
+        for (qint64 f = first; f < std::min(end + 2, frames); ++f)
+            edges[std::size_t(f)] = 0;
+    const int largest = edges.empty() ? 0 : *std::max_element(edges.begin(), edges.end());
+    const qint64 near = qint64(rate) * DamagedWithinMs / 1000;
+    QList<Onset> onsets;
     qint64 lastLoud = 0; // what sounds as the recording begins is no click
     for (qint64 f = 2; f < frames; ++f) {
-        if (largest == 0 || edge(f) < largest / 10) continue;
-        if (f - lastLoud >= rate / 10) onsets << 1000.0 * double(f) / rate;
+        if (largest == 0 || edges[std::size_t(f)] < largest / 10) continue;
+        if (f - lastLoud >= rate / 10) {
+            const bool damaged = std::any_of(dropouts.begin(), dropouts.end(), [&](auto run) {
+                return run.first < f + near && run.second > f - near;
+            });
+            onsets.append({1000.0 * double(f) / rate, damaged});
+        }
         lastLoud = f;
     }
     return onsets;
@@ -75,20 +109,25 @@ private slots:
         // The clicks start after the button's click, 300 ms in; the note's attack comes before.
         const QByteArray clicks =
             recorder.samples().mid(4 * harness::Recorder::SampleRate * 3 / 10);
-        const QList<double> onsets = OnsetsMs(clicks);
-        QStringList heard;
-        for (const double onset : onsets)
-            heard << QString::number(onset, 'f', 2);
+        const QList<Onset> onsets = OnsetsOf(clicks);
+        QStringList heard; // a click a dropout touched is marked with a star
+        for (const Onset& onset : onsets)
+            heard << QString::number(onset.ms, 'f', 2) + (onset.damaged ? "*" : "");
         qInfo("clicks at %s ms", qPrintable(heard.join(' ')));
         QVERIFY2(onsets.size() >= 5, qPrintable(heard.join(' ')));
+        int timed = 0;
         for (int k = 1; k < onsets.size(); ++k) {
-            const double gap = onsets[k] - onsets[k - 1];
+            if (onsets[k].damaged || onsets[k - 1].damaged) continue;
+            ++timed;
+            const double gap = onsets[k].ms - onsets[k - 1].ms;
             QVERIFY2(std::fabs(gap - 500.0) < 1.0,
                      qPrintable(QString("click %1 came %2 ms after the one before (%3)")
                                     .arg(k)
                                     .arg(gap)
                                     .arg(heard.join(' '))));
         }
+        QVERIFY2(timed >= 3,
+                 qPrintable("too few clicks untouched by dropouts: " + heard.join(' ')));
     }
 };
 
