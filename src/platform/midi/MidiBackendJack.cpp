@@ -47,6 +47,8 @@ constexpr milliseconds StuckAfter{700};
 // A disconnect waits this many cycles (at most DrainWait) so what was sent before it is out.
 constexpr std::uint64_t DrainCycles = 2;
 constexpr milliseconds DrainWait{100};
+// A close waits at most this long for a running server's cycles to write out what was sent.
+constexpr milliseconds CloseDrainWait{500};
 // How long a listing waits for the first try at a server, and for a fresh look at the graph.
 constexpr milliseconds FirstTryWait{300};
 constexpr milliseconds ListingWait{100};
@@ -282,6 +284,7 @@ public:
 
     // Asks both threads to end; waits a little for the client's thread, then leaves it.
     void stop() {
+        drainOut();
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -402,6 +405,19 @@ private:
             seenAt_ = now;
         }
         return now - seenAt_ < StuckAfter;
+    }
+
+    // Waits (bounded) until the process callback wrote out what was sent and that cycle is
+    // over: note offs lost at the close would leave a synth's notes hanging.
+    void drainOut() {
+        if (!running()) return;
+        const auto until = Clock::now() + CloseDrainWait;
+        while (!shared_->out.empty() && live_.load() && Clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(1));
+        const std::uint64_t emptied = shared_->cycles.load();
+        while (shared_->cycles.load() < emptied + DrainCycles && live_.load() &&
+               Clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(1));
     }
 
     void run() {
