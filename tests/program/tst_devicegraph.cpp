@@ -52,17 +52,23 @@ private slots:
     void stepSendsOnlyToTheNewPort() {
         HARNESS_REQUIRE("JACK_DEFAULT_SERVER");
         HARNESS_REQUIRE("DISPLAY");
-        harness::MidiDump first;
-        QVERIFY2(first.start(), qPrintable(first.error()));
-        harness::MidiDump second;
-        QVERIFY2(second.start(), qPrintable(second.error()));
+        harness::MidiDump one;
+        QVERIFY2(one.start(), qPrintable(one.error()));
+        harness::MidiDump other;
+        QVERIFY2(other.start(), qPrintable(other.error()));
         harness::Program program;
         QVERIFY2(program.start(), qPrintable(program.error()));
         QVERIFY2(WaitForOwnPorts(), "the program's JACK ports are not there");
         harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
+        // The server lists the two in an order of its own: the first step reaches one of them.
         Key("KP_Decimal");
-        QVERIFY2(WaitForConnection("Melotrix:MIDI out", first.portName(), 3000),
-                 "the first step does not reach the first port");
+        const auto reached = [](const harness::MidiDump& dump) {
+            return harness::jackConnections("Melotrix:MIDI out").contains(dump.portName());
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return reached(one) || reached(other); }, 3000),
+                 "the first step reaches neither port");
+        harness::MidiDump& first = reached(one) ? one : other;
+        harness::MidiDump& second = reached(one) ? other : one;
         first.waitForMessages(1);
         first.clear();
         Key("KP_Decimal");
@@ -79,7 +85,7 @@ private slots:
         const QStringList left = harness::HexMessages(first.messages());
         QVERIFY2(left.value(left.size() - 1) == "b0 78 7f" && !left.contains("c0 00"),
                  qPrintable(left.join(" | ")));
-        QVERIFY(!harness::jackConnections("Melotrix:MIDI out").contains(first.portName()));
+        QVERIFY(!reached(first));
         QVERIFY(program.stop(SIGTERM));
     }
 };
