@@ -1,5 +1,7 @@
 #include "Recordings.h"
 
+#include "platform/settings/ProfileFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,16 +17,6 @@
 namespace Recordings {
 
 namespace {
-
-// The folder's entry for the new name reaches the disk too, not only the file's bytes. The
-// file is whole and named by then, so a failure here does not unsay the save.
-void SyncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // The nearest folder that exists on the way to folder: where a file made there would go.
 QString ExistingFolder(const QString& folder) {
@@ -90,7 +82,9 @@ Saved Save(const QString& folder, const QDateTime& started, const QByteArray& by
         const bool full = disk.isValid() && disk.bytesAvailable() < bytes.size() + 4096;
         return {{}, path + " cannot be written: " + why, full ? "disk full" : QString()};
     }
-    SyncFolder(dir.absolutePath());
+    // The folder's entry for the new name reaches the disk too, not only the file's bytes. The
+    // file is whole and named by then, so a failure here does not unsay the save.
+    platform::ProfileFile::SyncFolder(dir.absolutePath());
     return {path, {}, {}};
 }
 

@@ -247,14 +247,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-void SyncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Opens the new file's descriptor in folder: unnamed where the system allows it (so a kill
 // leaves nothing behind), else under temp. -1 with errno set when neither can be made.
 int OpenNew(const QString& folder, const QByteArray& temp, bool& named) {
@@ -357,6 +349,14 @@ QStringList ConfigDirs() {
 }
 
 } // namespace
+
+void SyncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 QString Problem(const QString& file) {
     return LoadFile(file).problem;

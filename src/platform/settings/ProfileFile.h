@@ -68,6 +68,10 @@ QString InstalledDataFolder(const QString& programDir);
 // $XDG_CONFIG_DIRS (/etc/xdg), the administrator's defaults, which are only ever read.
 QString Locate(const QString& programDir, const QString& name);
 
+// Makes a folder's entries (a file renamed into it) reach the disk; a folder that cannot be
+// opened is left as it is.
+void SyncFolder(const QString& folder);
+
 } // namespace ProfileFile
 
 } // namespace platform
