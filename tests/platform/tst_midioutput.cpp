@@ -681,6 +681,9 @@ void TestMidiOutput::builtInSynthIsHeardAndFollowsTheLevels() {
     QVERIFY2(full.peak > 0.01, qPrintable(QString::number(full.peak)));
 
     levels.set(0, 0);
+    // What the stream had taken before the change still plays; a loaded machine's server may
+    // hold more of it. The take at level 0 starts after that.
+    QTest::qWait(500);
     harness::Recorder quiet(self);
     QVERIFY2(quiet.start(), qPrintable(quiet.error()));
     const harness::Level silent = play(quiet);
