@@ -1,6 +1,7 @@
 // The INI reader and writer against real files in a temporary folder.
 
 #include "TempSettings.h"
+#include "Tools.h"
 #include "platform/settings/ProfileFile.h"
 
 #include <QDir>
@@ -263,23 +264,6 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile_data() {
     }
 }
 
-namespace {
-bool Run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// What a case puts in the folder's way, taken away again at the end of the test.
-struct Obstacle {
-    QStringList undo; // program and arguments
-    ~Obstacle() {
-        if (!undo.isEmpty()) Run(undo.first(), undo.mid(1));
-    }
-};
-} // namespace
-
 void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     QFETCH(QString, why);
     QFETCH(QString, reason);
@@ -292,7 +276,7 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
 
     QString target = file;
     QString value = "new";
-    Obstacle obstacle;
+    tools::Obstacle obstacle;
     if (why == "parent") {
         // A path under the file itself: nothing can be created there.
         target = QDir(file).filePath("Melotrix.ini");
@@ -304,14 +288,15 @@ void tst_ProfileFile::failedWriteLeavesTheOldFile() {
     } else if (why == "read-only file") {
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
     } else if (why == "read-only mount") {
-        QVERIFY2(Run("mount", {"--bind", "-o", "ro", folder, folder}), "mount --bind failed");
+        QVERIFY2(tools::Succeeds("mount", {"--bind", "-o", "ro", folder, folder}),
+                 "mount --bind failed");
         obstacle.undo = QStringList{"umount", folder};
     } else if (why == "immutable file") {
-        QVERIFY2(Run("chattr", {"+i", file}), "chattr +i failed");
+        QVERIFY2(tools::Succeeds("chattr", {"+i", file}), "chattr +i failed");
         obstacle.undo = QStringList{"chattr", "-i", file};
     } else if (why == "full file system") {
         // A small file system holding the old file and a filler that takes the rest.
-        QVERIFY2(Run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}),
+        QVERIFY2(tools::Succeeds("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}),
                  "mount -t tmpfs failed");
         obstacle.undo = QStringList{"umount", folder};
         scratch.write(old, "folder/Melotrix.ini");

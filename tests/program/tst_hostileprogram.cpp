@@ -22,16 +22,6 @@ QStringList VisibleWindows(harness::Program& program, const QString& name) {
     return found.isEmpty() ? QStringList{} : QString::fromLatin1(found).trimmed().split('\n');
 }
 
-// A right click on the skin opens the popup menu; "Jukebox" comes after "CD Playback".
-void ChooseJukebox(harness::Program& program) {
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    program.clickSkin({60, 50}, "3");
-    QTest::qWait(300);
-    harness::Program::xdotool({"key", "Down", "Down", "Return"});
-    QTest::qWait(300);
-}
-
 // A PCM wave whose header claims 192 MHz and 1024 channels, with one frame of sound.
 QByteArray CraftedWave() {
     QByteArray b;
@@ -104,7 +94,7 @@ private slots:
         harness::Program program;
         program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n[Jukebox]\nAutoplay=True\n");
         QVERIFY2(program.start(), qPrintable(program.error()));
-        ChooseJukebox(program);
+        program.chooseJukebox();
         program.clickSkin({20, 135}); // the open button
         QVERIFY(program.typeIntoOpenDialog(wave, 5000));
         // The refusal's message box carries the program's title beside the main window.

@@ -12,16 +12,6 @@
 #include <csignal>
 
 namespace {
-// A right click on the skin opens the popup menu; "Jukebox" comes after "CD Playback".
-void ChooseJukebox(harness::Program& program) {
-    QTest::qWait(300);
-    harness::Program::xdotool({"windowfocus", "--sync", program.windowId()});
-    program.clickSkin({60, 50}, "3");
-    QTest::qWait(300);
-    harness::Program::xdotool({"key", "Down", "Down", "Return"});
-    QTest::qWait(300);
-}
-
 // The open button (25, at 12, 129 on the skin), then the file's path typed into the dialog.
 bool OpenByTyping(harness::Program& program, const QString& file) {
     program.clickSkin({20, 135});
@@ -58,7 +48,7 @@ private slots:
         harness::Program program;
         program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n[Jukebox]\nAutoplay=True\n");
         QVERIFY2(program.start(), qPrintable(program.error()));
-        ChooseJukebox(program);
+        program.chooseJukebox();
         QVERIFY(OpenByTyping(program, first));
         QTest::qWait(500);
         Heard heard = Listen(1500);
@@ -90,7 +80,7 @@ private slots:
         harness::Program program;
         program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n[Jukebox]\nAutoplay=True\n");
         QVERIFY2(program.start({"--midi-mapper", dump.clientName()}), qPrintable(program.error()));
-        ChooseJukebox(program);
+        program.chooseJukebox();
         dump.clear(); // what the keyboard sent before it was switched off
         QVERIFY(OpenByTyping(program, tune));
         QList<int> keys;

@@ -1,6 +1,7 @@
 // The real program under Xvfb: the settings file it creates, reads and writes back.
 
 #include "Program.h"
+#include "Tools.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -46,33 +47,16 @@ QString Text(const QRect& r) {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-bool Run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// What a test puts in the settings file's way, taken away at its end (also when it fails).
-struct Obstacle {
-    QStringList undo; // program and arguments
-    void clear() {
-        if (!undo.isEmpty()) Run(undo.first(), undo.mid(1));
-        undo.clear();
-    }
-    ~Obstacle() { clear(); }
-};
-
 // Makes the settings file unwritable in one of the ways the super-user meets too.
-bool Block(const QString& how, const harness::Program& program, Obstacle& obstacle) {
+bool Block(const QString& how, const harness::Program& program, tools::Obstacle& obstacle) {
     const QString file = program.settingsFile();
     if (how == "read-only mount") {
         obstacle.undo = QStringList{"umount", "-l", program.folder()};
-        return Run("mount", {"--bind", "-o", "ro", program.folder(), program.folder()});
+        return tools::Succeeds("mount", {"--bind", "-o", "ro", program.folder(), program.folder()});
     }
     if (how == "immutable file") {
         obstacle.undo = QStringList{"chattr", "-i", file};
-        return Run("chattr", {"+i", file});
+        return tools::Succeeds("chattr", {"+i", file});
     }
     // A folder in the file's place.
     obstacle.undo = QStringList{"rmdir", file};
@@ -178,7 +162,7 @@ private slots:
         QVERIFY2(program.start(), qPrintable(program.error()));
         const QByteArray before = program.readSettings();
         QVERIFY(!before.isEmpty());
-        Obstacle obstacle;
+        tools::Obstacle obstacle;
         QVERIFY2(Block(how, program, obstacle), "the file could not be made unwritable");
         harness::Program::xdotool({"windowmove", program.windowId(), "120", "130"}); // to be saved
         QTest::qWait(300);
@@ -196,7 +180,7 @@ private slots:
     void aFileThatCannotBeReplacedAtTheUsersCloseIsShown() {
         harness::Program program;
         QVERIFY2(program.start(), qPrintable(program.error()));
-        Obstacle obstacle;
+        tools::Obstacle obstacle;
         QVERIFY(Block("immutable file", program, obstacle));
         harness::Program::xdotool({"windowmove", program.windowId(), "120", "130"}); // to be saved
         QTest::qWait(300);
@@ -225,7 +209,7 @@ private slots:
     void aFileThatCannotBeWrittenAtTheStartIsSaidOnce() {
         harness::Program program;
         program.writeSettings("[Melotrix]\nLeft=40\nTop=40\n");
-        Obstacle obstacle;
+        tools::Obstacle obstacle;
         QVERIFY(Block("immutable file", program, obstacle));
         QVERIFY2(program.start(), qPrintable(program.error()));
         QTest::qWait(500);

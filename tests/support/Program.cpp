@@ -81,6 +81,15 @@ bool Program::stop(int signal, int timeoutMs) {
     return process_.waitForFinished(timeoutMs);
 }
 
+void Program::chooseJukebox() const {
+    QTest::qWait(300);
+    xdotool({"windowfocus", "--sync", windowId()});
+    clickSkin({60, 50}, "3");
+    QTest::qWait(300);
+    xdotool({"key", "Down", "Down", "Return"});
+    QTest::qWait(300);
+}
+
 void Program::clickSkin(QPoint at, const char* button) const {
     const QPoint screen = windowPosition() + at;
     xdotool(

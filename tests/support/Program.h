@@ -43,6 +43,8 @@ public:
     static QByteArray xdotool(const QStringList& arguments, int timeoutMs = 5000);
     // Moves the pointer to a point of the skin (window pixels) and clicks a mouse button there.
     void clickSkin(QPoint at, const char* button = "1") const;
+    // The popup menu's "Jukebox" (a right click on the skin; it comes after "CD Playback").
+    void chooseJukebox() const;
     // Waits (at most timeoutMs) for the program's Open dialog, types the file's path into it
     // and presses Return; false when no dialog showed.
     bool typeIntoOpenDialog(const QString& file, int timeoutMs = 5000);

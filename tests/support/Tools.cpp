@@ -43,4 +43,16 @@ QStringList FilesUnder(const QString& root) {
     return files;
 }
 
+bool Succeeds(const QString& program, const QStringList& arguments) {
+    const Run run =
+        RunTool(program, arguments, QProcessEnvironment::systemEnvironment(), {}, 10000);
+    if (run.exitCode != 0) qWarning("%s: %s", qPrintable(program), run.output.constData());
+    return run.exitCode == 0;
+}
+
+void Obstacle::clear() {
+    if (!undo.isEmpty()) Succeeds(undo.first(), undo.mid(1));
+    undo.clear();
+}
+
 } // namespace tools

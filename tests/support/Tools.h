@@ -25,4 +25,15 @@ QString Tool(const char* name);
 // Every file and symbolic link under root, as sorted paths relative to it.
 QStringList FilesUnder(const QString& root);
 
+// A fault a test puts in a file's way (a mount, an immutable flag) and the command that takes it
+// away again: run by clear() or at the end of the test, also when it fails.
+struct Obstacle {
+    QStringList undo; // program and arguments
+    void clear();
+    ~Obstacle() { clear(); }
+};
+
+// Runs a command to its end; true when it exited with 0.
+bool Succeeds(const QString& program, const QStringList& arguments);
+
 } // namespace tools

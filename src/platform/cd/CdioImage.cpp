@@ -93,19 +93,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-// Blocks the child; the parent reads with a time limit (ReadTimed).
-bool ReadAll(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
+// Reads size bytes within waitMs (the parent's limit on the child); -1 waits as long as it takes
+// (the child waiting for its next request).
 bool ReadTimed(int fd, void* data, std::size_t size, int waitMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
@@ -114,7 +103,7 @@ bool ReadTimed(int fd, void* data, std::size_t size, int waitMs) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(std::max<qint64>(left.count(), 0)));
+        const int ready = ::poll(&p, 1, waitMs < 0 ? -1 : int(std::max<qint64>(left.count(), 0)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
         const ssize_t n = ::read(fd, at, size);
@@ -187,7 +176,7 @@ struct TocReply {
     }
     if (!WriteAll(fd, &reply, sizeof reply) || reply.tracks < 0) _exit(0);
     char sector[CdSectorBytes + 1];
-    for (Request r; ReadAll(fd, &r, sizeof r);) {
+    for (Request r; ReadTimed(fd, &r, sizeof r, -1);) {
         const bool ok = cdio_read_audio_sectors(cdio, sector + 1, r.lsn, 1) == DRIVER_OP_SUCCESS;
         sector[0] = ok ? 1 : 0;
         if (!WriteAll(fd, sector, ok ? sizeof sector : 1)) break;
